@@ -1,0 +1,117 @@
+// The tone-block calculation: from the text of the input field to either one
+// message for the user or the seven component values, and from those values to
+// the seven display texts.
+//
+// Arithmetic environment. Every value the user sees is an IEEE single; every
+// intermediate result inside one formula is the x87 80-bit extended type
+// (`long double` on x86-64, 64-bit significand), rounded to nearest, ties to
+// even. The process keeps the default x87 control word of x86-64 Linux
+// (0x037F: 64-bit precision, round to nearest). Faults (invalid operation,
+// division by zero, overflow) are not trapped: they are recognised from the
+// value they leave behind (NaN or infinity), which is deterministic and does
+// not depend on the optimisation level. Underflow and inexact results are not
+// faults.
+//
+// Texts are UTF-8. The decimal separator is one Unicode character, passed in
+// by the caller (the user's locale's, "," under the usual Russian settings).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the calculation needs the x87 80-bit extended type as long double");
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
+              "float and double must be IEEE 754 single and double");
+
+namespace quarvelline {
+
+// The seven result fields, always in this order (window rows, report lines).
+enum class result_field : std::uint8_t { C1, C2, C3, C4, R2, R4, R5 };
+inline constexpr std::size_t result_field_count = 7;
+inline constexpr std::array<result_field, result_field_count> all_result_fields = {
+    result_field::C1, result_field::C2, result_field::C3, result_field::C4,
+    result_field::R2, result_field::R4, result_field::R5};
+
+// C1 in picofarads, C2..C4 in microfarads, R2, R4, R5 in kilohms.
+struct component_values {
+  float C1 = 0, C2 = 0, C3 = 0, C4 = 0, R2 = 0, R4 = 0, R5 = 0;
+
+  float operator[](result_field f) const;
+};
+
+// Every failure the calculate command can report, one fixed text each.
+enum class calc_message : std::uint8_t {
+  not_a_number,       // the text does not read as a number
+  negative,           // R < 0
+  zero,               // R == 0
+  below_minimum,      // R < 0.1 kOhm
+  above_maximum,      // R > 15000 kOhm
+  check_error,        // arithmetic fault while checking (R beyond the single range)
+  calculation_error,  // fault in the formulas (never happens for a checked R)
+  display_error,      // fault while rounding or writing a result
+};
+
+// The Russian text shown in the message box, UTF-8.
+std::string_view message_text(calc_message m);
+
+using tone_block_result = std::variant<component_values, calc_message>;
+
+// Check stage (conversion and range tests), then the calculation stage.
+//   compute_tone_block("120", U',')   -> {C1 = 833.333313f, C2 = 0.0124999993f, ...}
+//   compute_tone_block("0.1", U',')   -> calc_message::not_a_number
+//   compute_tone_block("-0", U',')    -> calc_message::zero
+//   compute_tone_block("1e39", U',')  -> calc_message::check_error
+tone_block_result compute_tone_block(std::string_view text, char32_t decimal_separator);
+
+// The calculation stage alone, for an R that has passed the check stage.
+tone_block_result compute_components(float R);
+
+// The conversion of the check stage: the extended value of the text, or
+// nothing when the text is not a number (grammar, or beyond the extended range).
+//   text_to_extended(" 1,5e2 ", U',') -> 150.0L
+//   text_to_extended(",", U',')       -> 0.0L
+//   text_to_extended("1e9999", U',')  -> nullopt (the last "9" is left over)
+std::optional<long double> text_to_extended(std::string_view text, char32_t decimal_separator);
+
+// ---- Display stage ----
+
+// Shown instead of a number for a capacitor below 0.0001 uF; always a comma.
+inline constexpr std::string_view less_than_text = "менее 0,0001";
+
+// Decimals for a value of a field, chosen on the unrounded single; nothing
+// means the field shows `less_than_text`.
+std::optional<int> display_decimals(result_field f, float x);
+
+struct rounded_value {
+  std::int64_t n;    // x rounded to d decimals, times 10^d
+  std::string text;  // n written with d decimals
+};
+
+// x rounded to d decimals (d in 0..6): y = x * 10^d rounded to a single,
+// n = floor(y + 0.5) exactly, text = n with the separator before its last d
+// digits and at least one digit before the separator.
+//   rounded_text(0.150000006f, 3, U',') -> {150, "0,150"}
+//   rounded_text(1.04499996f, 2, U',')  -> {104, "1,04"}
+// Nothing when x is not finite or n does not fit in 64 bits.
+std::optional<rounded_value> rounded_text(float x, int d, char32_t decimal_separator);
+
+// The display text of one field, or nothing on an internal fault (a value
+// that is not finite, or has more integer digits than the display can show).
+std::optional<std::string> display_text(result_field f, float x, char32_t decimal_separator);
+
+using display_texts = std::array<std::string, result_field_count>;
+
+// All seven display texts in field order, or nothing on an internal fault.
+std::optional<display_texts> format_results(const component_values& v, char32_t decimal_separator);
+
+// The UTF-8 bytes of one character (the separator as it appears in texts).
+std::string utf8_encode(char32_t c);
+
+}  // namespace quarvelline

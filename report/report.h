@@ -1,0 +1,27 @@
+// The report file: the input and the seven result texts in a fixed 19-line
+// layout, Windows-1251, CR LF after every line.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace quarvelline {
+
+using result_texts = std::array<std::string, 7>;  // C1, C2, C3, C4, R2, R4, R5 (UTF-8)
+
+// The bytes of the report for these texts (UTF-8 in, Windows-1251 out).
+std::string report_bytes(std::string_view input_text, const result_texts& results);
+
+enum class save_outcome {
+  saved,          // the file holds exactly the report
+  cannot_create,  // the target could not be created or replaced; nothing changed
+  cannot_write,   // writing, syncing or replacing failed; nothing changed
+};
+
+// Writes the report to file_name (UTF-8 path) without ever destroying what
+// it cannot replace: a new file beside the target, then an atomic rename.
+save_outcome write_report(const std::string& file_name, std::string_view input_text,
+                          const result_texts& results);
+
+}  // namespace quarvelline

@@ -1,0 +1,5 @@
+# The calculation core.
+add_executable(calc_tests
+  ${CMAKE_CURRENT_LIST_DIR}/calc_tables_test.cpp)
+target_link_libraries(calc_tests PRIVATE quarvelline_calc GTest::gtest_main)
+gtest_discover_tests(calc_tests DISCOVERY_MODE PRE_TEST)

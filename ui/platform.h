@@ -1,0 +1,56 @@
+// The few services of the desktop that the windows use, behind one interface
+// so that the window code reads plainly and tests can answer a question box,
+// see a message or observe an "open" without a modal dialog or a browser.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+
+class QWidget;
+
+namespace quarvelline::ui {
+
+enum class answer { yes, no };
+
+struct save_dialog_settings {
+  QString title;
+  QStringList name_filters;  // "Текстовые документы (*.txt)", "Все файлы (*.*)"
+  QString selected_filter;   // the first entry
+  QString default_suffix;    // "txt"
+  QString file_name;         // the proposed name or full path
+};
+
+class platform {
+ public:
+  virtual ~platform() = default;
+
+  // Message box: title "Кварвеллин", no icon, one OK button.
+  virtual void show_message(QWidget* owner, const QString& text) = 0;
+  // Error message box: title "Кварвеллин", the stop icon, one OK button.
+  virtual void show_error(QWidget* owner, const QString& text) = 0;
+  // Question box: title "Внимание!", question icon, Yes (default) and No.
+  virtual answer ask_question(QWidget* owner, const QString& text) = 0;
+  // Save-file dialog; the chosen full path, or nothing when cancelled.
+  virtual std::optional<QString> choose_save_file(QWidget* owner, const save_dialog_settings& settings) = 0;
+
+  // Hands a web address or a document to the desktop; the outcome is ignored.
+  virtual void open_url(QWidget* owner, const QUrl& address) = 0;
+  virtual void open_document(QWidget* owner, const QString& path) = 0;
+
+  // Full path of the running executable.
+  virtual QString executable_path() = 0;
+  virtual QString current_directory() = 0;
+  virtual bool set_current_directory(const QString& folder) = 0;
+  // True for an existing file; a folder of that name counts as absent.
+  virtual bool file_exists(const QString& path) = 0;
+
+  // The first character of the user's locale's decimal separator.
+  virtual char32_t decimal_separator() = 0;
+};
+
+// The real desktop: Qt's dialogs and QDesktopServices, the C library.
+platform& desktop_platform();
+
+}  // namespace quarvelline::ui
