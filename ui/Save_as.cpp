@@ -1,0 +1,3 @@
+#include "Unit_Quarvelline.h"
+
+void TQuarvelline::Save_asClick(QObject*) {}
