@@ -3,3 +3,7 @@ add_executable(calc_tests
   ${CMAKE_CURRENT_LIST_DIR}/calc_tables_test.cpp)
 target_link_libraries(calc_tests PRIVATE quarvelline_calc GTest::gtest_main)
 gtest_discover_tests(calc_tests DISCOVERY_MODE PRE_TEST)
+
+add_test(NAME quarvelline_calc_command
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/cli_test.sh $<TARGET_FILE:quarvelline-calc>
+                 ${CMAKE_CURRENT_LIST_DIR}/cli_expected.txt)

@@ -1,3 +1,253 @@
+// Tables of inputs and their outcomes: messages, exact singles, display texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "tone_block.h"
+
+namespace quarvelline {
+namespace {
+
+calc_message message_of(std::string_view text, char32_t separator = U',') {
+  const tone_block_result r = compute_tone_block(text, separator);
+  EXPECT_TRUE(std::holds_alternative<calc_message>(r)) << "accepted: " << text;
+  return std::holds_alternative<calc_message>(r) ? std::get<calc_message>(r) : calc_message::display_error;
+}
+
+component_values values_of(std::string_view text, char32_t separator = U',') {
+  const tone_block_result r = compute_tone_block(text, separator);
+  EXPECT_TRUE(std::holds_alternative<component_values>(r)) << "rejected: " << text;
+  return std::holds_alternative<component_values>(r) ? std::get<component_values>(r) : component_values{};
+}
+
+std::vector<std::string> texts_of(std::string_view text, char32_t separator = U',') {
+  const std::optional<display_texts> t = format_results(values_of(text, separator), separator);
+  EXPECT_TRUE(t.has_value()) << text;
+  return t ? std::vector<std::string>(t->begin(), t->end()) : std::vector<std::string>{};
+}
+
+struct message_case {
+  const char* input;
+  calc_message expected;
+};
+
+TEST(CheckStage, EachRejectedInputGetsItsOneMessage) {
+  using enum calc_message;
+  const message_case cases[] = {
+      // Grammar.
+      {"", not_a_number},
+      {"   ", not_a_number},
+      {"abc", not_a_number},
+      {"+", not_a_number},
+      {"-", not_a_number},
+      {"e5", not_a_number},
+      {"--1", not_a_number},
+      {"1,5,", not_a_number},
+      {"0.1", not_a_number},
+      {"1 000", not_a_number},
+      {"12a", not_a_number},
+      {"\t1", not_a_number},
+      {"1\t", not_a_number},
+      {"+-1", not_a_number},
+      {"1e5e5", not_a_number},
+      {"1e--5", not_a_number},
+      {"١٢", not_a_number},
+      {"1\xC2\xA0", not_a_number},
+      // Beyond the extended range, or an exponent digit left over.
+      {"1e4933", not_a_number},
+      {"1e9999", not_a_number},
+      {"1e4999", not_a_number},
+      // Zero, however written; 2^-150 and below vanish to zero.
+      {",", zero},
+      {"0", zero},
+      {"-0", zero},
+      {"0,000", zero},
+      {"1e-46", zero},
+      {"0e4999", zero},
+      // The smallest subnormal single is not zero.
+      {"1e-45", below_minimum},
+      {"0,09999999", below_minimum},
+      {"-1e-46", zero},
+      // Negative comes before every range message.
+      {"-1", negative},
+      {"-0,05", negative},
+      {"-20000", negative},
+      {"-1e-45", negative},
+      {"15000,001", above_maximum},
+      {"20000", above_maximum},
+      {"1e38", above_maximum},
+      // Overflow of the single range is a fault of the check stage, whatever the sign.
+      {"1e39", check_error},
+      {"-1e39", check_error},
+      {"1e999", check_error},
+      {"1e0499", check_error},
+  };
+  for (const message_case& c : cases) EXPECT_EQ(message_of(c.input), c.expected) << '"' << c.input << '"';
+}
+
+TEST(CheckStage, SpellingsOfOneValueGiveTheSameSingles) {
+  struct spelling {
+    const char* input;
+    const char* same_as;
+  };
+  const spelling cases[] = {
+      {" 120 ", "120"},   {"+120", "120"},
+      {"00120", "120"},   {"1,2e2", "120"},
+      {"120,", "120"},    {"1e", "1"},
+      {"1E+2", "100"},    {"0,099999999", "0,1"},
+      {",5e1", "5"},      {"15000,0004", "15000"},
+      {"1200e-1", "120"}, {"0,12e3", "120"},
+      {"1e+", "1"},       {"5,", "5"},
+  };
+  for (const spelling& c : cases) {
+    const component_values a = values_of(c.input), b = values_of(c.same_as);
+    for (result_field f : all_result_fields) EXPECT_EQ(a[f], b[f]) << c.input << " vs " << c.same_as;
+  }
+}
+
+TEST(Conversion, LongMantissasAndExponentsFollowTheExtendedArithmetic) {
+  // Exact while D has at most 19 digits.
+  EXPECT_EQ(*text_to_extended("9999999999999999999", U','), 9999999999999999999.0L);
+  EXPECT_EQ(*text_to_extended(" -1,5e2 ", U','), -150.0L);
+  EXPECT_EQ(*text_to_extended(",", U','), 0.0L);
+  EXPECT_EQ(*text_to_extended("1e4932", U','), 1e4932L);
+  EXPECT_EQ(*text_to_extended("1e-4950", U','), 1e-4950L);
+  EXPECT_FALSE(text_to_extended("1e4933", U','));
+  // A separator outside ASCII works like any other.
+  EXPECT_EQ(*text_to_extended("2\xD9\xAB"
+                              "5",
+                              U'\u066B'),
+            2.5L);
+  // Thousands of fraction digits neither wrap the exponent nor overflow.
+  EXPECT_EQ(*text_to_extended("0," + std::string(6000, '0') + "1", U','), 0.0L);
+  EXPECT_FALSE(text_to_extended(std::string(5000, '9'), U','));
+}
+
+struct value_row {
+  const char* input;
+  float C1, C2, C3, C4, R2, R4, R5;
+};
+
+TEST(CalculationStage, ComponentValuesAreTheExactSingles) {
+  const value_row rows[] = {
+      {"10", 0x1.388p+13f, 0x1.333334p-3f, 0x1.c28f5cp-3f, 0x1.19999ap+1f, 0x1p+0f, 0x1.99999ap-4f,
+       0x1.333334p-1f},
+      {"120", 0x1.a0aaaap+9f, 0x1.999998p-7f, 0x1.2c5f92p-6f, 0x1.777776p-3f, 0x1.8p+3f, 0x1.333334p+0f,
+       0x1.ccccccp+2f},
+      {"15000", 0x1.aaaaaap+2f, 0x1.a36e2ep-14f, 0x1.33951p-13f, 0x1.807a54p-10f, 0x1.77p+10f, 0x1.2cp+7f,
+       0x1.c2p+9f},
+      {"0,1", 0x1.e848p+19f, 0x1.ep+3f, 0x1.6p+4f, 0x1.b8p+7f, 0x1.47ae14p-7f, 0x1.0624dep-10f,
+       0x1.89374cp-8f},
+  };
+  for (const value_row& r : rows) {
+    const component_values v = values_of(r.input);
+    const float expected[] = {r.C1, r.C2, r.C3, r.C4, r.R2, r.R4, r.R5};
+    for (result_field f : all_result_fields)
+      EXPECT_EQ(v[f], expected[static_cast<int>(f)]) << r.input << " field " << static_cast<int>(f);
+  }
+}
+
+TEST(CalculationStage, FaultsOnlyForValuesTheCheckStageRejects) {
+  EXPECT_EQ(std::get<calc_message>(compute_components(0.0f)), calc_message::calculation_error);
+  EXPECT_EQ(std::get<calc_message>(compute_components(NAN)), calc_message::calculation_error);
+  EXPECT_EQ(std::get<calc_message>(compute_components(0x1p127f)), calc_message::calculation_error);
+}
+
+struct display_row {
+  const char* input;
+  std::vector<std::string> texts;
+};
+
+TEST(DisplayStage, TextsOfTheReferenceInputs) {
+  const display_row rows[] = {
+      {"0,1", {"1000000", "15,0", "22,0", "220,0", "0,010", "0,001", "0,006"}},
+      {"1", {"100000", "1,500", "2,200", "22,0", "0,100", "0,010", "0,060"}},
+      {"10", {"10000", "0,150", "0,220", "2,200", "1,00", "0,100", "0,600"}},
+      {"100", {"1000", "0,0150", "0,0220", "0,220", "10,0", "1,0", "6,0"}},
+      {"120", {"833", "0,0125", "0,0183", "0,183", "12,0", "1,2", "7,2"}},
+      {"1000", {"100", "0,0015", "0,0022", "0,0220", "100,0", "10", "60"}},
+      {"15000", {"7", "менее 0,0001", "0,000147", "0,0015", "1500,0", "150", "900"}},
+      {"0,15", {"666667", "10,000", "14,7", "146,7", "0,015", "0,002", "0,009"}},
+      {"0,217", {"460830", "6,912", "10,1", "101,4", "0,022", "0,002", "0,013"}},
+      {"1,5", {"66667", "1,000", "1,467", "14,7", "0,150", "0,015", "0,090"}},
+      {"2,2", {"45455", "0,682", "1,000", "10,000", "0,220", "0,022", "0,132"}},
+      {"10,45", {"9569", "0,144", "0,211", "2,105", "1,04", "0,105", "0,627"}},
+      {"15", {"6667", "0,1000", "0,147", "1,467", "1,50", "0,150", "0,900"}},
+      {"16,66", {"6002", "0,0900", "0,132", "1,321", "1,67", "0,167", "1,000"}},
+      {"16,67", {"5999", "0,0900", "0,132", "1,320", "1,67", "0,167", "1,0"}},
+      {"22", {"4545", "0,0682", "0,100", "1,000", "2,20", "0,220", "1,3"}},
+      {"48", {"2083", "0,0312", "0,0458", "0,458", "4,80", "0,480", "2,9"}},
+      {"99,99", {"1000", "0,0150", "0,0220", "0,220", "10,00", "1,000", "6,0"}},
+      {"166,66", {"600", "0,0090", "0,0132", "0,132", "16,7", "1,7", "10,0"}},
+      {"220", {"455", "0,0068", "0,0100", "0,1000", "22,0", "2,2", "13"}},
+      {"240", {"417", "0,0062", "0,0092", "0,0917", "24,0", "2,4", "14"}},
+      {"999,9", {"100", "0,0015", "0,0022", "0,0220", "100,0", "10,0", "60"}},
+      {"1500", {"67", "0,001000", "0,0015", "0,0147", "150,0", "15", "90"}},
+      {"2200", {"45", "0,000682", "0,001000", "0,0100", "220,0", "22", "132"}},
+      {"3520", {"28", "0,000426", "0,000625", "0,0062", "352,0", "35", "211"}},
+      {"14999,999", {"7", "0,000100", "0,000147", "0,0015", "1500,0", "150", "900"}},
+  };
+  for (const display_row& r : rows) EXPECT_EQ(texts_of(r.input), r.texts) << r.input;
+}
+
+TEST(DisplayStage, PointSeparatorLeavesTheLessThanTextWithItsComma) {
+  EXPECT_EQ(texts_of("10", U'.'),
+            (std::vector<std::string>{"10000", "0.150", "0.220", "2.200", "1.00", "0.100", "0.600"}));
+  EXPECT_EQ(texts_of("15000", U'.')[1], "менее 0,0001");
+  EXPECT_EQ(texts_of("15000", U'.')[2], "0.000147");
+  EXPECT_EQ(message_of("0,1", U'.'), calc_message::not_a_number);
+}
+
+TEST(DisplayStage, RoundedTextKeepsAtLeastOneDigitBeforeTheSeparator) {
+  struct rounding_case {
+    float x;
+    int d;
+    std::int64_t n;
+    const char* text;
+  };
+  const rounding_case cases[] = {
+      {0.150000006f, 3, 150, "0,150"},
+      {0.001f, 3, 1, "0,001"},
+      {10.0f, 3, 10000, "10,000"},
+      {1.04499996f, 2, 104, "1,04"},
+      {0.03125f, 4, 313, "0,0313"},
+      {0.5f, 0, 1, "1"},
+      {2.5f, 0, 3, "3"},
+      {0.0f, 6, 0, "0,000000"},
+      {1000000.0f, 0, 1000000, "1000000"},
+  };
+  for (const rounding_case& c : cases) {
+    const std::optional<rounded_value> r = rounded_text(c.x, c.d, U',');
+    ASSERT_TRUE(r) << c.x;
+    EXPECT_EQ(r->n, c.n) << c.x << " to " << c.d;
+    EXPECT_EQ(r->text, c.text) << c.x << " to " << c.d;
+  }
+}
+
+TEST(DisplayStage, InternalFaultsAreReportedNotWritten) {
+  EXPECT_FALSE(display_text(result_field::C1, INFINITY, U','));
+  EXPECT_FALSE(display_text(result_field::R2, NAN, U','));
+  EXPECT_FALSE(display_text(result_field::C1, 1e9f, U','));  // past eight integer digits
+  EXPECT_FALSE(rounded_text(1.0f, 7, U','));
+  component_values v{};
+  v.R5 = INFINITY;
+  EXPECT_FALSE(format_results(v, U','));
+}
+
+}  // namespace
+}  // namespace quarvelline
+
+namespace quarvelline {
+namespace {
+
+TEST(ArithmeticEnvironment, X87RoundsToNearestWithSixtyFourBitSignificands) {
+  unsigned short control_word = 0;
+  asm volatile("fnstcw %0" : "=m"(control_word));
+  EXPECT_EQ((control_word >> 8) & 3, 3) << "precision control must be 64-bit";
+  EXPECT_EQ((control_word >> 10) & 3, 0) << "rounding must be to nearest";
+}
+
+}  // namespace
+}  // namespace quarvelline
