@@ -1,11 +1,78 @@
 #include "report.h"
 
+#include <string>
+
+#include "atomic_file.h"
+#include "encoding.h"
+
 namespace quarvelline {
+namespace {
 
-std::string report_bytes(std::string_view, const result_texts&) { return {}; }
+constexpr std::size_t rule_width = 67;
+constexpr std::string_view line_end = "\r\n";
 
-save_outcome write_report(const std::string&, std::string_view, const result_texts&) {
-  return save_outcome::cannot_create;
+struct value_line {
+  std::string_view caption;
+  std::string_view unit;
+};
+
+// In the order of result_texts.
+constexpr value_line result_lines[] = {
+    {"Ёмкость конденсатора C1:", "пФ"},     {"Ёмкость конденсатора C2:", "мкФ"},
+    {"Ёмкость конденсатора C3:", "мкФ"},    {"Ёмкость конденсатора C4:", "мкФ"},
+    {"Сопротивление резистора R2:", "кОм"}, {"Сопротивление резистора R4:", "кОм"},
+    {"Сопротивление резистора R5:", "кОм"},
+};
+constexpr value_line input_line = {"Сопротивление каждого из резисторов R1 и R3:", "кОм"};
+
+void add_line(std::string& report, std::string_view text) {
+  report += text;
+  report += line_end;
+}
+
+void add_value(std::string& report, const value_line& line, std::string_view value) {
+  report += line.caption;
+  report += ' ';
+  report += value;
+  report += ' ';
+  report += line.unit;
+  report += line_end;
+}
+
+std::string framed(std::size_t before, std::string_view title, std::size_t after) {
+  return std::string(before, '*') + std::string(title) + std::string(after, '*');
+}
+
+// The report as UTF-8; the texts are copied as they are, never interpreted.
+std::string report_text(std::string_view input_text, const result_texts& results) {
+  const std::string stars(rule_width, '*');
+  const std::string dashes(rule_width, '-');
+  std::string report;
+  add_line(report, stars);
+  add_line(report, "*" + std::string(23, ' ') + "Quarvelline 4.0.0.0" + std::string(23, ' ') + "*");
+  add_line(report, stars);
+  add_line(report, dashes);
+  add_line(report, "");
+  add_line(report, framed(26, "Исходные данные", 26));
+  add_value(report, input_line, input_text);
+  add_line(report, dashes);
+  add_line(report, "");
+  add_line(report, framed(25, "Результаты расчёта", 24));
+  for (std::size_t i = 0; i < results.size(); ++i) add_value(report, result_lines[i], results[i]);
+  add_line(report, dashes);
+  add_line(report, "");
+  return report;
+}
+
+}  // namespace
+
+std::string report_bytes(std::string_view input_text, const result_texts& results) {
+  return to_windows_1251(report_text(input_text, results));
+}
+
+save_outcome write_report(const std::string& file_name, std::string_view input_text,
+                          const result_texts& results) {
+  return replace_file_contents(file_name, report_bytes(input_text, results));
 }
 
 }  // namespace quarvelline
