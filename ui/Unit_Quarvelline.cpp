@@ -1,0 +1,412 @@
+#include "Unit_Quarvelline.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStatusBar>
+#include <QUrl>
+#include <array>
+#include <variant>
+
+#include "Unit_About_program.h"
+#include "application.h"
+#include "hints.h"
+#include "menu_bar_style.h"
+#include "menu_table.h"
+#include "picture_box.h"
+#include "tone_block.h"
+
+TQuarvelline* Quarvelline = nullptr;
+
+namespace {
+
+using namespace quarvelline;
+using namespace quarvelline::ui;
+
+// The layout is drawn for 96 dpi; Qt scales the whole window on denser screens.
+constexpr QSize client_size{527, 198};  // above the status bar
+constexpr int status_bar_height = 19;
+constexpr int label_height = 13;
+constexpr QRect input_group_area{8, 8, 297, 41};
+constexpr QRect result_group_area{8, 57, 297, 135};
+constexpr QRect picture_area{311, 13, 208, 178};
+constexpr QRect input_field_area{240, 13, 49, 21};
+constexpr QPoint input_caption_at{8, 16};
+constexpr int caption_column = 8;
+constexpr int result_column = 208;
+
+const QString window_caption = QStringLiteral("Расчёт кварвеллина");
+const QString input_caption = QStringLiteral("Сопротивления резисторов R1 и R3, кОм");
+const QString help_file_name = QStringLiteral("Help for Quarvelline.chm");
+const QString help_missing_text = QStringLiteral(
+    "Файл справки \"Help for Quarvelline.chm\" в папке с исполняемым файлом не найден. Для исправления "
+    "данной "
+    "ситуации либо переустановите программу, либо найдите файл \"Help for Quarvelline.chm\" и самостоятельно "
+    "поместите его в папку с данной программой.");
+const QString clear_question = QStringLiteral("Данные будут стёрты. Продолжить?");
+const QString example_question = QStringLiteral("Данные будут заменены на новые. Продолжить?");
+
+struct result_row {
+  int top;
+  const char* caption;  // also the hint of both labels of the row
+  QLabel* TQuarvelline::*caption_label;
+  const char* caption_name;
+  QLabel* TQuarvelline::*result_label;
+  const char* result_name;
+};
+
+#define QUARVELLINE_LABEL(member) &TQuarvelline::member, #member
+
+// In field order: C1, C2, C3, C4, R2, R4, R5.
+const std::array<result_row, result_field_count> result_rows{{
+    {16, "Ёмкость конденсатора C1, пФ", QUARVELLINE_LABEL(Quarvelline_Label3), QUARVELLINE_LABEL(Label1)},
+    {32, "Ёмкость конденсатора C2, мкФ", QUARVELLINE_LABEL(Quarvelline_Label4), QUARVELLINE_LABEL(Label2)},
+    {48, "Ёмкость конденсатора C3, мкФ", QUARVELLINE_LABEL(Quarvelline_Label5), QUARVELLINE_LABEL(Label3)},
+    {64, "Ёмкость конденсатора C4, мкФ", QUARVELLINE_LABEL(Quarvelline_Label6), QUARVELLINE_LABEL(Label4)},
+    {80, "Сопротивление резистора R2, кОм", QUARVELLINE_LABEL(Quarvelline_Label7), QUARVELLINE_LABEL(Label5)},
+    {96, "Сопротивление резистора R4, кОм", QUARVELLINE_LABEL(Quarvelline_Label8), QUARVELLINE_LABEL(Label6)},
+    {112, "Сопротивление резистора R5, кОм", QUARVELLINE_LABEL(Quarvelline_Label9),
+     QUARVELLINE_LABEL(Label7)},
+}};
+
+#undef QUARVELLINE_LABEL
+
+// MS Sans Serif 8 pt, or the closest sans font there is, at its 11-pixel height.
+QFont window_font() {
+  static const char* const families[] = {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Liberation Sans",
+                                         "Arial"};
+  QFont font;
+  font.setStyleHint(QFont::SansSerif);
+  for (const char* family : families) {
+    if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
+      font.setFamily(QString::fromLatin1(family));
+      break;
+    }
+  }
+  font.setPixelSize(11);
+  return font;
+}
+
+// One instance for every menu bar; it lives as long as the application.
+QStyle* shared_menu_bar_style() {
+  static QPointer<menu_bar_style> style;
+  if (!style) {
+    style = new menu_bar_style;
+    style->setParent(qApp);
+  }
+  return style;
+}
+
+// A missing picture just leaves the item without a glyph.
+QIcon resource_icon(const QString& path) { return QFile::exists(path) ? QIcon(path) : QIcon(); }
+
+QIcon glyph_of(const char* item_name) {
+  return resource_icon(QStringLiteral(":/glyphs/%1.svg").arg(QString::fromLatin1(item_name)));
+}
+
+void fit_to_text(QLabel* label) { label->resize(label->sizeHint().width(), label_height); }
+
+QLabel* make_label(const QString& text, const char* name, QPoint at, QWidget* container) {
+  auto* label = new QLabel(text, container);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setFocusPolicy(Qt::NoFocus);
+  label->move(at);
+  fit_to_text(label);
+  set_hint(label, text);
+  return label;
+}
+
+QGroupBox* make_group(const QString& caption, const QString& hint, const char* name, QRect area,
+                      QWidget* container) {
+  auto* group = new QGroupBox(caption, container);
+  group->setObjectName(QString::fromLatin1(name));
+  group->setFocusPolicy(Qt::NoFocus);
+  group->setGeometry(area);
+  set_hint(group, hint);
+  return group;
+}
+
+bool is_menu_shortcut(const QKeyEvent& key) {
+  const QKeyCombination pressed(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key()));
+  for (const menu_row& row : main_menu_rows)
+    if (row.shortcut != no_shortcut && row.shortcut == pressed) return true;
+  return false;
+}
+
+QString from_utf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+bool is_check_stage_message(calc_message message) {
+  return message != calc_message::calculation_error && message != calc_message::display_error;
+}
+
+constexpr std::array<QLabel * TQuarvelline::*, result_field_count> result_labels{
+    &TQuarvelline::Label1, &TQuarvelline::Label2, &TQuarvelline::Label3, &TQuarvelline::Label4,
+    &TQuarvelline::Label5, &TQuarvelline::Label6, &TQuarvelline::Label7};
+
+}  // namespace
+
+TQuarvelline::TQuarvelline(platform& desktop, QWidget* owner) : QMainWindow(owner), desktop_(desktop) {
+  Quarvelline = this;
+  read_decimal_separator();
+  build_window();
+  build_menu();
+  hints_ = std::make_unique<hint_engine>(Quarvelline_StatusBar1);
+  qApp->installEventFilter(this);  // locale changes
+}
+
+TQuarvelline::~TQuarvelline() {
+  if (Quarvelline == this) Quarvelline = nullptr;
+}
+
+platform& TQuarvelline::desktop() const { return desktop_; }
+
+hint_engine& TQuarvelline::hints() const { return *hints_; }
+
+QLabel* TQuarvelline::result_label(int index) const { return this->*result_labels.at(std::size_t(index)); }
+
+void TQuarvelline::build_window() {
+  setObjectName(QStringLiteral("Quarvelline"));
+  setWindowTitle(window_caption);
+  set_hint(this, window_caption);
+  setWindowIcon(resource_icon(QStringLiteral(":/icons/main_window.svg")));
+  setFont(window_font());
+  // Fixed single border: system menu and minimise, no maximise.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+  auto* client = new QWidget(this);
+  client->setFixedSize(client_size);
+  setCentralWidget(client);
+
+  Quarvelline_Image1 = new picture_box(QStringLiteral(":/schematic/schematic.svg"), client);
+  Quarvelline_Image1->setObjectName(QStringLiteral("Quarvelline_Image1"));
+  Quarvelline_Image1->setGeometry(picture_area);
+  set_hint(Quarvelline_Image1, QStringLiteral("Принципиальная схема кварвеллина"));
+
+  Quarvelline_StatusBar1 = new QStatusBar(this);
+  Quarvelline_StatusBar1->setObjectName(QStringLiteral("Quarvelline_StatusBar1"));
+  Quarvelline_StatusBar1->setSizeGripEnabled(false);
+  Quarvelline_StatusBar1->setFixedHeight(status_bar_height);
+  Quarvelline_StatusBar1->setFont(QApplication::font("QStatusBar"));
+  setStatusBar(Quarvelline_StatusBar1);
+
+  build_input_group();
+  build_result_group();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TQuarvelline::build_input_group() {
+  Quarvelline_GroupBox1 = make_group(QStringLiteral("  Исходные данные  "), QStringLiteral("Исходные данные"),
+                                     "Quarvelline_GroupBox1", input_group_area, centralWidget());
+  Quarvelline_Label1 =
+      make_label(input_caption, "Quarvelline_Label1", input_caption_at, Quarvelline_GroupBox1);
+
+  Edit1 = new QLineEdit(QStringLiteral("0"), Quarvelline_GroupBox1);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setGeometry(input_field_area);
+  Edit1->setFocusPolicy(Qt::StrongFocus);
+  Edit1->setToolTip(input_caption);
+  set_hint(Edit1, input_caption);
+  Edit1->installEventFilter(this);  // menu shortcuts come first
+  last_input_ = Edit1->text();
+  connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (text == last_input_) return;
+    last_input_ = text;
+    run_guarded(desktop_, this, [this] { Edit1Change(Edit1); });
+  });
+  Edit1->setFocus();
+  Edit1->selectAll();
+}
+
+void TQuarvelline::build_result_group() {
+  Quarvelline_GroupBox2 =
+      make_group(QStringLiteral("  Результаты расчёта  "), QStringLiteral("Результаты расчёта"),
+                 "Quarvelline_GroupBox2", result_group_area, centralWidget());
+  for (const result_row& row : result_rows)
+    this->*row.caption_label = make_label(QString::fromUtf8(row.caption), row.caption_name,
+                                          {caption_column, row.top}, Quarvelline_GroupBox2);
+  for (const result_row& row : result_rows) {
+    QLabel* label =
+        make_label(QStringLiteral("0"), row.result_name, {result_column, row.top}, Quarvelline_GroupBox2);
+    set_hint(label, QString::fromUtf8(row.caption));
+    label->setToolTip(QString::fromUtf8(row.caption));
+    label->setAutoFillBackground(true);
+    label->setBackgroundRole(QPalette::Button);
+    label->hide();
+    this->*row.result_label = label;
+  }
+}
+
+void TQuarvelline::build_menu() {
+  Quarvelline_MainMenu1 = new QMenuBar(this);
+  Quarvelline_MainMenu1->setObjectName(QStringLiteral("Quarvelline_MainMenu1"));
+  Quarvelline_MainMenu1->setFont(QApplication::font("QMenuBar"));
+  Quarvelline_MainMenu1->setStyle(shared_menu_bar_style());
+  setMenuBar(Quarvelline_MainMenu1);
+
+  for (const menu_row& row : main_menu_rows) {
+    const QString caption = QString::fromUtf8(row.caption);
+    QMenu* parent_menu = row.parent ? (this->*row.parent)->menu<QMenu*>() : nullptr;
+    QWidget* container = parent_menu ? static_cast<QWidget*>(parent_menu) : Quarvelline_MainMenu1;
+    QAction* item = nullptr;
+    switch (row.kind) {
+      case menu_kind::menu: {
+        auto* menu = new QMenu(caption, container);
+        menu->setObjectName(QString::fromLatin1(row.name));
+        item = parent_menu ? parent_menu->addMenu(menu) : Quarvelline_MainMenu1->addMenu(menu);
+        break;
+      }
+      case menu_kind::separator: item = parent_menu->addSeparator(); break;
+      case menu_kind::command: {
+        item = new QAction(caption, this);
+        parent_menu->addAction(item);
+        connect(item, &QAction::triggered, this, [this, item, handler = row.handler] {
+          run_guarded(desktop_, this, [&] { (this->*handler)(item); });
+        });
+        break;
+      }
+    }
+    item->setObjectName(QString::fromLatin1(row.name));
+    if (row.kind != menu_kind::separator) {
+      item->setIcon(glyph_of(row.name));
+      set_hint(item, QString::fromUtf8(row.hint));
+    }
+    if (row.shortcut != no_shortcut) item->setShortcut(QKeySequence(row.shortcut));
+    this->*row.item = item;
+  }
+}
+
+bool TQuarvelline::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::LocaleChange && watched == qApp) read_decimal_separator();
+  // QLineEdit claims Delete and other keys before the menu sees them; the menu's keys win here.
+  if (watched == Edit1 && event->type() == QEvent::ShortcutOverride &&
+      is_menu_shortcut(*static_cast<QKeyEvent*>(event))) {
+    event->ignore();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TQuarvelline::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) read_decimal_separator();
+  QMainWindow::changeEvent(event);
+}
+
+void TQuarvelline::showEvent(QShowEvent* event) {
+  if (!shown_once_) {
+    shown_once_ = true;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen()->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  QMainWindow::showEvent(event);
+}
+
+void TQuarvelline::read_decimal_separator() { decimal_separator_ = desktop_.decimal_separator(); }
+
+void TQuarvelline::set_result_text(QLabel* label, const QString& text) {
+  label->setText(text);
+  fit_to_text(label);  // grows to the right
+}
+
+// ---- Commands ----
+
+void TQuarvelline::reset_results() {
+  for (auto label : result_labels) (this->*label)->hide();
+  for (auto label : result_labels) set_result_text(this->*label, QStringLiteral("0"));
+}
+
+void TQuarvelline::Edit1Change(QObject*) { reset_results(); }
+
+void TQuarvelline::To_calculateClick(QObject*) {
+  reset_results();
+
+  // Check and calculation stages.
+  tone_block_result outcome = calc_message::check_error;
+  try {
+    outcome = compute_tone_block(Edit1->text().toStdString(), decimal_separator_);
+  } catch (...) {
+    outcome = calc_message::check_error;
+  }
+  if (const auto* message = std::get_if<calc_message>(&outcome)) {
+    if (!is_check_stage_message(*message))
+      return desktop_.show_message(this, from_utf8(message_text(*message)));
+    try {
+      desktop_.show_message(this, from_utf8(message_text(*message)));
+    } catch (...) {
+      desktop_.show_message(this, from_utf8(message_text(calc_message::check_error)));
+    }
+    return;
+  }
+
+  // Display stage: each label gets its text before the next value is rounded.
+  const auto& values = std::get<component_values>(outcome);
+  try {
+    for (std::size_t i = 0; i < result_field_count; ++i) {
+      const result_field field = all_result_fields[i];
+      const std::optional<std::string> text = display_text(field, values[field], decimal_separator_);
+      if (!text) throw std::range_error("no display text");
+      set_result_text(this->*result_labels[i], from_utf8(*text));
+    }
+  } catch (...) {
+    return desktop_.show_message(this, from_utf8(message_text(calc_message::display_error)));
+  }
+
+  for (auto label : result_labels) (this->*label)->show();
+}
+
+void TQuarvelline::replace_input(const QString& question, const QString& text) {
+  if (desktop_.ask_question(this, question) != answer::yes) return;
+  Edit1->setText(text);  // runs Edit1Change only when the text differs
+  reset_results();
+}
+
+void TQuarvelline::Clearing_of_dataClick(QObject*) { replace_input(clear_question, QStringLiteral("0")); }
+
+void TQuarvelline::The_amplifier_on_bipolar_transistorsClick(QObject*) {
+  replace_input(example_question, QStringLiteral("10"));
+}
+
+void TQuarvelline::The_amplifier_on_field_transistorsClick(QObject*) {
+  replace_input(example_question, QStringLiteral("120"));
+}
+
+void TQuarvelline::ExitClick(QObject*) {
+  // Posted, so the loop ends once this handler and the waiting messages are done.
+  QMetaObject::invokeMethod(
+      qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void TQuarvelline::To_visit_a_siteClick(QObject*) {
+  desktop_.open_url(this, QUrl(QStringLiteral(QUARVELLINE_SITE_URL)));
+}
+
+void TQuarvelline::To_visit_a_forumClick(QObject*) {
+  desktop_.open_url(this, QUrl(QStringLiteral(QUARVELLINE_FORUM_URL)));
+}
+
+void TQuarvelline::File_of_the_informationClick(QObject*) {
+  const QString executable = desktop_.executable_path();
+  desktop_.set_current_directory(executable.left(executable.lastIndexOf(QLatin1Char('/')) + 1));
+  if (desktop_.file_exists(help_file_name))
+    desktop_.open_document(this, help_file_name);
+  else
+    desktop_.show_message(this, help_missing_text);
+}
+
+void TQuarvelline::About_the_programClick(QObject*) {
+  const auto forget = qScopeGuard([] { About_program = nullptr; });
+  const auto window = std::make_unique<TAbout_program>(this, desktop_);
+  About_program = window.get();
+  window->exec();
+}

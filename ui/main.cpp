@@ -1,0 +1,4 @@
+// Кварвеллин: a calculator of passive tone-control networks.
+#include "application.h"
+
+int main(int argc, char** argv) { return quarvelline::ui::run_program(argc, argv); }

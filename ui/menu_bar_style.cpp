@@ -1,0 +1,61 @@
+#include "menu_bar_style.h"
+
+#include <QPainter>
+#include <QStyleOptionMenuItem>
+#include <algorithm>
+
+namespace quarvelline::ui {
+
+namespace {
+
+constexpr int glyph_size = 16;
+constexpr int glyph_gap = 4;
+
+const QStyleOptionMenuItem* item_with_glyph(const QStyleOption* option) {
+  const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+  return item && !item->icon.isNull() ? item : nullptr;
+}
+
+QSize caption_size(const QStyleOptionMenuItem& item) {
+  return item.fontMetrics.size(Qt::TextShowMnemonic | Qt::TextSingleLine, item.text);
+}
+
+}  // namespace
+
+QSize menu_bar_style::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                       const QWidget* widget) const {
+  const QStyleOptionMenuItem* item = type == CT_MenuBarItem ? item_with_glyph(option) : nullptr;
+  if (!item) return QProxyStyle::sizeFromContents(type, option, size, widget);
+  const QSize caption = caption_size(*item);
+  const QSize content(glyph_size + glyph_gap + caption.width(), std::max(glyph_size, caption.height()));
+  return QProxyStyle::sizeFromContents(type, option, content, widget);
+}
+
+void menu_bar_style::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                 const QWidget* widget) const {
+  const QStyleOptionMenuItem* item = element == CE_MenuBarItem ? item_with_glyph(option) : nullptr;
+  if (!item) return QProxyStyle::drawControl(element, option, painter, widget);
+
+  // The style paints the item's face; glyph and caption go on top, side by side.
+  QStyleOptionMenuItem face = *item;
+  face.icon = QIcon();
+  face.text.clear();
+  QProxyStyle::drawControl(element, &face, painter, widget);
+
+  const QSize caption = caption_size(*item);
+  const int content_width = glyph_size + glyph_gap + caption.width();
+  const QRect& r = item->rect;
+  const int left = r.left() + (r.width() - content_width) / 2;
+  const QRect glyph(left, r.top() + (r.height() - glyph_size) / 2, glyph_size, glyph_size);
+  const QRect text(glyph.right() + 1 + glyph_gap, r.top(), caption.width(), r.height());
+
+  const bool enabled = item->state & State_Enabled;
+  const bool pressed = (item->state & State_Selected) && (item->state & State_Sunken);
+  item->icon.paint(painter, glyph, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
+  int alignment = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine;
+  if (!proxy()->styleHint(SH_UnderlineShortcut, item, widget)) alignment |= Qt::TextHideMnemonic;
+  proxy()->drawItemText(painter, text, alignment, item->palette, enabled, item->text,
+                        pressed && enabled ? QPalette::HighlightedText : QPalette::ButtonText);
+}
+
+}  // namespace quarvelline::ui

@@ -1,0 +1,99 @@
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "application.h"
+#include "platform.h"
+
+namespace quarvelline::ui {
+
+namespace {
+
+// A Yes/No box that only its two buttons close: Escape and the title bar's
+// close button would otherwise answer for the user.
+class question_box : public QMessageBox {
+ public:
+  question_box(QWidget* owner, const QString& text)
+      : QMessageBox(QMessageBox::Question, QStringLiteral("Внимание!"), text,
+                    QMessageBox::Yes | QMessageBox::No, owner) {
+    setDefaultButton(QMessageBox::Yes);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) return;
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override {
+    if (!clickedButton()) return event->ignore();
+    QMessageBox::closeEvent(event);
+  }
+};
+
+void show_box(QWidget* owner, QMessageBox::Icon icon, const QString& text) {
+  QMessageBox box(icon, application_title(), text, QMessageBox::Ok, owner);
+  box.exec();
+}
+
+class desktop : public platform {
+ public:
+  void show_message(QWidget* owner, const QString& text) override {
+    show_box(owner, QMessageBox::NoIcon, text);
+  }
+  void show_error(QWidget* owner, const QString& text) override {
+    show_box(owner, QMessageBox::Critical, text);
+  }
+
+  answer ask_question(QWidget* owner, const QString& text) override {
+    question_box box(owner, text);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? answer::yes : answer::no;
+  }
+
+  std::optional<QString> choose_save_file(QWidget* owner, const save_dialog_settings& settings) override {
+    QFileDialog dialog(owner, settings.title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The save command asks about overwriting itself.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setSizeGripEnabled(true);
+    dialog.setNameFilters(settings.name_filters);
+    dialog.selectNameFilter(settings.selected_filter);
+    dialog.setDefaultSuffix(settings.default_suffix);
+    dialog.selectFile(settings.file_name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front();
+  }
+
+  void open_url(QWidget*, const QUrl& address) override { QDesktopServices::openUrl(address); }
+  void open_document(QWidget*, const QString& path) override {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+  }
+
+  QString executable_path() override { return QCoreApplication::applicationFilePath(); }
+  QString current_directory() override { return QDir::currentPath(); }
+  bool set_current_directory(const QString& folder) override { return QDir::setCurrent(folder); }
+  bool file_exists(const QString& path) override { return QFileInfo(path).isFile(); }
+
+  char32_t decimal_separator() override {
+    const QList<uint> separator = QLocale::system().decimalPoint().toUcs4();
+    return separator.isEmpty() ? U'.' : char32_t(separator.front());
+  }
+};
+
+}  // namespace
+
+platform& desktop_platform() {
+  static desktop the_desktop;
+  return the_desktop;
+}
+
+}  // namespace quarvelline::ui
