@@ -18,7 +18,10 @@
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 void PrintTo(const QStringList& texts, std::ostream* out) {
   *out << '{';
-  for (const QString& text : texts) PrintTo(text, out), *out << ' ';
+  for (const QString& text : texts) {
+    PrintTo(text, out);
+    *out << ' ';
+  }
   *out << '}';
 }
 
