@@ -59,7 +59,7 @@ natural natural::shifted_left(int bits) const {
   const auto whole = static_cast<std::size_t>(bits / 64);
   const int part = bits % 64;
   natural r;
-  r.limbs_.assign(whole, 0);
+  r.limbs_.resize(whole);
   std::uint64_t carry = 0;
   for (std::uint64_t limb : limbs_) {
     r.limbs_.push_back(part == 0 ? limb : (limb << part) | carry);
@@ -101,7 +101,7 @@ natural operator+(const natural& a, const natural& b) {
 natural operator*(const natural& a, const natural& b) {
   natural r;
   if (a.is_zero() || b.is_zero()) return r;
-  r.limbs_.assign(a.limbs_.size() + b.limbs_.size(), 0);
+  r.limbs_.resize(a.limbs_.size() + b.limbs_.size());
   for (std::size_t i = 0; i < a.limbs_.size(); ++i) {
     u128 carry = 0;
     for (std::size_t j = 0; j < b.limbs_.size(); ++j) {
@@ -118,7 +118,7 @@ natural operator*(const natural& a, const natural& b) {
 std::pair<natural, std::uint64_t> natural::divided_by(std::uint64_t divisor) const {
   if (divisor == 0) std::abort();
   natural q;
-  q.limbs_.assign(limbs_.size(), 0);
+  q.limbs_.resize(limbs_.size());
   u128 remainder = 0;
   for (std::size_t k = limbs_.size(); k-- > 0;) {
     const u128 current = (remainder << 64) | limbs_[k];

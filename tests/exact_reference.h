@@ -6,6 +6,7 @@
 // out of, bit for bit.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <compare>
 #include <cstdint>
@@ -17,6 +18,48 @@
 #include <vector>
 
 namespace quarvelline::exact {
+
+// Limbs kept inline up to a few hundred bits, the size of every value in the
+// formulas, so that the arithmetic does not spend its time in the allocator.
+class limb_buffer {
+ public:
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::uint64_t* data() { return size_ <= inline_capacity ? inline_.data() : heap_.data(); }
+  const std::uint64_t* data() const { return size_ <= inline_capacity ? inline_.data() : heap_.data(); }
+  std::uint64_t& operator[](std::size_t i) { return data()[i]; }
+  std::uint64_t operator[](std::size_t i) const { return data()[i]; }
+  std::uint64_t back() const { return data()[size_ - 1]; }
+  const std::uint64_t* begin() const { return data(); }
+  const std::uint64_t* end() const { return data() + size_; }
+
+  // New limbs are zero.
+  void resize(std::size_t n) {
+    if (n > inline_capacity && size_ <= inline_capacity)
+      heap_.assign(inline_.begin(), inline_.begin() + size_);
+    if (n > inline_capacity) heap_.resize(n, 0);
+    if (n <= inline_capacity && size_ > inline_capacity) std::copy_n(heap_.begin(), n, inline_.begin());
+    if (n <= inline_capacity) {
+      std::fill(inline_.begin() + std::min(n, size_), inline_.begin() + n, 0);
+      heap_.clear();
+    }
+    size_ = n;
+  }
+  void push_back(std::uint64_t v) {
+    resize(size_ + 1);
+    data()[size_ - 1] = v;
+  }
+  void pop_back() { resize(size_ - 1); }
+  bool operator==(const limb_buffer& other) const {
+    return std::equal(begin(), end(), other.begin(), other.end());
+  }
+
+ private:
+  static constexpr std::size_t inline_capacity = 6;
+  std::size_t size_ = 0;
+  std::array<std::uint64_t, inline_capacity> inline_{};
+  std::vector<std::uint64_t> heap_;
+};
 
 // A non-negative integer of any size: 64-bit limbs, least significant first,
 // no zero limb at the top.
@@ -47,7 +90,7 @@ class natural {
 
  private:
   void trim();
-  std::vector<std::uint64_t> limbs_;
+  limb_buffer limbs_;
 };
 
 // (-1)^negative * magnitude * 2^exponent; zero has a magnitude of zero and
