@@ -1,7 +1,266 @@
 #include "Unit_About_program.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSvgRenderer>
+#include <QTimer>
+#include <QUrl>
+#include <iterator>
+#include <utility>
+
+#include "about_clickable_label.h"
+#include "about_clock.h"
+#include "hints.h"
+
 TAbout_program* About_program = nullptr;
 
-TAbout_program::TAbout_program(QWidget* owner, quarvelline::ui::platform&) : QDialog(owner) {
-  setWindowTitle(QStringLiteral("О программе"));
+namespace {
+
+using quarvelline::ui::clickable_label;
+
+// Lines 1 to 7 of the program text; the eighth is the site line.
+const QString program_text[] = {
+    QStringLiteral(" О программе."),
+    QStringLiteral(" Перед Вами русская версия программы «Quarvelline 4.0.0.0», позволяющая рассчитывать "),
+    QStringLiteral("пассивные регуляторы тембра, предназначенные для работы в составе усилителей звуковой "),
+    QStringLiteral("частоты. Программа «Quarvelline 4.0.0.0» распространяется свободно на условиях "),
+    QStringLiteral("лицензии MIT."),
+    QStringLiteral(" Автор программы: разработчики проекта Quarvelline, открытое сообщество, "),
+    QStringLiteral("которое создаёт и развивает программу совместно."),
+};
+
+const QString requirements_text[] = {
+    QStringLiteral(" Системные требования."),
+    QStringLiteral(" Рекомендуемые требования к оборудованию."),
+    QStringLiteral(" Компьютер с процессором семейств Intel® Pentium® / Celeron® или совместимым с ними "),
+    QStringLiteral("процессором, тактовая частота которого составляет не менее 200 МГц, или более мощным."),
+    QStringLiteral(" Оперативная память: 32 Мбайт."),
+    QStringLiteral(" Свободное место на диске: 2 Мбайт."),
+    QStringLiteral(" Видеоплата и монитор с разрешением не менее 800 x 600 точек."),
+    QStringLiteral(" Клавиатура, мышь или другое указательное устройство."),
+    QString(),
+    QStringLiteral(" Рекомендуемые требования к системному программному обеспечению."),
+    QStringLiteral(
+        " Операционная система Microsoft Windows© 98 Second Edition, Microsoft Windows© Millennium, "),
+    QStringLiteral(
+        "Windows© 2000 Professional, Windows© XP Home Edition, Windows© XP Professional, Windows© "),
+    QStringLiteral(
+        "2003 Server, Windows© Vista Starter, Windows© Vista Home Basic, Windows© Vista Home Premium, "),
+    QStringLiteral("Windows© Vista Business, Windows© Vista Enterprise, Windows© Vista Ultimate."),
+    QStringLiteral(" Так как программа имеет русскоязычный интерфейс, операционная система должна "),
+    QStringLiteral("обеспечивать необходимую языковую поддержку."),
+};
+
+const QColor navy(0, 0, 128);
+const QColor blue(0, 0, 255);
+
+template <std::size_t n>
+QStringList lines_of(const QString (&table)[n]) {
+  return QStringList(std::begin(table), std::end(table));
 }
+
+// The design's fonts, with metric-compatible stand-ins where the originals
+// are missing. Sizes in pixels, so the layout holds at any logical DPI.
+QFont window_font() {
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                    QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  return font;
+}
+
+QFont serif_font(int pixels) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
+  font.setStyleHint(QFont::Serif);
+  font.setPixelSize(pixels);
+  return font;
+}
+
+void set_text_colour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  widget->setPalette(palette);
+}
+
+// Renders a vector picture at the screen's density so it stays sharp.
+QPixmap render_svg(const QString& path, QSize size, qreal device_pixel_ratio) {
+  QPixmap pixmap(size * device_pixel_ratio);
+  pixmap.setDevicePixelRatio(device_pixel_ratio);
+  pixmap.fill(Qt::transparent);
+  QSvgRenderer renderer(path);
+  QPainter painter(&pixmap);
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  return pixmap;
+}
+
+QIcon svg_icon(const QString& path) {
+  QIcon icon;
+  for (const int side : {16, 24, 32, 48, 64}) icon.addPixmap(render_svg(path, QSize(side, side), 1.0));
+  return icon;
+}
+
+QPlainTextEdit* make_memo(QWidget* owner, const QRect& geometry, const QStringList& lines) {
+  auto* memo = new QPlainTextEdit(owner);
+  memo->setGeometry(geometry);
+  memo->setFont(window_font());
+  // The text areas keep the system's colours on the white window.
+  memo->setPalette(QGuiApplication::palette());
+  // Read-only, yet the text can be selected and copied from the keyboard too.
+  memo->setReadOnly(true);
+  memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  memo->setFocusPolicy(Qt::StrongFocus);
+  memo->setTabChangesFocus(true);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  memo->setPlainText(lines.join(u'\n'));
+  return memo;
+}
+
+// A static text: fixed size, centred, with its own font, colour and pointer;
+// its hint is also its tooltip.
+template <class label_type>
+label_type* make_static_text(label_type* label, const QRect& geometry, const QFont& font,
+                             const QColor& colour, Qt::CursorShape pointer, const QString& hint) {
+  label->setGeometry(geometry);
+  label->setFont(font);
+  set_text_colour(label, colour);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label->setTextFormat(Qt::PlainText);
+  label->setCursor(pointer);
+  label->setToolTip(hint);
+  quarvelline::ui::set_hint(label, hint);
+  return label;
+}
+
+clickable_label* make_close_picture(QWidget* owner, QPoint position, const QString& svg) {
+  const QString hint = QStringLiteral("Закрыть окно");
+  auto* picture = new clickable_label(owner);
+  picture->setGeometry(QRect(position, QSize(49, 49)));
+  picture->setAlignment(Qt::AlignCenter);
+  picture->setAutoFillBackground(true);
+  picture->setPixmap(render_svg(svg, QSize(43, 43), owner->devicePixelRatioF()));
+  picture->setCursor(Qt::PointingHandCursor);
+  picture->setToolTip(hint);
+  quarvelline::ui::set_hint(picture, hint);
+  return picture;
+}
+
+}  // namespace
+
+TAbout_program::TAbout_program(QWidget* owner, quarvelline::ui::platform& desktop)
+    : QDialog(owner), desktop_(desktop), clock_format_(quarvelline::ui::long_time_format(clock_locale_)) {
+  // The pictures are compiled into a static library, which the linker would
+  // leave out unless something refers to them.
+  [[maybe_unused]] static const bool pictures_registered = [] {
+    Q_INIT_RESOURCE(about);
+    return true;
+  }();
+
+  build_window();
+  build_close_pictures();
+  build_texts();
+  build_clock_and_link();
+  start_clock();
+  name_components();
+}
+
+QString TAbout_program::site_address() { return QStringLiteral(QUARVELLINE_SITE_URL); }
+
+void TAbout_program::set_clock_locale(const QLocale& locale) {
+  clock_locale_ = locale;
+  clock_format_ = quarvelline::ui::long_time_format(locale);
+}
+
+void TAbout_program::build_window() {
+  setWindowTitle(QStringLiteral("О программе"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowIcon(svg_icon(QStringLiteral(":/about/window_icon.svg")));
+  setFixedSize(534, 340);
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  setAutoFillBackground(true);
+  setFont(window_font());
+
+  // Centred on the desktop, not over the main window.
+  const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  if (screen) move(screen->availableGeometry().center() - rect().center());
+}
+
+void TAbout_program::build_close_pictures() {
+  About_program_Image1 = make_close_picture(this, {136, 280}, QStringLiteral(":/about/close_right.svg"));
+  About_program_Image2 = make_close_picture(this, {347, 280}, QStringLiteral(":/about/close_left.svg"));
+  connect(About_program_Image1, &clickable_label::clicked, this,
+          [this] { About_program_Image1Click(About_program_Image1); });
+  connect(About_program_Image2, &clickable_label::clicked, this,
+          [this] { About_program_Image2Click(About_program_Image2); });
+}
+
+void TAbout_program::build_texts() {
+  QStringList program = lines_of(program_text);
+  program << QStringLiteral(" Web site: ") + site_address();
+  About_program_Memo1 = make_memo(this, {8, 8, 519, 97}, program);
+  About_program_Memo2 = make_memo(this, {8, 112, 519, 129}, lines_of(requirements_text));
+  setTabOrder(About_program_Memo1, About_program_Memo2);
+  About_program_Memo1->setFocus();
+}
+
+void TAbout_program::build_clock_and_link() {
+  About_program_StaticText1 =
+      make_static_text(new QLabel(QStringLiteral("Время"), this), {196, 288, 140, 33}, serif_font(27), navy,
+                       Qt::CrossCursor, QStringLiteral("Системное время"));
+
+  QFont link_font = serif_font(16);
+  link_font.setBold(true);
+  link_font.setUnderline(true);
+  About_program_StaticText2 =
+      make_static_text(new clickable_label(site_address(), this), {168, 250, 196, 23}, link_font, blue,
+                       Qt::PointingHandCursor, QStringLiteral("Посетить сайт автора"));
+  connect(About_program_StaticText2, &clickable_label::clicked, this,
+          [this] { About_program_StaticText2Click(About_program_StaticText2); });
+}
+
+void TAbout_program::start_clock() {
+  About_program_Timer1 = new QTimer(this);
+  About_program_Timer1->setInterval(1000);
+  connect(About_program_Timer1, &QTimer::timeout, this,
+          [this] { About_program_Timer1Timer(About_program_Timer1); });
+  About_program_Timer1->start();
+}
+
+// Object names as the members, for debugging and style sheets.
+void TAbout_program::name_components() {
+  const std::pair<QObject*, const char*> names[] = {
+      {this, "About_program"},
+      {About_program_Memo1, "About_program_Memo1"},
+      {About_program_Memo2, "About_program_Memo2"},
+      {About_program_StaticText1, "About_program_StaticText1"},
+      {About_program_StaticText2, "About_program_StaticText2"},
+      {About_program_Image1, "About_program_Image1"},
+      {About_program_Image2, "About_program_Image2"},
+      {About_program_Timer1, "About_program_Timer1"},
+  };
+  for (const auto& [component, name] : names) component->setObjectName(QString::fromLatin1(name));
+}
+
+void TAbout_program::About_program_Timer1Timer(QObject*) {
+  // Read anew on every tick: the clock shows the time, not a count of ticks.
+  About_program_StaticText1->setText(clock_locale_.toString(clock(), clock_format_));
+}
+
+void TAbout_program::About_program_StaticText2Click(QObject*) {
+  desktop_.open_url(this, QUrl(site_address()));
+}
+
+void TAbout_program::About_program_Image1Click(QObject*) { close(); }
+
+void TAbout_program::About_program_Image2Click(QObject*) { close(); }
