@@ -373,19 +373,19 @@ TEST(ReferenceComparison, ConversionMatchesAtEveryDecimalExponent) {
 TEST(ReferenceComparison, ExtendedRangeEdges) {
   // 10^4932 is the largest power of ten in range; the long digit strings
   // overflow D itself.
-  const std::vector<std::string> texts = {"1e4932",
-                                          "1,18973149535723176502e4932",
-                                          "1,18973149535723176509e4932",
-                                          "1e4933",
-                                          "11e4931",
-                                          "1e-4951",
-                                          "3e-4951",
-                                          "1e-4952",
-                                          "1e-5000",
-                                          std::string(4933, '9'),
-                                          std::string(4932, '9'),
-                                          std::string(4932, '9') + "e-4940",
-                                          "0," + std::string(4990, '0') + "1"};
+  const std::vector<std::string> texts = {
+      "1e4932", "1,18973149535723176502e4932", "1,18973149535723176509e4932", "1e4933", "11e4931", "1e-4951",
+      "3e-4951", "1e-4952", "1e-5000", std::string(4933, '9'), std::string(4932, '9'),
+      std::string(4932, '9') + "e-4940", "0," + std::string(4990, '0') + "1",
+      // Around the single subnormals: 2^-150 (half the smallest) and just above it.
+      "1e-45", "-1e-46",
+      "7,"
+      "006492321624085354618647916449580656401309709382578858785341419448955413429303007433190941810607910156"
+      "25e-46",
+      "7,"
+      "006492321624085354618647916449580656401309709382578858785341419448955413429303007433190941810607910156"
+      "3e-46",
+      "1,17549421e-38", "1,1754942e-38"};
   tally all;
   for (const std::string& text : texts) {
     const std::optional<long double> core = text_to_extended(text, U',');
