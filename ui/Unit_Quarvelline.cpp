@@ -20,8 +20,8 @@
 
 #include "Unit_About_program.h"
 #include "application.h"
+#include "classic_style.h"
 #include "hints.h"
-#include "menu_bar_style.h"
 #include "menu_table.h"
 #include "picture_box.h"
 #include "tone_block.h"
@@ -97,11 +97,11 @@ QFont window_font() {
   return font;
 }
 
-// One instance for every menu bar; it lives as long as the application.
-QStyle* shared_menu_bar_style() {
-  static QPointer<menu_bar_style> style;
+// One instance for every window; it lives as long as the application.
+QStyle* shared_classic_style() {
+  static QPointer<classic_style> style;
   if (!style) {
-    style = new menu_bar_style;
+    style = new classic_style;
     style->setParent(qApp);
   }
   return style;
@@ -132,6 +132,7 @@ QGroupBox* make_group(const QString& caption, const QString& hint, const char* n
   group->setObjectName(QString::fromLatin1(name));
   group->setFocusPolicy(Qt::NoFocus);
   group->setGeometry(area);
+  group->setStyle(shared_classic_style());
   set_hint(group, hint);
   return group;
 }
@@ -157,6 +158,11 @@ constexpr std::array<QLabel * TQuarvelline::*, result_field_count> result_labels
 
 TQuarvelline::TQuarvelline(platform& desktop, QWidget* owner) : QMainWindow(owner), desktop_(desktop) {
   Quarvelline = this;
+  SaveDialog1 = {QStringLiteral("Сохранить исходные данные и результаты расчёта"),
+                 {QStringLiteral("Текстовые документы (*.txt)"), QStringLiteral("Все файлы (*.*)")},
+                 QStringLiteral("Текстовые документы (*.txt)"),
+                 QStringLiteral("txt"),
+                 QStringLiteral("Save Quarvelline")};
   read_decimal_separator();
   build_window();
   build_menu();
@@ -251,7 +257,7 @@ void TQuarvelline::build_menu() {
   Quarvelline_MainMenu1 = new QMenuBar(this);
   Quarvelline_MainMenu1->setObjectName(QStringLiteral("Quarvelline_MainMenu1"));
   Quarvelline_MainMenu1->setFont(QApplication::font("QMenuBar"));
-  Quarvelline_MainMenu1->setStyle(shared_menu_bar_style());
+  Quarvelline_MainMenu1->setStyle(shared_classic_style());
   setMenuBar(Quarvelline_MainMenu1);
 
   for (const menu_row& row : main_menu_rows) {

@@ -1,6 +1,7 @@
-#include "menu_bar_style.h"
+#include "classic_style.h"
 
 #include <QPainter>
+#include <QStyleOptionGroupBox>
 #include <QStyleOptionMenuItem>
 #include <algorithm>
 
@@ -20,10 +21,34 @@ QSize caption_size(const QStyleOptionMenuItem& item) {
   return item.fontMetrics.size(Qt::TextShowMnemonic | Qt::TextSingleLine, item.text);
 }
 
+constexpr int group_caption_left = 8;
+
+// An etched rectangle whose top line runs through the middle of the caption,
+// the caption on the face colour over it.
+void draw_group_box(const QStyleOptionGroupBox& box, QPainter* painter) {
+  const QFontMetrics& metrics = box.fontMetrics;
+  const QRect& r = box.rect;
+  const int top = r.top() + metrics.height() / 2;
+  const QRect frame(r.left(), top, r.width() - 2, r.bottom() - top - 1);
+  painter->save();
+  painter->setPen(box.palette.color(QPalette::Dark));
+  painter->drawRect(frame);
+  painter->setPen(box.palette.color(QPalette::Light));
+  painter->drawRect(frame.translated(1, 1));
+  if (!box.text.isEmpty()) {
+    const QRect caption(r.left() + group_caption_left, r.top(), metrics.horizontalAdvance(box.text),
+                        metrics.height());
+    painter->fillRect(caption, box.palette.window());
+    painter->setPen(box.palette.color(QPalette::WindowText));
+    painter->drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, box.text);
+  }
+  painter->restore();
+}
+
 }  // namespace
 
-QSize menu_bar_style::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                                       const QWidget* widget) const {
+QSize classic_style::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                      const QWidget* widget) const {
   const QStyleOptionMenuItem* item = type == CT_MenuBarItem ? item_with_glyph(option) : nullptr;
   if (!item) return QProxyStyle::sizeFromContents(type, option, size, widget);
   const QSize caption = caption_size(*item);
@@ -31,8 +56,8 @@ QSize menu_bar_style::sizeFromContents(ContentsType type, const QStyleOption* op
   return QProxyStyle::sizeFromContents(type, option, content, widget);
 }
 
-void menu_bar_style::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                                 const QWidget* widget) const {
+void classic_style::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const {
   const QStyleOptionMenuItem* item = element == CE_MenuBarItem ? item_with_glyph(option) : nullptr;
   if (!item) return QProxyStyle::drawControl(element, option, painter, widget);
 
@@ -56,6 +81,17 @@ void menu_bar_style::drawControl(ControlElement element, const QStyleOption* opt
   if (!proxy()->styleHint(SH_UnderlineShortcut, item, widget)) alignment |= Qt::TextHideMnemonic;
   proxy()->drawItemText(painter, text, alignment, item->palette, enabled, item->text,
                         pressed && enabled ? QPalette::HighlightedText : QPalette::ButtonText);
+}
+
+}  // namespace quarvelline::ui
+
+namespace quarvelline::ui {
+
+void classic_style::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                       QPainter* painter, const QWidget* widget) const {
+  if (const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option); box && control == CC_GroupBox)
+    return draw_group_box(*box, painter);
+  QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
 }  // namespace quarvelline::ui

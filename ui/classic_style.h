@@ -1,12 +1,13 @@
-// The menu bar shows each top-level item's glyph beside its caption; Qt's
-// styles draw either the one or the other.
+// The main window's classic look where Qt's styles differ: a top-level menu
+// item shows its glyph beside its caption (Qt's styles draw one or the
+// other), and a group box's caption sits on its etched frame line.
 #pragma once
 
 #include <QProxyStyle>
 
 namespace quarvelline::ui {
 
-class menu_bar_style : public QProxyStyle {
+class classic_style : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
 
@@ -14,6 +15,8 @@ class menu_bar_style : public QProxyStyle {
                          const QWidget* widget) const override;
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override;
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override;
 };
 
 }  // namespace quarvelline::ui

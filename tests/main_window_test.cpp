@@ -1,0 +1,494 @@
+// The main window under the offscreen platform: real widgets, real key
+// presses, a fake desktop that records boxes and answers questions.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <array>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "Unit_About_program.h"
+#include "Unit_Quarvelline.h"
+#include "application.h"
+#include "fake_platform.h"
+#include "hints.h"
+#include "picture_box.h"
+#include "tone_block.h"
+
+// Readable failures for Qt strings.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+using namespace quarvelline;
+using namespace quarvelline::ui;
+
+namespace {
+
+const QString clear_question = QStringLiteral("Данные будут стёрты. Продолжить?");
+const QString example_question = QStringLiteral("Данные будут заменены на новые. Продолжить?");
+const QString help_missing = QStringLiteral(
+    "Файл справки \"Help for Quarvelline.chm\" в папке с исполняемым файлом не найден. Для исправления "
+    "данной "
+    "ситуации либо переустановите программу, либо найдите файл \"Help for Quarvelline.chm\" и самостоятельно "
+    "поместите его в папку с данной программой.");
+
+QString text_of(calc_message m) {
+  const std::string_view text = message_text(m);
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+class MainWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_unique<TQuarvelline>(desktop);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+  void TearDown() override {
+    window.reset();
+    QDir::setCurrent(start_directory);
+  }
+
+  void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window->Edit1, Qt::Key(key), modifiers);
+  }
+  void type_input(const QString& text) {
+    window->Edit1->selectAll();
+    QTest::keyClick(window->Edit1, Qt::Key_Backspace);
+    QTest::keyClicks(window->Edit1, text);
+  }
+  void calculate(const QString& input) {
+    type_input(input);
+    press(Qt::Key_F9);
+  }
+
+  QStringList result_texts() const {
+    QStringList texts;
+    for (int i = 0; i < 7; ++i) texts << window->result_label(i)->text();
+    return texts;
+  }
+  int visible_results() const {
+    int visible = 0;
+    for (int i = 0; i < 7; ++i) visible += window->result_label(i)->isVisible() ? 1 : 0;
+    return visible;
+  }
+  void expect_reset() const {
+    EXPECT_EQ(result_texts(), QStringList(7, QStringLiteral("0")));
+    EXPECT_EQ(visible_results(), 0);
+  }
+  // The hint the status bar shows with the pointer over a control (its middle by default).
+  QString status_over(const QWidget* control, std::optional<QPoint> at = std::nullopt) {
+    window->hints().update(control->mapToGlobal(at.value_or(control->rect().center())));
+    return window->Quarvelline_StatusBar1->currentMessage();
+  }
+
+  const QStringList shown_120{"833", "0,0125", "0,0183", "0,183", "12,0", "1,2", "7,2"};
+  const QString start_directory = QDir::currentPath();
+  fake_platform desktop;
+  std::unique_ptr<TQuarvelline> window;
+};
+
+// ---- Start-up state, layout and keyboard ----
+
+TEST_F(MainWindow, StartsWithZeroSelectedInTheFocusedFieldAndResultsHidden) {
+  EXPECT_EQ(Quarvelline, window.get());
+  EXPECT_EQ(window->windowTitle(), "Расчёт кварвеллина");
+  EXPECT_EQ(QApplication::focusWidget(), window->Edit1);
+  EXPECT_EQ(window->Edit1->text(), "0");
+  EXPECT_EQ(window->Edit1->selectedText(), "0");
+  expect_reset();
+  EXPECT_TRUE(desktop.messages.isEmpty());
+}
+
+TEST_F(MainWindow, TabLeavesTheFocusInTheInputField) {
+  press(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), window->Edit1);
+  press(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), window->Edit1);
+}
+
+TEST_F(MainWindow, ClientAreaAndControlsSitWhereTheLayoutPutsThem) {
+  const QWidget* client = window->centralWidget();
+  EXPECT_EQ(client->size(), QSize(527, 198));
+  EXPECT_EQ(window->Quarvelline_StatusBar1->height(), 19);
+  EXPECT_EQ(window->Quarvelline_StatusBar1->width(), 527);
+  EXPECT_EQ(window->height(), window->Quarvelline_MainMenu1->height() + 217);
+  EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the user cannot resize it";
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+  const struct {
+    const QWidget* control;
+    QRect area;
+  } placed[] = {
+      {window->Quarvelline_GroupBox1, {8, 8, 297, 41}},
+      {window->Quarvelline_GroupBox2, {8, 57, 297, 135}},
+      {window->Edit1, {240, 13, 49, 21}},
+      {window->Quarvelline_Image1, {311, 13, 208, 178}},
+  };
+  for (const auto& [control, area] : placed)
+    EXPECT_EQ(control->geometry(), area) << control->objectName().toStdString();
+
+  // Labels take their text's width at the rows' 16-pixel pitch, 13 high.
+  EXPECT_EQ(window->Quarvelline_Label1->pos(), QPoint(8, 16));
+  for (int row = 0; row < 7; ++row) {
+    const QLabel* result = window->result_label(row);
+    EXPECT_EQ(result->geometry().topLeft(), QPoint(208, 16 + 16 * row));
+    EXPECT_EQ(result->height(), 13);
+    EXPECT_EQ(result->width(), result->sizeHint().width());
+  }
+  EXPECT_LT(window->Quarvelline_Label1->geometry().right(), window->Edit1->x())
+      << "caption runs into the field";
+}
+
+TEST_F(MainWindow, OnlyTheInputFieldTakesTheFocus) {
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (control == window->Edit1 || qobject_cast<QMenu*>(control)) continue;
+    EXPECT_EQ(control->focusPolicy() & Qt::TabFocus, 0) << control->objectName().toStdString();
+  }
+}
+
+TEST_F(MainWindow, MenuCaptionsShortcutsAndSeparatorsFollowTheTable) {
+  const struct {
+    QAction* item;
+    const char* caption;
+    const char* shortcut;
+  } items[] = {
+      {window->Calculation, "Расч&ёт", ""},
+      {window->To_calculate, "&Рассчитать!", "F9"},
+      {window->Save_as, "Со&хранить как...", "Ctrl+S"},
+      {window->Exit, "В&ыход", "Ctrl+Q"},
+      {window->Options, "Оп&ции", ""},
+      {window->Clearing_of_data, "О&чистка данных", "Del"},
+      {window->Examples, "Пр&имеры", ""},
+      {window->The_amplifier_on_bipolar_transistors, "Для усилителя на &биполярных транзисторах", "F4"},
+      {window->The_amplifier_on_field_transistors, "Для усилителя на &полевых транзисторах", "F5"},
+      {window->The_information, "Спр&авка", ""},
+      {window->File_of_the_information, "Файл &справки", "F1"},
+      {window->To_visit_a_site, "Пос&етить сайт", "F2"},
+      {window->To_visit_a_forum, "Посетить &форум", "F3"},
+      {window->About_the_program, "&О программе...", "Ctrl+F1"},
+  };
+  for (const auto& [item, caption, shortcut] : items) {
+    EXPECT_EQ(item->text(), QString::fromUtf8(caption));
+    EXPECT_EQ(item->shortcut().toString(QKeySequence::PortableText), QString::fromUtf8(shortcut));
+    EXPECT_FALSE(item->icon().isNull()) << "glyph of " << item->objectName().toStdString();
+  }
+  const auto menu_of = [](QAction* item) { return item->menu<QMenu*>(); };
+  EXPECT_EQ(window->Quarvelline_MainMenu1->actions(),
+            (QList<QAction*>{window->Calculation, window->Options, window->The_information}));
+  EXPECT_EQ(menu_of(window->Calculation)->actions(),
+            (QList<QAction*>{window->To_calculate, window->It_is_empty_1, window->Save_as,
+                             window->It_is_empty_2, window->Exit}));
+  EXPECT_EQ(menu_of(window->Options)->actions(),
+            (QList<QAction*>{window->Clearing_of_data, window->Examples}));
+  EXPECT_EQ(menu_of(window->Examples)->actions(),
+            (QList<QAction*>{window->The_amplifier_on_bipolar_transistors,
+                             window->The_amplifier_on_field_transistors}));
+  EXPECT_EQ(menu_of(window->The_information)->actions(),
+            (QList<QAction*>{window->File_of_the_information, window->It_is_empty_3, window->To_visit_a_site,
+                             window->To_visit_a_forum, window->It_is_empty_4, window->About_the_program}));
+  for (QAction* separator :
+       {window->It_is_empty_1, window->It_is_empty_2, window->It_is_empty_3, window->It_is_empty_4})
+    EXPECT_TRUE(separator->isSeparator());
+}
+
+TEST_F(MainWindow, SaveDialogSettings) {
+  EXPECT_EQ(window->SaveDialog1.title, "Сохранить исходные данные и результаты расчёта");
+  EXPECT_EQ(window->SaveDialog1.name_filters,
+            (QStringList{"Текстовые документы (*.txt)", "Все файлы (*.*)"}));
+  EXPECT_EQ(window->SaveDialog1.selected_filter, "Текстовые документы (*.txt)");
+  EXPECT_EQ(window->SaveDialog1.default_suffix, "txt");
+  EXPECT_EQ(window->SaveDialog1.file_name, "Save Quarvelline");
+}
+
+// ---- Calculate ----
+
+TEST_F(MainWindow, F9ShowsTheSevenResults) {
+  calculate("120");
+  EXPECT_EQ(result_texts(), shown_120);
+  EXPECT_EQ(visible_results(), 7);
+  EXPECT_TRUE(desktop.messages.isEmpty());
+  EXPECT_EQ(window->Edit1->text(), "120") << "the input stays as typed";
+
+  press(Qt::Key_F9);  // the same input again: the same texts, visible again
+  EXPECT_EQ(result_texts(), shown_120);
+  EXPECT_EQ(visible_results(), 7);
+}
+
+TEST_F(MainWindow, ResultLabelsGrowWithTheirText) {
+  calculate("15000");
+  EXPECT_EQ(window->Label2->text(), "менее 0,0001");
+  EXPECT_EQ(window->Label2->width(), window->Label2->sizeHint().width());
+  EXPECT_GT(window->Label2->width(), 40);
+}
+
+TEST_F(MainWindow, RejectedInputShowsItsOneMessageAndLeavesTheResultsReset) {
+  const struct {
+    const char* input;
+    calc_message message;
+  } cases[] = {
+      {"abc", calc_message::not_a_number},
+      {"0.1", calc_message::not_a_number},
+      {"", calc_message::not_a_number},
+      {"-5", calc_message::negative},
+      {"0", calc_message::zero},
+      {"0,05", calc_message::below_minimum},
+      {"20000", calc_message::above_maximum},
+      {"1e39", calc_message::check_error},
+  };
+  for (const auto& [input, message] : cases) {
+    SCOPED_TRACE(input);
+    calculate("120");  // results showing before the rejected input
+    ASSERT_EQ(visible_results(), 7);
+    desktop.messages.clear();
+    calculate(QString::fromUtf8(input));
+    EXPECT_EQ(desktop.messages, QStringList{text_of(message)});
+    expect_reset();
+    EXPECT_EQ(window->Edit1->text(), QString::fromUtf8(input));
+  }
+}
+
+TEST_F(MainWindow, TheSeparatorFollowsTheLocaleAfterAChange) {
+  desktop.separator = U'.';
+  QEvent change(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(qApp, &change);
+  calculate("10");
+  EXPECT_EQ(result_texts(), (QStringList{"10000", "0.150", "0.220", "2.200", "1.00", "0.100", "0.600"}));
+  calculate("0,1");
+  EXPECT_EQ(desktop.messages, QStringList{text_of(calc_message::not_a_number)});
+}
+
+// ---- Input changes ----
+
+TEST_F(MainWindow, EditingAfterAResultHidesItAndTypingItBackDoesNotShowIt) {
+  calculate("120");
+  QTest::keyClick(window->Edit1, Qt::Key_Backspace);
+  expect_reset();
+  QTest::keyClicks(window->Edit1, "0");
+  EXPECT_EQ(window->Edit1->text(), "120");
+  expect_reset();
+}
+
+TEST_F(MainWindow, DeleteInTheFieldRunsTheClearCommandAndKeepsTheText) {
+  type_input("120");
+  window->Edit1->setCursorPosition(0);
+  desktop.answers = {answer::no};
+  press(Qt::Key_Delete);
+  EXPECT_EQ(desktop.questions, QStringList{clear_question});
+  EXPECT_EQ(window->Edit1->text(), "120");
+}
+
+TEST_F(MainWindow, ClearAndExamplesAskAndReplaceTheInputOnlyOnYes) {
+  const struct {
+    Qt::Key key;
+    const QString& question;
+    const char* replaced;
+  } commands[] = {
+      {Qt::Key_Delete, clear_question, "0"},
+      {Qt::Key_F4, example_question, "10"},
+      {Qt::Key_F5, example_question, "120"},
+  };
+  for (const auto& [key, question, replaced] : commands) {
+    SCOPED_TRACE(replaced);
+    calculate("48");
+    desktop.questions.clear();
+    desktop.answers = {answer::no};
+    press(key);
+    EXPECT_EQ(desktop.questions, QStringList{question});
+    EXPECT_EQ(window->Edit1->text(), "48") << "No changes nothing";
+    EXPECT_EQ(visible_results(), 7);
+
+    QSignalSpy changes(window->Edit1, &QLineEdit::textChanged);
+    desktop.answers = {answer::yes};
+    press(key);
+    EXPECT_EQ(window->Edit1->text(), QString::fromUtf8(replaced));
+    EXPECT_EQ(changes.count(), 1);
+    expect_reset();
+    EXPECT_TRUE(desktop.answers.empty());
+  }
+}
+
+TEST_F(MainWindow, ReplacingWithTheSameValueRaisesNoChangeYetResetsTheResults) {
+  const struct {
+    Qt::Key key;
+    const char* value;
+  } commands[] = {{Qt::Key_Delete, "0"}, {Qt::Key_F4, "10"}, {Qt::Key_F5, "120"}};
+  for (const auto& [key, value] : commands) {
+    SCOPED_TRACE(value);
+    type_input(QString::fromUtf8(value));
+    // Results that stay shown however the value is set: "0" cannot be calculated,
+    // so make the labels visible by hand for that case.
+    press(Qt::Key_F9);
+    for (int i = 0; i < 7; ++i) window->result_label(i)->show();
+    QSignalSpy changes(window->Edit1, &QLineEdit::textChanged);
+    desktop.answers = {answer::yes};
+    press(key);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(window->Edit1->text(), QString::fromUtf8(value));
+    expect_reset();
+  }
+}
+
+// ---- Help, site, forum, About, Exit ----
+
+TEST_F(MainWindow, HelpOpensTheFileBesideTheExecutableOrSaysItIsMissing) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  desktop.executable = folder.filePath("quarvelline");
+  const QString help = folder.filePath("Help for Quarvelline.chm");
+
+  press(Qt::Key_F1);  // missing
+  EXPECT_EQ(desktop.messages, QStringList{help_missing});
+  EXPECT_TRUE(desktop.opened_documents.isEmpty());
+  EXPECT_EQ(QDir(QDir::currentPath()), QDir(folder.path())) << "the executable's folder becomes current";
+
+  ASSERT_TRUE(QDir().mkdir(help));  // a folder of that name counts as missing
+  desktop.messages.clear();
+  press(Qt::Key_F1);
+  EXPECT_EQ(desktop.messages, QStringList{help_missing});
+  EXPECT_TRUE(desktop.opened_documents.isEmpty());
+
+  ASSERT_TRUE(QDir().rmdir(help));
+  QFile file(help);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  QDir::setCurrent(QDir::tempPath());
+  desktop.messages.clear();
+  press(Qt::Key_F1);
+  EXPECT_TRUE(desktop.messages.isEmpty());
+  EXPECT_EQ(desktop.opened_documents, QStringList{"Help for Quarvelline.chm"});
+  EXPECT_EQ(QDir(QDir::currentPath()), QDir(folder.path()));
+}
+
+TEST_F(MainWindow, SiteAndForumOpenTheirAddresses) {
+  press(Qt::Key_F2);
+  press(Qt::Key_F3);
+  ASSERT_EQ(desktop.opened_urls.size(), 2u);
+  EXPECT_EQ(desktop.opened_urls[0], QUrl(QStringLiteral(QUARVELLINE_SITE_URL)));
+  EXPECT_EQ(desktop.opened_urls[1], QUrl(QStringLiteral(QUARVELLINE_FORUM_URL)));
+  EXPECT_TRUE(desktop.messages.isEmpty());
+}
+
+TEST_F(MainWindow, CtrlF1ShowsAFreshAboutWindowAndDestroysItAfterwards) {
+  QPointer<TAbout_program> shown;
+  bool was_open = false;
+  QTimer::singleShot(0, [&] {
+    shown = About_program;
+    was_open = shown && shown->isVisible() && shown->isModal();
+    if (shown) shown->reject();
+  });
+  press(Qt::Key_F1, Qt::ControlModifier);
+  EXPECT_TRUE(was_open);
+  EXPECT_EQ(About_program, nullptr);
+  EXPECT_TRUE(shown.isNull()) << "destroyed after it closed";
+}
+
+TEST_F(MainWindow, ExitEndsTheMessageLoop) {
+  QEventLoop loop;
+  QTimer::singleShot(0, [&] { press(Qt::Key_Q, Qt::ControlModifier); });
+  QTimer::singleShot(5000, [&] { loop.exit(1); });
+  EXPECT_EQ(loop.exec(), 0);
+  EXPECT_TRUE(desktop.questions.isEmpty());
+}
+
+// ---- Errors that escape a handler ----
+
+TEST_F(MainWindow, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn) {
+  press(Qt::Key_Delete);  // the fake throws for a question nobody answers
+  EXPECT_EQ(desktop.errors, QStringList{"unexpected question: " + clear_question + "."});
+  calculate("120");
+  EXPECT_EQ(result_texts(), shown_120);
+}
+
+TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt) {
+  const struct {
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"", ""},           {"Ошибка", "Ошибка."}, {"done.", "done."},
+      {"stop!", "stop!"}, {"(x)", "(x)"},        {"space ", "space "},
+      {"a-", "a-"},       {"a/", "a/."},         {"7", "7."},
+  };
+  for (const auto& [message, shown] : cases)
+    EXPECT_EQ(error_box_text(QString::fromUtf8(message)), QString::fromUtf8(shown)) << message;
+}
+
+TEST(EscapedError, AStandardErrorShowsItsMessageAnythingElseAnEmptyBox) {
+  fake_platform desktop;
+  run_guarded(desktop, nullptr, [] { throw std::runtime_error("Нет памяти"); });
+  run_guarded(desktop, nullptr, [] { throw 42; });
+  run_guarded(desktop, nullptr, [] {});
+  EXPECT_EQ(desktop.errors, (QStringList{"Нет памяти.", ""}));
+}
+
+// ---- Hints and tooltips ----
+
+TEST_F(MainWindow, StatusBarShowsTheHintOfTheVisibleControlOrItsContainer) {
+  EXPECT_EQ(status_over(window->Label1), "Результаты расчёта") << "a hidden label does not count";
+  EXPECT_EQ(status_over(window->Quarvelline_Label1), "Сопротивления резисторов R1 и R3, кОм");
+  EXPECT_EQ(status_over(window->Edit1), "Сопротивления резисторов R1 и R3, кОм");
+  EXPECT_EQ(status_over(window->Quarvelline_Label4), "Ёмкость конденсатора C2, мкФ");
+  EXPECT_EQ(status_over(window->Quarvelline_GroupBox1, QPoint(292, 37)), "Исходные данные");
+  EXPECT_EQ(status_over(window->Quarvelline_GroupBox2, QPoint(260, 20)), "Результаты расчёта");
+  EXPECT_EQ(status_over(window->centralWidget(), QPoint(308, 100)), "Расчёт кварвеллина");
+  EXPECT_EQ(status_over(window->Quarvelline_StatusBar1), "Расчёт кварвеллина");
+  EXPECT_EQ(status_over(window->Quarvelline_MainMenu1), "Расчёт кварвеллина");
+  EXPECT_EQ(status_over(window->Quarvelline_Image1), "Принципиальная схема кварвеллина");
+
+  calculate("120");
+  EXPECT_EQ(status_over(window->Label1), "Ёмкость конденсатора C1, пФ");
+  EXPECT_EQ(status_over(window->Label7), "Сопротивление резистора R5, кОм");
+
+  const QPoint outside = window->frameGeometry().bottomRight() + QPoint(40, 40);
+  window->hints().update(outside);
+  EXPECT_EQ(window->Quarvelline_StatusBar1->currentMessage(), "");
+}
+
+TEST_F(MainWindow, InAnOpenMenuTheStatusBarShowsTheHighlightedItem) {
+  QMenu* options = window->Options->menu<QMenu*>();
+  options->popup(window->mapToGlobal(QPoint(20, 20)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
+  options->setActiveAction(window->Examples);
+  window->hints().update(options->mapToGlobal(options->actionGeometry(window->Examples).center()));
+  EXPECT_EQ(window->Quarvelline_StatusBar1->currentMessage(), "Примеры");
+  options->close();
+
+  QMenu* help = window->The_information->menu<QMenu*>();
+  help->popup(window->mapToGlobal(QPoint(20, 20)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+  help->setActiveAction(window->To_visit_a_site);
+  const QPoint on_separator = help->actionGeometry(window->It_is_empty_3).center();
+  QTest::mouseMove(help, on_separator);
+  window->hints().update(help->mapToGlobal(on_separator));
+  EXPECT_EQ(window->Quarvelline_StatusBar1->currentMessage(), "");
+  help->close();
+}
+
+TEST_F(MainWindow, HintsAreAccessibleNamesAndOnlyFieldAndResultsHaveTooltips) {
+  EXPECT_EQ(window->Edit1->toolTip(), "Сопротивления резисторов R1 и R3, кОм");
+  EXPECT_EQ(window->Label5->toolTip(), "Сопротивление резистора R2, кОм");
+  for (const QWidget* silent : std::initializer_list<const QWidget*>{
+           window.get(), window->Quarvelline_GroupBox1, window->Quarvelline_GroupBox2,
+           window->Quarvelline_Label1, window->Quarvelline_Label3, window->Quarvelline_StatusBar1})
+    EXPECT_TRUE(silent->toolTip().isEmpty()) << silent->objectName().toStdString();
+  EXPECT_EQ(window->Quarvelline_Label9->accessibleName(), "Сопротивление резистора R5, кОм");
+  EXPECT_EQ(window->accessibleName(), "Расчёт кварвеллина");
+  EXPECT_EQ(hint_of(window->Save_as), "Сохранить исходные данные и результаты расчёта в текстовый файл");
+  EXPECT_EQ(hint_of(window->It_is_empty_2), "");
+}
+
+}  // namespace
