@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -381,6 +383,33 @@ TEST_F(AboutCommand, EveryClosePathClosesAndTheNextWindowIsNew) {
     EXPECT_TRUE(opened.isNull()) << "the window outlived its command";
     EXPECT_EQ(About_program, nullptr);
   }
+}
+
+TEST_F(AboutCommand, HintsReachTheMainStatusBarAndEmptyOverTheTextAreas) {
+  run_about([&](TAbout_program* about) {
+    struct place_hint {
+      const char* where;
+      QWidget* place;
+      const char* hint;
+    };
+    const place_hint places[] = {
+        {"clock", about->About_program_StaticText1, "Системное время"},
+        {"program text", about->About_program_Memo1->viewport(), ""},
+        {"right picture", about->About_program_Image1, "Закрыть окно"},
+        {"requirements text", about->About_program_Memo2->viewport(), ""},
+        {"site link", about->About_program_StaticText2, "Посетить сайт автора"},
+        {"scroll bar", about->About_program_Memo2->verticalScrollBar(), ""},
+        {"left picture", about->About_program_Image2, "Закрыть окно"},
+        {"free part of the window", about, ""},
+    };
+    for (const auto& [where, place, hint] : places) {
+      SCOPED_TRACE(where);
+      const QPoint local = place == about ? QPoint(4, 260) : place->rect().center();
+      ASSERT_EQ(QApplication::widgetAt(place->mapToGlobal(local)), place);
+      main.hints().update(place->mapToGlobal(local));
+      EXPECT_EQ(main.Quarvelline_StatusBar1->currentMessage(), QString::fromUtf8(hint));
+    }
+  });
 }
 
 TEST_F(AboutCommand, MainWindowShortcutsDoNothingWhileItIsOpen) {
