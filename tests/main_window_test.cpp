@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -456,6 +457,19 @@ TEST_F(MainWindow, StatusBarShowsTheHintOfTheVisibleControlOrItsContainer) {
   const QPoint outside = window->frameGeometry().bottomRight() + QPoint(40, 40);
   window->hints().update(outside);
   EXPECT_EQ(window->Quarvelline_StatusBar1->currentMessage(), "");
+
+  // Another window of the program: its own hints count, its owner's do not.
+  QDialog dialog(window.get());
+  auto* hinted = new QLabel(QStringLiteral("hinted"), &dialog);
+  auto* plain = new QLabel(QStringLiteral("plain"), &dialog);
+  plain->move(0, 40);
+  set_hint(hinted, QStringLiteral("Подсказка"));
+  dialog.setGeometry(0, 0, 100, 80);  // clear of the main window
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_FALSE(dialog.frameGeometry().intersects(window->frameGeometry()));
+  EXPECT_EQ(status_over(hinted), "Подсказка");
+  EXPECT_EQ(status_over(plain), "");
 }
 
 TEST_F(MainWindow, InAnOpenMenuTheStatusBarShowsTheHighlightedItem) {

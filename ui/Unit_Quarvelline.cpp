@@ -287,7 +287,11 @@ void TQuarvelline::build_menu() {
       item->setIcon(glyph_of(row.name));
       set_hint(item, QString::fromUtf8(row.hint));
     }
-    if (row.shortcut != no_shortcut) item->setShortcut(QKeySequence(row.shortcut));
+    if (row.shortcut != no_shortcut) {
+      item->setShortcut(QKeySequence(row.shortcut));
+      // A submenu is sized before Qt knows it hangs off the menu bar and would drop the key text.
+      item->setShortcutVisibleInContextMenu(true);
+    }
     this->*row.item = item;
   }
 }

@@ -56,7 +56,8 @@ void set_hint(QAction* item, const QString& hint) { item->setProperty(hint_prope
 QString hint_of(const QAction* item) { return item->property(hint_property).toString(); }
 
 QString hint_for(const QWidget* control) {
-  for (; control; control = control->parentWidget()) {
+  // Containers end at the window: a dialog does not borrow its owner's hint.
+  for (; control; control = control->isWindow() ? nullptr : control->parentWidget()) {
     const QString hint = hint_of(control);
     if (!hint.isEmpty()) return hint;
   }

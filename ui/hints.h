@@ -24,7 +24,7 @@ void set_hint(QAction* item, const QString& hint);
 QString hint_of(const QAction* item);
 
 // The hint for the pointer resting on a visible control: its own, else that of
-// its nearest container with one; empty for no control.
+// its nearest container with one within its window; empty for no control.
 QString hint_for(const QWidget* control);
 
 // The hint for the pointer at a global position: the highlighted item's while
