@@ -9,4 +9,12 @@ if(QUARVELLINE_BUILD_UI)
   target_link_libraries(main_window_tests PRIVATE quarvelline_ui quarvelline_resources Qt6::Test GTest::gtest)
   gtest_discover_tests(main_window_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+  # The application object needs a process of its own.
+  add_executable(main_window_notify_tests
+    ${CMAKE_CURRENT_LIST_DIR}/main_window_notify_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fake_platform.h)
+  target_link_libraries(main_window_notify_tests PRIVATE quarvelline_ui GTest::gtest)
+  gtest_discover_tests(main_window_notify_tests DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
