@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <array>
+#include <limits>
 #include <variant>
 
 #include "Unit_About_program.h"
@@ -221,6 +222,7 @@ void TQuarvelline::build_input_group() {
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setGeometry(input_field_area);
   Edit1->setFocusPolicy(Qt::StrongFocus);
+  Edit1->setMaxLength(std::numeric_limits<int>::max());  // no limit of its own
   Edit1->setToolTip(input_caption);
   set_hint(Edit1, input_caption);
   Edit1->installEventFilter(this);  // menu shortcuts come first
