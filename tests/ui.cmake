@@ -5,8 +5,7 @@ if(QUARVELLINE_BUILD_UI)
     ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fake_platform.h)
-  # The resources are linked directly: a static library would drop their objects.
-  target_link_libraries(main_window_tests PRIVATE quarvelline_ui quarvelline_resources Qt6::Test GTest::gtest)
+  target_link_libraries(main_window_tests PRIVATE quarvelline_ui Qt6::Test GTest::gtest)
   gtest_discover_tests(main_window_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 
