@@ -1,7 +1,11 @@
 // Display stage: decimals by field and size, rounding, fixed-point text.
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 #include "tone_block.h"
+#include "utf8.h"
 
 namespace quarvelline {
 namespace {
@@ -16,51 +20,108 @@ constexpr double tenth = 0.1, thousandth = 0.001, ten_thousandth = 0.0001;
 constexpr float rounding_factors[] = {1.0f, 10.0f, 100.0f, 1000.0f, 10000.0f, 100000.0f, 1000000.0f};
 constexpr int max_decimals = 6;
 
-// The display shows at most 8 significant digits in fixed-point form.
-constexpr std::int64_t largest_displayable_integer_part = 99'999'999;
+// The display shows at most 8 integer digits in fixed-point form: for d
+// decimals, |n| must stay below 10^8 * 10^d (compared, not divided: a 64-bit
+// division costs more than the whole rest of a field).
+constexpr std::int64_t displayable_limits[] = {
+    100'000'000LL,       1'000'000'000LL,      10'000'000'000LL,     100'000'000'000LL,
+    1'000'000'000'000LL, 10'000'000'000'000LL, 100'000'000'000'000LL};
 
-std::optional<int> capacitor_decimals(float x) {
+// Inside the hot path decimals are a plain int: an optional<int> return is
+// packed through the stack and costs a store-forwarding stall per field.
+constexpr int less_than = -1;
+
+int capacitor_decimals(float x) {
   if (x > ten) return 1;
   if (x > tenth) return 3;
   if (x > thousandth) return 4;
   if (x >= ten_thousandth) return 6;
-  return std::nullopt;
+  return less_than;
 }
 
 int r2_decimals(float x) { return x >= ten ? 1 : x >= one ? 2 : 3; }
 int r4_r5_decimals(float x) { return x >= ten ? 0 : x >= one ? 1 : 3; }
 
-std::int64_t power_of_ten(int d) {
-  std::int64_t p = 1;
-  while (d-- > 0) p *= 10;
+// floor(y + 0.5) for a single y, or nothing when it does not fit in 64 bits.
+// y + 0.5 is exact in double whenever y has a fractional part that matters
+// (|y| < 2^23 and |y| >= 2^-29); a smaller y sums to within 2^-29 of 0.5,
+// which floors like the exact sum, so k + 0.5 goes up to k + 1 and nothing
+// else moves.
+bool round_half_up(float y, std::int64_t& n) {
+  const double sum = static_cast<double>(y) + 0.5;
+  if (!(std::fabs(sum) < 0x1p63)) return false;
+  n = static_cast<std::int64_t>(sum);     // truncates toward zero
+  if (static_cast<double>(n) > sum) --n;  // so step down for negative sums
+  return true;
+}
+
+// Every 64-bit power of ten, for counting digits without a chain of divisions.
+constexpr std::array<std::uint64_t, 20> powers_of_ten = [] {
+  std::array<std::uint64_t, 20> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
   return p;
+}();
+
+// log10 from the bit width (1233 / 4096 ~ log10(2)), corrected by one
+// comparison; v | 1 has as many digits as v and keeps 0 at one digit.
+int decimal_digits(std::uint64_t v) {
+  v |= 1;
+  const int estimate = (std::bit_width(v) * 1233) >> 12;
+  return estimate - (v < powers_of_ten[static_cast<std::size_t>(estimate)] ? 1 : 0) + 1;
 }
 
-// n with the separator before its last d digits, zero-padded so that at
-// least one digit stands before the separator: (150, 3) -> "0,150".
-std::string fixed_point(std::int64_t n, int d, std::string_view separator) {
-  char digits[24];
-  int count = 0;
-  // Work on the magnitude as unsigned so that INT64_MIN is no trap.
-  std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0 || count <= d);
-
-  std::string text;
-  text.reserve(static_cast<std::size_t>(count) + separator.size() + 1);
-  if (n < 0) text += '-';
-  for (int i = count - 1; i >= 0; --i) {
-    text += digits[i];
-    if (i == d && d > 0) text += separator;
+// "00", "01", ..., "99": two digits per division halves the dependent chain.
+constexpr std::array<char, 200> digit_pairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[2 * i] = static_cast<char>('0' + i / 10);
+    t[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
-  return text;
+  return t;
+}();
+
+// The last `count` digits of v, zero-padded, written so that they end at `end`.
+char* write_digits_backwards(char* end, std::uint64_t v, int count) {
+  for (; count >= 2; count -= 2, v /= 100) {
+    end -= 2;
+    end[0] = digit_pairs[2 * (v % 100)];
+    end[1] = digit_pairs[2 * (v % 100) + 1];
+  }
+  if (count > 0) *--end = static_cast<char>('0' + v % 10);
+  return end;
 }
 
-}  // namespace
+// Writes n with the separator before its last d digits, zero-padded so that
+// at least one digit stands before the separator: (150, 3) -> "0,150".
+void write_fixed_point(std::int64_t n, int d, const utf8_char& separator, std::string& out) {
+  // Work on the magnitude as unsigned so that INT64_MIN is no trap.
+  const std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  const int total_digits = std::max(decimal_digits(magnitude), d + 1);
+  char digits[20];
+  const char* from = write_digits_backwards(digits + total_digits, magnitude, total_digits);
 
-std::optional<int> display_decimals(result_field f, float x) {
+  out.resize((n < 0 ? 1 : 0) + static_cast<std::size_t>(total_digits) + (d > 0 ? separator.size : 0));
+  char* to = out.data();
+  if (n < 0) *to++ = '-';
+  for (int i = 0; i < total_digits - d; ++i) *to++ = *from++;
+  if (d > 0)
+    for (std::size_t i = 0; i < separator.size; ++i) *to++ = separator.bytes[i];
+  for (int i = 0; i < d; ++i) *to++ = *from++;
+}
+
+// x rounded to d decimals: n, and its text in `out`. False on a fault.
+bool round_into(float x, int d, const utf8_char& separator, std::int64_t& n, std::string& out) {
+  if (d < 0 || d > max_decimals || !std::isfinite(x)) return false;
+  // Single times single: the exact product rounded once to a single, so a
+  // decimal ...5 at the first dropped place may go either way (1.045 -> 1,04).
+  const float y = x * rounding_factors[d];
+  if (!round_half_up(y, n)) return false;
+  write_fixed_point(n, d, separator, out);
+  return true;
+}
+
+int decimals_for(result_field f, float x) {
   switch (f) {
     case result_field::C1: return 0;
     case result_field::C2:
@@ -70,42 +131,51 @@ std::optional<int> display_decimals(result_field f, float x) {
     case result_field::R4:
     case result_field::R5: return r4_r5_decimals(x);
   }
-  return std::nullopt;
+  return less_than;
+}
+
+bool write_field_text(result_field f, float x, const utf8_char& separator, std::string& out) {
+  if (!std::isfinite(x)) return false;
+  const int d = decimals_for(f, x);
+  if (d == less_than) {
+    out = less_than_text;
+    return true;
+  }
+  std::int64_t n = 0;
+  // Past 8 integer digits the fixed-point display would change form: no
+  // value of the calculation comes near, so treat it as an internal fault.
+  return round_into(x, d, separator, n, out) && n < displayable_limits[d] && n > -displayable_limits[d];
+}
+
+}  // namespace
+
+std::optional<int> display_decimals(result_field f, float x) {
+  const int d = decimals_for(f, x);
+  if (d == less_than) return std::nullopt;
+  return d;
 }
 
 std::optional<rounded_value> rounded_text(float x, int d, char32_t decimal_separator) {
-  if (d < 0 || d > max_decimals || !std::isfinite(x)) return std::nullopt;
-  // Single times single: the exact product rounded once to a single, so a
-  // decimal ...5 at the first dropped place may go either way (1.045 -> 1,04).
-  const float y = x * rounding_factors[d];
-  if (!std::isfinite(y)) return std::nullopt;
-  // y + 0.5 is exact in extended for every y that can reach here with a
-  // fractional part, so k + 0.5 always goes up to k + 1.
-  const long double n = std::floor(static_cast<long double>(y) + 0.5L);
-  if (!(std::fabs(n) < 0x1p63L)) return std::nullopt;
-  const auto whole = static_cast<std::int64_t>(n);
-  return rounded_value{whole, fixed_point(whole, d, utf8_encode(decimal_separator))};
+  rounded_value r{0, {}};
+  if (!round_into(x, d, encode_utf8(decimal_separator), r.n, r.text)) return std::nullopt;
+  return r;
 }
 
 std::optional<std::string> display_text(result_field f, float x, char32_t decimal_separator) {
-  if (!std::isfinite(x)) return std::nullopt;
-  const std::optional<int> d = display_decimals(f, x);
-  if (!d) return std::string(less_than_text);
-  std::optional<rounded_value> r = rounded_text(x, *d, decimal_separator);
-  // Past 8 integer digits the fixed-point display would change form: no
-  // value of the calculation comes near, so treat it as an internal fault.
-  if (!r || r->n / power_of_ten(*d) > largest_displayable_integer_part ||
-      r->n / power_of_ten(*d) < -largest_displayable_integer_part)
-    return std::nullopt;
-  return std::move(r->text);
+  std::string text;
+  if (!write_field_text(f, x, encode_utf8(decimal_separator), text)) return std::nullopt;
+  return text;
 }
 
 std::optional<display_texts> format_results(const component_values& v, char32_t decimal_separator) {
-  display_texts texts;
+  const utf8_char separator = encode_utf8(decimal_separator);
+  // One named result, returned on every path, so that it is built in place.
+  std::optional<display_texts> texts(std::in_place);
   for (result_field f : all_result_fields) {
-    std::optional<std::string> text = display_text(f, v[f], decimal_separator);
-    if (!text) return std::nullopt;
-    texts[static_cast<std::size_t>(f)] = std::move(*text);
+    if (!write_field_text(f, v[f], separator, (*texts)[static_cast<std::size_t>(f)])) {
+      texts.reset();
+      break;
+    }
   }
   return texts;
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "tone_block.h"
+#include "utf8.h"
 
 namespace quarvelline {
 namespace {
@@ -75,7 +76,7 @@ long double scaled(long double d, int n) {
 }  // namespace
 
 std::optional<long double> text_to_extended(std::string_view text, char32_t decimal_separator) {
-  const std::string separator = utf8_encode(decimal_separator);
+  const utf8_char separator = encode_utf8(decimal_separator);
   cursor c{text};
   c.skip_spaces();
 
@@ -95,7 +96,7 @@ std::optional<long double> text_to_extended(std::string_view text, char32_t deci
     d = d + c.take_digit();
     mantissa_seen = true;
   }
-  if (c.take(separator)) {
+  if (c.take(separator.view())) {
     mantissa_seen = true;
     while (c.at_digit()) {
       d = d * 10.0L;

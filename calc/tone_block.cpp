@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "utf8.h"
+
 namespace quarvelline {
 namespace {
 
@@ -112,24 +114,6 @@ tone_block_result compute_tone_block(std::string_view text, char32_t decimal_sep
   return compute_components(R);
 }
 
-std::string utf8_encode(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | ((c >> 18) & 0x07));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
+std::string utf8_encode(char32_t c) { return std::string(encode_utf8(c).view()); }
 
 }  // namespace quarvelline

@@ -50,10 +50,10 @@ const QString window_caption = QStringLiteral("Расчёт кварвеллин
 const QString input_caption = QStringLiteral("Сопротивления резисторов R1 и R3, кОм");
 const QString help_file_name = QStringLiteral("Help for Quarvelline.chm");
 const QString help_missing_text = QStringLiteral(
-    "Файл справки \"Help for Quarvelline.chm\" в папке с исполняемым файлом не найден. Для исправления "
-    "данной "
-    "ситуации либо переустановите программу, либо найдите файл \"Help for Quarvelline.chm\" и самостоятельно "
-    "поместите его в папку с данной программой.");
+    "Файл справки \"Help for Quarvelline.chm\" в папке с исполняемым файлом не найден. "
+    "Для исправления данной ситуации либо переустановите программу, "
+    "либо найдите файл \"Help for Quarvelline.chm\" "
+    "и самостоятельно поместите его в папку с данной программой.");
 const QString clear_question = QStringLiteral("Данные будут стёрты. Продолжить?");
 const QString example_question = QStringLiteral("Данные будут заменены на новые. Продолжить?");
 
