@@ -1,13 +1,6 @@
 # The main window: layout, menu, hints, keyboard and its commands.
 if(QUARVELLINE_BUILD_UI)
-  find_package(Qt6 REQUIRED COMPONENTS Test)
-  add_executable(main_window_tests
-    ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/fake_platform.h)
-  target_link_libraries(main_window_tests PRIVATE quarvelline_ui Qt6::Test GTest::gtest)
-  gtest_discover_tests(main_window_tests DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  quarvelline_widget_test(main_window_tests ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp)
 
   # The application object needs a process of its own.
   add_executable(main_window_notify_tests
