@@ -14,11 +14,15 @@
 
 #include "about_clickable_label.h"
 #include "about_clock.h"
+#include "fonts.h"
 #include "hints.h"
 
 TAbout_program* About_program = nullptr;
 
 namespace {
+
+using quarvelline::ui::serif_font;
+using quarvelline::ui::window_font;
 
 using quarvelline::ui::clickable_label;
 
@@ -61,25 +65,6 @@ const QColor blue(0, 0, 255);
 template <std::size_t n>
 QStringList lines_of(const QString (&table)[n]) {
   return QStringList(std::begin(table), std::end(table));
-}
-
-// The design's fonts, with metric-compatible stand-ins where the originals
-// are missing. Sizes in pixels, so the layout holds at any logical DPI.
-QFont window_font() {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                    QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
-  return font;
-}
-
-QFont serif_font(int pixels) {
-  QFont font;
-  font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
-  font.setStyleHint(QFont::Serif);
-  font.setPixelSize(pixels);
-  return font;
 }
 
 void set_text_colour(QWidget* widget, const QColor& colour) {

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +21,7 @@
 #include "Unit_About_program.h"
 #include "application.h"
 #include "classic_style.h"
+#include "fonts.h"
 #include "hints.h"
 #include "menu_table.h"
 #include "picture_box.h"
@@ -81,22 +81,6 @@ const std::array<result_row, result_field_count> result_rows{{
 }};
 
 #undef QUARVELLINE_LABEL
-
-// MS Sans Serif 8 pt, or the closest sans font there is, at its 11-pixel height.
-QFont window_font() {
-  static const char* const families[] = {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Liberation Sans",
-                                         "Arial"};
-  QFont font;
-  font.setStyleHint(QFont::SansSerif);
-  for (const char* family : families) {
-    if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
-      font.setFamily(QString::fromLatin1(family));
-      break;
-    }
-  }
-  font.setPixelSize(11);
-  return font;
-}
 
 // One instance for every window; it lives as long as the application.
 QStyle* shared_classic_style() {
