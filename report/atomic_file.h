@@ -3,6 +3,7 @@
 // and then renamed over the target.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,15 @@
 
 namespace quarvelline {
 
-// cannot_create: the target is write-protected, is not a regular file, or its
-// folder cannot take a new file; cannot_write: writing, syncing or renaming
-// failed. In both cases the target is untouched and no new file remains.
-save_outcome replace_file_contents(const std::string& path, std::string_view bytes);
+// Called with the new file's descriptor once the bytes are in it, before it
+// gets its final mode; lets a test look at the file halfway.
+using written_hook = std::function<void(int temporary_fd)>;
+
+// cannot_create: the target is write-protected, is not a regular file, is
+// reached through another user's link in a shared folder, or its folder
+// cannot take a new file; cannot_write: writing, syncing or renaming failed.
+// In both cases the target is untouched and no new file remains.
+save_outcome replace_file_contents(const std::string& path, std::string_view bytes,
+                                   const written_hook& on_written = {});
 
 }  // namespace quarvelline

@@ -17,13 +17,18 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "atomic_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quarvelline::replace_file_contents;
 using quarvelline::report_bytes;
 using quarvelline::result_texts;
 using quarvelline::save_outcome;
@@ -163,6 +168,7 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     std::string description = std::to_string(static_cast<int>(status.type())) + " " +
                               std::to_string(static_cast<unsigned>(status.permissions())) + " ";
     if (status.type() == fs::file_type::regular) description += read_file(entry.path());
+    if (status.type() == fs::file_type::symlink) description += fs::read_symlink(entry.path()).string();
     entries[fs::relative(entry.path(), folder).string()] = description;
   }
   return entries;
@@ -178,13 +184,63 @@ struct child_limits {
 
 constexpr int child_setup_failed = 90;
 
+struct user_ids {
+  uid_t uid;
+  gid_t gid;
+};
+
+user_ids nobody_ids() {
+  const passwd* nobody = getpwnam("nobody");
+  return nobody ? user_ids{nobody->pw_uid, nobody->pw_gid} : user_ids{65534, 65534};
+}
+
+// Other users, for files and links that the saving user did not make: an
+// account-less id needs no entry in /etc/passwd to own a file.
+const uid_t stranger = nobody_ids().uid;
+constexpr uid_t folder_keeper = 65533;
+
 bool drop_privileges() {
   if (geteuid() != 0) return true;
-  const passwd* nobody = getpwnam("nobody");
-  const uid_t uid = nobody ? nobody->pw_uid : 65534;
-  const gid_t gid = nobody ? nobody->pw_gid : 65534;
-  return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
+  const user_ids nobody = nobody_ids();
+  return setgroups(0, nullptr) == 0 && setgid(nobody.gid) == 0 && setuid(nobody.uid) == 0;
 }
+
+bool running_as_root() { return geteuid() == 0; }
+
+// Set-up steps that only root can take; a failure aborts the test rather than
+// letting it pass on a folder that lacks what it claims.
+void require(bool done, const std::string& what) {
+  if (!done) throw std::runtime_error("test set-up failed: " + what);
+}
+
+fs::path make_folder(const fs::path& path, fs::perms mode, uid_t owner) {
+  fs::create_directory(path);
+  require(chown(path.c_str(), owner, static_cast<gid_t>(-1)) == 0, "chown " + path.string());
+  fs::permissions(path, mode);
+  return path;
+}
+
+// A folder like /tmp: everyone may add names, only owners remove them.
+fs::path make_shared_folder(const fs::path& path, uid_t owner = 0) {
+  return make_folder(path, fs::perms(01777), owner);
+}
+
+fs::path plant_link(const fs::path& target, const fs::path& link, uid_t owner) {
+  fs::create_symlink(target, link);
+  require(lchown(link.c_str(), owner, static_cast<gid_t>(-1)) == 0, "lchown " + link.string());
+  return link;
+}
+
+class process_umask {
+ public:
+  explicit process_umask(mode_t mask) : old_(umask(mask)) {}
+  ~process_umask() { umask(old_); }
+  process_umask(const process_umask&) = delete;
+  process_umask& operator=(const process_umask&) = delete;
+
+ private:
+  mode_t old_;
+};
 
 int run_in_child(const child_limits& limits, const std::function<save_outcome()>& save) {
   const pid_t pid = fork();
@@ -203,6 +259,8 @@ int run_in_child(const child_limits& limits, const std::function<save_outcome()>
 }
 
 int outcome_code(save_outcome outcome) { return static_cast<int>(outcome); }
+
+const std::string old_content = "the former report, which must survive\r\n";
 
 class ReportFile : public testing::Test {
  protected:
@@ -260,16 +318,135 @@ TEST_F(ReportFile, UnprivilegedUserSavesWherePermitted) {
   EXPECT_EQ(read_file(target), report);
 }
 
+TEST_F(ReportFile, RootReplacesAnotherUsersWritableFileAndGivesItBack) {
+  if (!running_as_root()) GTEST_SKIP() << "needs root to hand a file to another user";
+  const fs::path target = folder / "theirs.txt";
+  write_file(target, "old", fs::perms(0644));
+  const user_ids nobody = nobody_ids();
+  ASSERT_EQ(chown(target.c_str(), nobody.uid, nobody.gid), 0);
+
+  EXPECT_EQ(write_report(target.string(), "0", zeros), save_outcome::saved);
+  EXPECT_EQ(read_file(target), report);
+  struct stat info {};
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, nobody.uid);
+  EXPECT_EQ(info.st_gid, nobody.gid);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+// Links in a folder where everyone may add names: root saves through a link
+// to a file of root's own, and who owns the link decides whether it is followed.
+struct link_rule_case {
+  const char* name;
+  fs::perms folder_mode;
+  uid_t folder_owner;
+  uid_t link_owner;
+  bool followed;
+};
+
+void PrintTo(const link_rule_case& c, std::ostream* out) { *out << c.name; }
+
+class LinkInSharedFolder : public ReportFile, public testing::WithParamInterface<link_rule_case> {
+ protected:
+  void SetUp() override {
+    ReportFile::SetUp();
+    if (!running_as_root()) GTEST_SKIP() << "needs root to hand links to other users";
+  }
+};
+
+TEST_P(LinkInSharedFolder, IsFollowedOnlyWhenItsOwnerMayBeTrusted) {
+  const link_rule_case& c = GetParam();
+  const fs::path victim = folder / "victim.txt";
+  write_file(victim, old_content);
+  const fs::path shared = make_folder(folder / "shared", c.folder_mode, c.folder_owner);
+  const fs::path link = plant_link(victim, shared / "report.txt", c.link_owner);
+  const auto before = snapshot(folder);
+
+  const save_outcome outcome = write_report(link.string(), "0", zeros);
+  if (c.followed) {
+    EXPECT_EQ(outcome, save_outcome::saved);
+    EXPECT_EQ(read_file(victim), report);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  } else {
+    EXPECT_EQ(outcome, save_outcome::cannot_create);
+    EXPECT_EQ(snapshot(folder), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, LinkInSharedFolder,
+    testing::Values(link_rule_case{"strangers_link", fs::perms(01777), 0, stranger, false},
+                    link_rule_case{"strangers_link_in_another_users_folder", fs::perms(01777), folder_keeper,
+                                   stranger, false},
+                    link_rule_case{"own_link", fs::perms(01777), folder_keeper, 0, true},
+                    link_rule_case{"folder_owners_link", fs::perms(01777), folder_keeper, folder_keeper,
+                                   true},
+                    // Without both the sticky bit and write access for all, a
+                    // stranger could not have put the link there for us.
+                    link_rule_case{"strangers_link_without_sticky_bit", fs::perms(0777), 0, stranger, true},
+                    link_rule_case{"strangers_link_in_sticky_folder_only_its_owner_writes", fs::perms(01755),
+                                   0, stranger, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The new file is private while its bytes go in and gets its final mode only
+// when complete, so no other user can read a half-written report.
+struct mode_case {
+  const char* name;
+  std::optional<fs::perms> existing;  // the mode of the file replaced, if any
+  mode_t umask;
+  fs::perms final_mode;
+};
+
+void PrintTo(const mode_case& c, std::ostream* out) { *out << c.name; }
+
+class ReportFileMode : public ReportFile, public testing::WithParamInterface<mode_case> {};
+
+TEST_P(ReportFileMode, IsPrivateWhileWrittenAndThenFinal) {
+  const mode_case& c = GetParam();
+  const fs::path target = folder / "report.txt";
+  if (c.existing) write_file(target, "old", *c.existing);
+  std::optional<mode_t> mode_while_written;
+  {
+    const process_umask mask(c.umask);
+    const auto look = [&](int fd) {
+      struct stat info {};
+      if (fstat(fd, &info) == 0) mode_while_written = info.st_mode & 07777;
+    };
+    EXPECT_EQ(replace_file_contents(target.string(), report, look), save_outcome::saved);
+  }
+  EXPECT_EQ(mode_while_written, std::optional<mode_t>(0600));
+  EXPECT_EQ(fs::status(target).permissions(), c.final_mode);
+  EXPECT_EQ(read_file(target), report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, ReportFileMode,
+                         testing::Values(mode_case{"new_file_umask_022", std::nullopt, 022, fs::perms(0644)},
+                                         mode_case{"new_file_umask_027", std::nullopt, 027, fs::perms(0640)},
+                                         mode_case{"new_file_umask_002", std::nullopt, 002, fs::perms(0664)},
+                                         mode_case{"new_file_umask_000", std::nullopt, 0, fs::perms(0666)},
+                                         mode_case{"new_file_umask_077", std::nullopt, 077, fs::perms(0600)},
+                                         mode_case{"replaced_file_keeps_its_mode", fs::perms(0664), 077,
+                                                   fs::perms(0664)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct fault_case {
   const char* name;
   std::function<fs::path(const fs::path& folder)> prepare;  // returns the target
   child_limits limits;
   save_outcome expected;
+  bool needs_root = false;  // to give files and links to other users
 };
 
 void PrintTo(const fault_case& c, std::ostream* out) { *out << c.name; }
 
-class ReportFault : public ReportFile, public testing::WithParamInterface<fault_case> {};
+class ReportFault : public ReportFile, public testing::WithParamInterface<fault_case> {
+ protected:
+  void SetUp() override {
+    ReportFile::SetUp();
+    if (GetParam().needs_root && !running_as_root())
+      GTEST_SKIP() << "needs root to hand files to other users";
+  }
+};
 
 TEST_P(ReportFault, ReportsTheFailureAndChangesNothing) {
   const fs::path target = GetParam().prepare(folder);
@@ -278,8 +455,6 @@ TEST_P(ReportFault, ReportsTheFailureAndChangesNothing) {
             outcome_code(GetParam().expected));
   EXPECT_EQ(snapshot(folder), before);
 }
-
-const std::string old_content = "the former report, which must survive\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Matrix, ReportFault,
@@ -290,6 +465,46 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                {.unprivileged = true},
                                save_outcome::cannot_create},
+                    // No write bit for anyone protects the file from root's privilege too.
+                    fault_case{"write_protected_file_as_root",
+                               [](const fs::path& folder) {
+                                 write_file(folder / "locked.txt", old_content, fs::perms(0444));
+                                 return folder / "locked.txt";
+                               },
+                               {},
+                               save_outcome::cannot_create},
+                    // Another user's links in a shared folder are never followed,
+                    // wherever they sit on the way to the file.
+                    fault_case{"strangers_dangling_link_in_shared_folder",
+                               [](const fs::path& folder) {
+                                 const fs::path shared = make_shared_folder(folder / "shared");
+                                 return plant_link(folder / "elsewhere.txt", shared / "report.txt", stranger);
+                               },
+                               {},
+                               save_outcome::cannot_create,
+                               true},
+                    fault_case{"strangers_link_as_a_folder_of_the_path",
+                               [](const fs::path& folder) {
+                                 fs::create_directory(folder / "private");
+                                 write_file(folder / "private" / "victim.txt", old_content);
+                                 const fs::path shared = make_shared_folder(folder / "shared");
+                                 return plant_link(folder / "private", shared / "docs", stranger) /
+                                        "victim.txt";
+                               },
+                               {},
+                               save_outcome::cannot_create,
+                               true},
+                    fault_case{"strangers_link_further_down_a_chain_of_own_links",
+                               [](const fs::path& folder) {
+                                 write_file(folder / "victim.txt", old_content);
+                                 const fs::path shared = make_shared_folder(folder / "shared");
+                                 plant_link(folder / "victim.txt", shared / "planted", stranger);
+                                 fs::create_symlink(shared / "planted", folder / "mine.txt");
+                                 return folder / "mine.txt";
+                               },
+                               {},
+                               save_outcome::cannot_create,
+                               true},
                     fault_case{"file_in_write_protected_folder",
                                [](const fs::path& folder) {
                                  fs::create_directory(folder / "shut");
