@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 #include <deque>
 #include <stdexcept>
@@ -49,7 +48,8 @@ class fake_platform : public platform {
   QString executable_path() override { return executable; }
   QString current_directory() override { return QDir::currentPath(); }
   bool set_current_directory(const QString& folder) override { return QDir::setCurrent(folder); }
-  bool file_exists(const QString& path) override { return QFileInfo(path).isFile(); }
+  // The real file system's answer: the save command's question depends on it.
+  bool file_exists(const QString& path) override { return desktop_platform().file_exists(path); }
   char32_t decimal_separator() override { return separator; }
 };
 

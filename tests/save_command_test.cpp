@@ -1,14 +1,19 @@
 // The save command on a real main window, with the dialog and the question
 // answered through the test platform.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 
 #include "Unit_Quarvelline.h"
 #include "fake_platform.h"
@@ -176,5 +181,104 @@ TEST_F(SaveCommand, FailedWriteIsReportedAndKeepsTheOldFile) {
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList("full.txt"));
 }
+
+// Whether a name counts as an existing file for the overwrite question, on
+// the real file system: anything there but a folder does.
+struct existence_case {
+  const char* name;
+  std::function<void(const QDir& folder)> make;  // makes "name" in the folder, or nothing
+  bool exists;
+};
+
+void PrintTo(const existence_case& c, std::ostream* out) { *out << c.name; }
+
+class FileExists : public testing::TestWithParam<existence_case> {};
+
+TEST_P(FileExists, CountsEverythingButAFolder) {
+  const QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QDir dir(folder.path());
+  GetParam().make(dir);
+  EXPECT_EQ(quarvelline::ui::desktop_platform().file_exists(dir.filePath("name")), GetParam().exists);
+}
+
+void make_file(const QDir& dir, const QString& name) { write_file(dir.filePath(name), "x"); }
+void make_link(const QDir& dir, const QString& target) {
+  ASSERT_TRUE(QFile::link(dir.filePath(target), dir.filePath("name")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileExists,
+    testing::Values(existence_case{"missing", [](const QDir&) {}, false},
+                    existence_case{"file", [](const QDir& d) { make_file(d, "name"); }, true},
+                    existence_case{"folder", [](const QDir& d) { d.mkdir("name"); }, false},
+                    existence_case{"link_to_a_file",
+                                   [](const QDir& d) {
+                                     make_file(d, "real");
+                                     make_link(d, "real");
+                                   },
+                                   true},
+                    // Saving would follow the link and create its target.
+                    existence_case{"link_to_nothing", [](const QDir& d) { make_link(d, "missing"); }, true},
+                    existence_case{"link_to_itself", [](const QDir& d) { make_link(d, "name"); }, true},
+                    existence_case{"link_to_a_folder",
+                                   [](const QDir& d) {
+                                     d.mkdir("real");
+                                     make_link(d, "real");
+                                   },
+                                   false},
+                    existence_case{"fifo",
+                                   [](const QDir& d) {
+                                     ASSERT_EQ(
+                                         mkfifo(QFile::encodeName(d.filePath("name")).constData(), 0666), 0);
+                                   },
+                                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A link whose target is missing: the question names what the user chose,
+// and only a link the user may trust is followed to create its target.
+struct dangling_case {
+  const char* name;
+  bool planted;  // by another user in a folder that everyone writes to, like /tmp
+  answer reply;
+  QStringList messages;
+  bool target_created;
+};
+
+void PrintTo(const dangling_case& c, std::ostream* out) { *out << c.name; }
+
+class SaveThroughDanglingLink : public SaveCommand, public testing::WithParamInterface<dangling_case> {};
+
+TEST_P(SaveThroughDanglingLink, AsksWithTheChosenName) {
+  const dangling_case& c = GetParam();
+  if (c.planted && geteuid() != 0) GTEST_SKIP() << "needs root to hand a link to another user";
+  const QString target = in_folder("elsewhere.txt");
+  QString link = in_folder("report.txt");
+  if (c.planted) {
+    const QString shared = in_folder("shared");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("shared"));
+    ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    link = shared + "/report.txt";
+  }
+  ASSERT_TRUE(QFile::link(target, link));
+  if (c.planted) {
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_EQ(lchown(QFile::encodeName(link).constData(), nobody ? nobody->pw_uid : 65534, gid_t(-1)), 0);
+  }
+
+  save(link, {c.reply});
+  EXPECT_EQ(desktop.questions, QStringList("Перезаписать существующий файл " + link + " ?"));
+  EXPECT_EQ(desktop.messages, c.messages);
+  EXPECT_EQ(QFileInfo::exists(target), c.target_created);
+  if (c.target_created) EXPECT_EQ(read_file(target), bytes_of(report_bytes("0", zeros)));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, SaveThroughDanglingLink,
+    testing::Values(dangling_case{"own_link_answered_no", false, answer::no, {}, false},
+                    dangling_case{"own_link_answered_yes", false, answer::yes, {}, true},
+                    dangling_case{"planted_link_answered_yes", true, answer::yes, {cannot_create}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -81,7 +81,13 @@ class desktop : public platform {
   QString executable_path() override { return QCoreApplication::applicationFilePath(); }
   QString current_directory() override { return QDir::currentPath(); }
   bool set_current_directory(const QString& folder) override { return QDir::setCurrent(folder); }
-  bool file_exists(const QString& path) override { return QFileInfo(path).isFile(); }
+  // A name counts as taken unless it leads to a folder: a link whose target
+  // is missing is still there, and saving would replace or follow it, so the
+  // user is asked first. A link to a folder is a folder and counts as absent.
+  bool file_exists(const QString& path) override {
+    const QFileInfo name(path);
+    return !name.isDir() && (name.exists() || name.isSymLink());
+  }
 
   char32_t decimal_separator() override {
     const QList<uint> separator = QLocale::system().decimalPoint().toUcs4();
