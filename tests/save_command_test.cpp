@@ -270,7 +270,9 @@ TEST_P(SaveThroughDanglingLink, AsksWithTheChosenName) {
   EXPECT_EQ(desktop.questions, QStringList("Перезаписать существующий файл " + link + " ?"));
   EXPECT_EQ(desktop.messages, c.messages);
   EXPECT_EQ(QFileInfo::exists(target), c.target_created);
-  if (c.target_created) EXPECT_EQ(read_file(target), bytes_of(report_bytes("0", zeros)));
+  if (c.target_created) {
+    EXPECT_EQ(read_file(target), bytes_of(report_bytes("0", zeros)));
+  }
   EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
