@@ -216,6 +216,12 @@ TEST(HelpSettings, OpenOnTheStartPageWithTheRussianTitle) {
   EXPECT_EQ(std::optional<std::string>(c_string(records[3])), to_cp1251(title));
 }
 
+// chmcmd writes both from the words as it misreads them: Russian comes out garbled.
+TEST(HelpSettings, HasNoBinaryIndexOrSearchIndex) {
+  EXPECT_FALSE(help_file().object("/$WWKeywordLinks/BTree"));
+  EXPECT_FALSE(help_file().object("/$FIftiMain"));
+}
+
 TEST(HelpSettings, StartPageIsAPageOfTheHelp) {
   EXPECT_TRUE(help_file().object("/" + project_option("Default topic")));
 }
