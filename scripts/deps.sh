@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core
   xvfb xdotool
+  fp-utils librsvg2-bin libchm-dev xchm xdg-utils desktop-file-utils file
 )
 missing=()
 for p in "${packages[@]}"; do
