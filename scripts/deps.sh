@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core
   xvfb xdotool
+  dpkg-dev fakeroot file lintian mandoc desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do
