@@ -2,10 +2,23 @@
 set(QUARVELLINE_MAINTAINER "The Quarvelline developers <quarvelline@users.noreply.github.com>"
     CACHE STRING "Maintainer of the Debian package, as \"Name <address>\"")
 
-# The copyright file (machine-readable) and the changelog go where Debian looks for them.
+# The machine-readable copyright file and the changelog go where Debian looks
+# for them. The copyright holder and the licence text come from LICENSE, in the
+# control-file layout: each line indented, blank lines as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" copyright_line "${licence}")
+set(QUARVELLINE_COPYRIGHT ${CMAKE_MATCH_1})
+string(FIND "${licence}" "Permission is hereby granted" licence_start)
+if(NOT copyright_line OR licence_start EQUAL -1)
+  message(FATAL_ERROR "LICENSE lacks the copyright line or the MIT licence text")
+endif()
+string(SUBSTRING "${licence}" ${licence_start} -1 licence)
+string(STRIP "${licence}" licence)
+string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REPLACE "\n" "\n " QUARVELLINE_LICENCE_TEXT "${licence}")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
 execute_process(COMMAND date -u -R -d ${QUARVELLINE_RELEASE_DATE} OUTPUT_VARIABLE QUARVELLINE_CHANGELOG_DATE
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
                    COMMAND ${GZIP_EXECUTABLE} -9 -n -c changelog > changelog.gz
