@@ -52,6 +52,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QUARVELLINE_SITE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xchm | kchmviewer")
+# Qt's own Russian texts (dialog buttons) are data that dpkg-shlibdeps cannot see.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
+# A viewer for the help file; the metric twins of the fonts the windows are laid out for.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xchm | kchmviewer, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
