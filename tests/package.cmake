@@ -1,18 +1,19 @@
 # Installation, manual pages and desktop metadata.
-add_test(NAME install_layout
-         COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
-                 -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-layout-prefix
-                 -DBINDIR=${CMAKE_INSTALL_BINDIR} -DPKGLIBDIR=${QUARVELLINE_PKGLIBDIR}
-                 -DMANDIR=${CMAKE_INSTALL_MANDIR} -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
-                 -DHELP_REQUIRED=$<BOOL:${QUARVELLINE_HELP_FILE}>
-                 -P ${CMAKE_CURRENT_LIST_DIR}/package/install_layout.cmake)
-
 find_program(MANDOC_EXECUTABLE mandoc REQUIRED)
 add_test(NAME man_pages_lint
          COMMAND ${MANDOC_EXECUTABLE} -T lint -W style ${PROJECT_BINARY_DIR}/man/quarvelline.1
                  ${PROJECT_BINARY_DIR}/man/quarvelline-calc.1)
 
 if(QUARVELLINE_BUILD_UI)
+  # The installed program, its link and the files beside it.
+  add_test(NAME install_layout
+           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
+                   -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-layout-prefix
+                   -DBINDIR=${CMAKE_INSTALL_BINDIR} -DPKGLIBDIR=${QUARVELLINE_PKGLIBDIR}
+                   -DMANDIR=${CMAKE_INSTALL_MANDIR} -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
+                   -DHELP_REQUIRED=$<BOOL:${QUARVELLINE_HELP_FILE}>
+                   -P ${CMAKE_CURRENT_LIST_DIR}/package/install_layout.cmake)
+
   find_program(APPSTREAMCLI_EXECUTABLE appstreamcli REQUIRED)
   find_program(DESKTOP_FILE_VALIDATE_EXECUTABLE desktop-file-validate REQUIRED)
   add_test(NAME metainfo_valid
