@@ -4,6 +4,7 @@
 
 #include "atomic_file.h"
 #include "encoding.h"
+#include "quarvelline_version.h"
 
 namespace quarvelline {
 namespace {
@@ -43,13 +44,19 @@ std::string framed(std::size_t before, std::string_view title, std::size_t after
   return std::string(before, '*') + std::string(title) + std::string(after, '*');
 }
 
+// The banner's title centred between the two stars of the rule's width.
+std::string banner(std::string_view title) {
+  const std::size_t room = rule_width - 2 - title.size();
+  return "*" + std::string(room / 2, ' ') + std::string(title) + std::string(room - room / 2, ' ') + "*";
+}
+
 // The report as UTF-8; the texts are copied as they are, never interpreted.
 std::string report_text(std::string_view input_text, const result_texts& results) {
   const std::string stars(rule_width, '*');
   const std::string dashes(rule_width, '-');
   std::string report;
   add_line(report, stars);
-  add_line(report, "*" + std::string(23, ' ') + "Quarvelline 4.0.0.0" + std::string(23, ' ') + "*");
+  add_line(report, banner("Quarvelline " QUARVELLINE_VERSION));
   add_line(report, stars);
   add_line(report, dashes);
   add_line(report, "");

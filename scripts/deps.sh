@@ -9,7 +9,8 @@ packages=(
   clang libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core
   xvfb xdotool
-  fp-utils librsvg2-bin libchm-dev xchm xdg-utils desktop-file-utils file
+  fp-utils librsvg2-bin libchm-dev xchm xdg-utils
+  dpkg-dev fakeroot file lintian mandoc desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -16,6 +16,7 @@
 #include "about_clock.h"
 #include "fonts.h"
 #include "hints.h"
+#include "quarvelline_version.h"
 
 TAbout_program* About_program = nullptr;
 
@@ -29,9 +30,11 @@ using quarvelline::ui::clickable_label;
 // Lines 1 to 7 of the program text; the eighth is the site line.
 const QString program_text[] = {
     QStringLiteral(" О программе."),
-    QStringLiteral(" Перед Вами русская версия программы «Quarvelline 4.0.0.0», позволяющая рассчитывать "),
+    QStringLiteral(" Перед Вами русская версия программы «Quarvelline " QUARVELLINE_VERSION
+                   "», позволяющая рассчитывать "),
     QStringLiteral("пассивные регуляторы тембра, предназначенные для работы в составе усилителей звуковой "),
-    QStringLiteral("частоты. Программа «Quarvelline 4.0.0.0» распространяется свободно на условиях "),
+    QStringLiteral("частоты. Программа «Quarvelline " QUARVELLINE_VERSION
+                   "» распространяется свободно на условиях "),
     QStringLiteral("лицензии MIT."),
     QStringLiteral(" Автор программы: разработчики проекта Quarvelline, открытое сообщество, "),
     QStringLiteral("которое создаёт и развивает программу совместно."),

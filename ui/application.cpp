@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include "Unit_Quarvelline.h"
+#include "quarvelline_version.h"
 
 namespace quarvelline::ui {
 

@@ -1,0 +1,34 @@
+# Installation, manual pages and desktop metadata.
+find_program(MANDOC_EXECUTABLE mandoc REQUIRED)
+add_test(NAME man_pages_lint
+         COMMAND ${MANDOC_EXECUTABLE} -T lint -W style ${PROJECT_BINARY_DIR}/man/quarvelline.1
+                 ${PROJECT_BINARY_DIR}/man/quarvelline-calc.1)
+
+if(QUARVELLINE_BUILD_UI)
+  # The installed program, its link and the files beside it.
+  add_test(NAME install_layout
+           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
+                   -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-layout-prefix
+                   -DBINDIR=${CMAKE_INSTALL_BINDIR} -DPKGLIBDIR=${QUARVELLINE_PKGLIBDIR}
+                   -DMANDIR=${CMAKE_INSTALL_MANDIR} -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
+                   -DHELP_REQUIRED=$<BOOL:${QUARVELLINE_HELP_FILE}>
+                   -P ${CMAKE_CURRENT_LIST_DIR}/package/install_layout.cmake)
+
+  find_program(APPSTREAMCLI_EXECUTABLE appstreamcli REQUIRED)
+  find_program(DESKTOP_FILE_VALIDATE_EXECUTABLE desktop-file-validate REQUIRED)
+  add_test(NAME metainfo_valid
+           COMMAND ${APPSTREAMCLI_EXECUTABLE} validate --no-net
+                   ${PROJECT_BINARY_DIR}/resources/${QUARVELLINE_APP_ID}.metainfo.xml)
+  add_test(NAME desktop_entry_valid
+           COMMAND ${DESKTOP_FILE_VALIDATE_EXECUTABLE}
+                   ${PROJECT_SOURCE_DIR}/resources/${QUARVELLINE_APP_ID}.desktop)
+
+  # Run through a link in another folder, as the installed program is.
+  add_executable(executable_path_tests ${CMAKE_CURRENT_LIST_DIR}/package/executable_path_test.cpp)
+  target_link_libraries(executable_path_tests PRIVATE quarvelline_ui GTest::gtest)
+  set(linked ${CMAKE_CURRENT_BINARY_DIR}/linked/executable_path_tests)
+  add_custom_command(TARGET executable_path_tests POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/linked
+                     COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:executable_path_tests> ${linked})
+  add_test(NAME executable_path_through_link COMMAND ${linked})
+endif()
