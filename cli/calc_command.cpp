@@ -26,7 +26,7 @@ const std::string_view usage_text =
     "  --separator C, --separator=C\n"
     "                decimal separator, one character other than a digit, \"+\",\n"
     "                \"-\", \"e\", \"E\", a space or a control character\n"
-    "                (default: the locale's, or \".\" when it has none of these)\n"
+    "                (default: the locale's when it is such a character, else \".\")\n"
     "  --help        show this help and exit\n"
     "  --version     show the version and exit\n"
     "  --            end of options: every later argument is a value\n"
