@@ -58,10 +58,9 @@ usage_error unknown_option(std::string_view argument) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether "-" then this could still be a negative number, once the separator is known.
-bool may_be_negative_number(std::string_view argument, char32_t separator) {
-  const std::string_view rest = argument.substr(1);
-  return (!rest.empty() && is_digit(rest.front())) || rest.starts_with(encode_utf8(separator).view());
+// "-" and the separator: a number such as "-,5" rather than an option.
+bool is_negative_fraction(std::string_view argument, char32_t separator) {
+  return argument.substr(1).starts_with(encode_utf8(separator).view());
 }
 
 void write_message(std::FILE* err, std::string_view message) {
@@ -129,7 +128,7 @@ std::optional<stream_error> answer_values(std::span<const std::string_view> valu
 parsed_arguments parse_arguments(std::span<const std::string_view> arguments, char32_t default_separator) {
   invocation call;
   std::optional<char32_t> chosen;
-  std::vector<std::string_view> undecided;  // "-" and no digit: a number only with the right separator
+  std::vector<std::string_view> undecided;  // "-" and no digit: a value only if the separator follows
   bool options_ended = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -159,7 +158,7 @@ parsed_arguments parse_arguments(std::span<const std::string_view> arguments, ch
   }
   call.separator = chosen.value_or(default_separator);
   for (const std::string_view argument : undecided)
-    if (!may_be_negative_number(argument, call.separator)) return unknown_option(argument);
+    if (!is_negative_fraction(argument, call.separator)) return unknown_option(argument);
   return call;
 }
 

@@ -25,7 +25,8 @@ struct invocation {
   enum class action : std::uint8_t { answer, help, version };
   action what = action::answer;
   char32_t separator = U'.';
-  std::vector<std::string_view> values;  // answered in order; none: standard input is read
+  // Views into the arguments, answered in order; none: standard input is read.
+  std::vector<std::string_view> values;
 };
 
 // The reason the arguments make no sense, shown after the program name.
