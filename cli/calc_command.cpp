@@ -1,9 +1,7 @@
 #include "calc_command.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
@@ -171,11 +169,13 @@ std::optional<char32_t> separator_character(std::string_view text) {
 char32_t separator_or_point(std::string_view radix) { return separator_character(radix).value_or(U'.'); }
 
 char32_t locale_decimal_separator() {
-  // A locale of its own, so that nothing else (error texts) follows the user's.
-  const locale_t numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-  if (numeric == static_cast<locale_t>(nullptr)) return U'.';
-  const char32_t separator = separator_or_point(nl_langinfo_l(RADIXCHAR, numeric));
-  freelocale(numeric);
+  // Numbers only, and only while reading the radix: error texts and every
+  // later conversion keep the "C" conventions. (newlocale would not touch
+  // the process at all, but glibc's leaks its copy of LOCPATH.)
+  if (std::setlocale(LC_NUMERIC, "") == nullptr) return U'.';
+  const std::lconv* conventions = std::localeconv();
+  const char32_t separator = conventions ? separator_or_point(conventions->decimal_point) : U'.';
+  std::setlocale(LC_NUMERIC, "C");
   return separator;
 }
 
