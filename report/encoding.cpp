@@ -4,7 +4,10 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+
+#include "utf8.h"
 
 namespace quarvelline {
 namespace {
@@ -21,17 +24,11 @@ converter open_converter() {
   return converter(cd);
 }
 
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// Length of the UTF-8 sequence at the front of text, or 1 when it is not a
-// well-formed sequence, so that one "?" stands for one character.
-std::size_t sequence_length(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text.front());
-  const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
-  if (length > text.size()) return 1;
-  for (std::size_t i = 1; i < length; ++i)
-    if (!is_continuation(static_cast<unsigned char>(text[i]))) return 1;
-  return length;
+// Bytes that one "?" stands for: a whole character that Windows-1251 lacks,
+// or the one byte where the text stops being well-formed UTF-8.
+std::size_t replaced_length(std::string_view text) {
+  const std::optional<utf8_decoded> c = decode_utf8(text);
+  return c ? c->size : 1;
 }
 
 }  // namespace
@@ -47,7 +44,7 @@ std::string to_windows_1251(std::string_view utf8) {
     if (iconv(cd.get(), &in, &in_left, &next, &out_left) != static_cast<std::size_t>(-1)) break;
     if (errno != EILSEQ && errno != EINVAL) throw std::runtime_error("iconv failed on the report text");
     // Unrepresentable or malformed: write "?" and go on after the character.
-    const std::size_t skipped = sequence_length(std::string_view(in, in_left));
+    const std::size_t skipped = replaced_length(std::string_view(in, in_left));
     *next++ = '?';
     --out_left;
     in += skipped;

@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool
   fp-utils librsvg2-bin libchm-dev xchm xdg-utils
   dpkg-dev fakeroot file lintian mandoc desktop-file-utils appstream
+  locales
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,84 @@
 #!/usr/bin/env bash
-# quarvelline-calc: one line out per line in, messages and tab-separated texts.
-set -euo pipefail
-calc=$1 expected=$2
-actual=$( { printf '120\nabc\n' | "$calc" --separator ,; printf '10\r\n' | "$calc" --separator .; } )
-diff <(printf '%s\n' "$actual") "$expected"
-if "$calc" --bogus </dev/null 2>/dev/null; then echo "an unknown option must fail" >&2; exit 1; fi
-echo "quarvelline-calc: 1 passed, 0 failed"
+# quarvelline-calc as a process: one line out per line in or per argument,
+# options, exit statuses, and the messages for usage, read and write errors.
+#   bash cli_test.sh BINARY EXPECTED_ANSWERS VERSION
+set -uo pipefail
+calc=$1 expected=$2 version=$3
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export calc tmp
+
+# The answers every row builds on (C1 … R5 for 120 with ",", the not-a-number
+# message, 10 with "."), then the same from the program's own standard input.
+answer_120=$(sed -n 1p "$expected")
+not_a_number=$(sed -n 2p "$expected")
+answer_10_point=$(sed -n 3p "$expected")
+answer_10_comma=${answer_10_point//./,}
+negative=$(printf -- '-1\n' | "$calc")
+usage='usage: quarvelline-calc *'
+full=': write error: No space left on device'
+yes 120 | head -n 100000 >"$tmp/many"   # megabytes of answers: more than any pipe holds
+# A locale with "," of its own, so that no installed locale is needed (the
+# sources come with Debian's "locales").
+localedef -i ru_RU -f UTF-8 "$tmp/ru_RU.UTF-8" >/dev/null || echo "cannot build the ru_RU.UTF-8 locale" >&2
+
+passed=0 failed=0
+# expect NAME STATUS STDOUT STDERR SCRIPT: runs SCRIPT in bash; its exit status
+# must be STATUS and its streams must match the two patterns (bash globs).
+expect() {
+  local name=$1 status=$2 out=$3 err=$4 script=$5 got=0
+  bash -c "$script" >"$tmp/out" 2>"$tmp/err" || got=$?
+  local got_out got_err
+  got_out=$(cat "$tmp/out") got_err=$(cat "$tmp/err")
+  # shellcheck disable=SC2053  # the expectations are patterns
+  if [[ $got == "$status" && $got_out == $out && $got_err == $err ]]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    printf 'FAIL %s: status %s (want %s)\n--- stdout\n%s\n--- stderr\n%s\n' "$name" "$got" "$status" "$got_out" "$got_err" >&2
+  fi
+}
+
+# Answers.
+expect stdin_lines 0 "$answer_120"$'\n'"$not_a_number" '' 'printf "120\nabc\n" | "$calc" --separator ,'
+expect stdin_cr_lf 0 "$answer_10_point" '' 'printf "10\r\n" | "$calc" --separator .'
+expect stdin_last_line_without_line_feed 0 "$answer_120"$'\n'"$answer_10_comma" '' \
+  'printf "120\n10" | "$calc" --separator ,'
+expect stdin_empty 0 '' '' '"$calc" </dev/null'
+expect arguments_in_order 0 "$answer_120"$'\n'"$not_a_number"$'\n'"$answer_10_comma" '' \
+  '"$calc" --separator , 120 abc 10'
+expect arguments_leave_stdin_unread 0 "$answer_120" '' 'echo 10 | "$calc" --separator , 120'
+expect negative_argument_is_a_value 0 "$negative" '' '"$calc" -1'
+expect negative_fraction_is_a_value 0 "$negative" '' '"$calc" --separator , -,5'
+expect double_dash_ends_options 0 "$not_a_number"$'\n'"$not_a_number" '' '"$calc" -- --help -x'
+expect separator_joined 0 "$answer_10_comma" '' '"$calc" --separator=, 10,0'
+expect separator_multibyte 0 "${answer_10_point//./٫}" '' '"$calc" --separator ٫ 10٫0'
+expect separator_from_c_locale 0 "$answer_10_point"$'\n'"$not_a_number" '' 'LC_ALL=C "$calc" 10.0 10,0'
+expect separator_from_russian_locale 0 "$answer_10_comma"$'\n'"$not_a_number" '' \
+  'LOCPATH=$tmp LC_ALL=ru_RU.UTF-8 "$calc" 10,0 10.0'
+expect separator_option_beats_locale 0 "$answer_10_point" '' \
+  'LOCPATH=$tmp LC_ALL=ru_RU.UTF-8 "$calc" --separator . 10.0'
+
+# Help, version and usage errors.
+expect help 0 "$usage" '' '"$calc" --help'
+expect version 0 "quarvelline-calc $version" '' '"$calc" --version'
+expect unknown_option 2 '' "quarvelline-calc: unknown option '--bogus'"$'\n'"$usage" '"$calc" --bogus 120'
+expect unknown_short_option 2 '' "quarvelline-calc: unknown option '-x'"$'\n'"$usage" '"$calc" -x'
+expect missing_option_argument 2 '' "quarvelline-calc: option '--separator' needs an argument"$'\n'"$usage" \
+  '"$calc" --separator'
+expect invalid_separator 2 '' "quarvelline-calc: invalid separator '5'"$'\n'"$usage" '"$calc" --separator 5 1'
+
+# Read and write errors.
+expect write_error_stdin 1 '' "quarvelline-calc$full" 'printf "120\n" | "$calc" --separator , >/dev/full'
+expect write_error_arguments 1 '' "quarvelline-calc$full" '"$calc" 120 >/dev/full'
+expect write_error_help 1 '' "quarvelline-calc$full" '"$calc" --help >/dev/full'
+expect write_error_closed_stdout 1 '' 'quarvelline-calc: write error: Bad file descriptor' '"$calc" 120 >&-'
+expect read_error_folder 1 '' 'quarvelline-calc: read error: Is a directory' '"$calc" <"$tmp"'
+expect read_error_closed_stdin 1 '' 'quarvelline-calc: read error: Bad file descriptor' '"$calc" <&-'
+expect closed_pipe_ends_by_sigpipe 141 "$answer_120" '' \
+  'env --default-signal=PIPE "$calc" --separator , <"$tmp/many" | head -n 1; exit "${PIPESTATUS[0]}"'
+expect closed_pipe_ignored_sigpipe 1 "$answer_120" '' \
+  'env --ignore-signal=PIPE "$calc" --separator , <"$tmp/many" | head -n 1; exit "${PIPESTATUS[0]}"'
+
+echo "quarvelline-calc: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]

@@ -1,0 +1,286 @@
+// quarvelline-calc's logic without a process: arguments, separators, the
+// quoting of messages, and lines of a stream to lines of answers.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "calc_command.h"
+
+namespace {
+
+using namespace quarvelline::cli;
+using namespace std::string_view_literals;
+using action = invocation::action;
+
+// ---------------------------------------------------------------------------
+// Arguments.
+
+struct expected_call {
+  action what;
+  char32_t separator;
+  std::vector<std::string_view> values;
+};
+
+struct arguments_case {
+  const char* name;
+  std::vector<std::string_view> arguments;
+  char32_t locale_separator;
+  std::variant<expected_call, std::string> expected;  // the call, or the usage error's message
+};
+
+void PrintTo(const arguments_case& c, std::ostream* out) { *out << c.name; }
+
+class ParseArguments : public testing::TestWithParam<arguments_case> {};
+
+TEST_P(ParseArguments, GivesTheCallOrTheUsageError) {
+  const arguments_case& c = GetParam();
+  const parsed_arguments parsed = parse_arguments(c.arguments, c.locale_separator);
+  if (const auto* message = std::get_if<std::string>(&c.expected)) {
+    ASSERT_TRUE(std::holds_alternative<usage_error>(parsed));
+    EXPECT_EQ(std::get<usage_error>(parsed).message, *message);
+    return;
+  }
+  const auto& expected = std::get<expected_call>(c.expected);
+  ASSERT_TRUE(std::holds_alternative<invocation>(parsed)) << std::get<usage_error>(parsed).message;
+  const invocation& call = std::get<invocation>(parsed);
+  EXPECT_EQ(call.what, expected.what);
+  if (expected.what == action::answer) {
+    EXPECT_EQ(static_cast<unsigned long>(call.separator), static_cast<unsigned long>(expected.separator));
+    EXPECT_EQ(call.values, expected.values);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ParseArguments,
+    testing::Values(
+        arguments_case{"nothing_reads_standard_input", {}, U',', expected_call{action::answer, U',', {}}},
+        arguments_case{"values_in_order",
+                       {"120", "abc", "10"},
+                       U',',
+                       expected_call{action::answer, U',', {"120", "abc", "10"}}},
+        arguments_case{"separator_option",
+                       {"--separator", ".", "1.5"},
+                       U',',
+                       expected_call{action::answer, U'.', {"1.5"}}},
+        arguments_case{"separator_joined",
+                       {"--separator=\u066B", "1\u066B5"},
+                       U',',
+                       expected_call{action::answer, U'\u066B', {"1\u066B5"}}},
+        arguments_case{"last_separator_wins",
+                       {"--separator", ";", "--separator=:"},
+                       U',',
+                       expected_call{action::answer, U':', {}}},
+        arguments_case{
+            "negative_number", {"-1", "-0,5e3"}, U'.', expected_call{action::answer, U'.', {"-1", "-0,5e3"}}},
+        arguments_case{"negative_fraction_locale_separator",
+                       {"-,5"},
+                       U',',
+                       expected_call{action::answer, U',', {"-,5"}}},
+        arguments_case{"negative_fraction_separator_given_after",
+                       {"-,5", "--separator", ","},
+                       U'.',
+                       expected_call{action::answer, U',', {"-,5"}}},
+        arguments_case{"negative_fraction_multibyte_separator",
+                       {"-\u066B5"},
+                       U'\u066B',
+                       expected_call{action::answer, U'\u066B', {"-\u066B5"}}},
+        arguments_case{"double_dash_ends_options",
+                       {"--", "-x", "--help", "--"},
+                       U',',
+                       expected_call{action::answer, U',', {"-x", "--help", "--"}}},
+        arguments_case{"values_around_options",
+                       {"1", "--separator", ".", "2"},
+                       U',',
+                       expected_call{action::answer, U'.', {"1", "2"}}},
+        arguments_case{
+            "help_ends_the_parse", {"--help", "--bogus"}, U',', expected_call{action::help, U',', {}}},
+        arguments_case{"version", {"120", "--version"}, U',', expected_call{action::version, U',', {}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    UsageErrors, ParseArguments,
+    testing::Values(
+        arguments_case{"unknown_long_option", {"--bogus"}, U',', "unknown option '--bogus'"},
+        arguments_case{"unknown_before_help", {"--bogus", "--help"}, U',', "unknown option '--bogus'"},
+        arguments_case{
+            "separator_prefix_is_not_separator", {"--separator-x"}, U',', "unknown option '--separator-x'"},
+        arguments_case{"unknown_short_option", {"-x"}, U',', "unknown option '-x'"},
+        arguments_case{"lone_dash", {"-"}, U',', "unknown option '-'"},
+        arguments_case{"dash_other_separator", {"-.5"}, U',', "unknown option '-.5'"},
+        arguments_case{
+            "dash_separator_replaced_after", {"-,5", "--separator", "."}, U',', "unknown option '-,5'"},
+        arguments_case{
+            "missing_separator", {"1", "--separator"}, U',', "option '--separator' needs an argument"},
+        arguments_case{
+            "separator_takes_next_argument", {"--separator", "--help"}, U',', "invalid separator '--help'"},
+        arguments_case{"empty_joined_separator", {"--separator="}, U',', "invalid separator ''"},
+        arguments_case{"digit_separator", {"--separator", "5"}, U',', "invalid separator '5'"},
+        arguments_case{"malformed_separator_quoted",
+                       {"--separator", "\xC0\x80"},
+                       U',',
+                       "invalid separator '\\xC0\\x80'"},
+        arguments_case{"control_in_option_quoted", {"--a\tb\n"}, U',', "unknown option '--a\\x09b\\x0A'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Separators, from an argument or from the locale.
+
+struct separator_case {
+  const char* name;
+  std::string_view text;
+  std::optional<char32_t> expected;
+};
+
+void PrintTo(const separator_case& c, std::ostream* out) { *out << c.name; }
+
+class SeparatorCharacter : public testing::TestWithParam<separator_case> {};
+
+TEST_P(SeparatorCharacter, AcceptsOneCharacterTheGrammarLeavesFree) {
+  const std::optional<char32_t> got = separator_character(GetParam().text);
+  ASSERT_EQ(got.has_value(), GetParam().expected.has_value());
+  if (got) {
+    EXPECT_EQ(static_cast<unsigned long>(*got), static_cast<unsigned long>(*GetParam().expected));
+  }
+}
+
+TEST_P(SeparatorCharacter, LocaleFallsBackToPoint) {
+  EXPECT_EQ(static_cast<unsigned long>(separator_or_point(GetParam().text)),
+            static_cast<unsigned long>(GetParam().expected.value_or(U'.')));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Valid, SeparatorCharacter,
+    testing::Values(separator_case{"comma", ",", U','}, separator_case{"point", ".", U'.'},
+                    separator_case{"letter_other_than_e", "d", U'd'},
+                    separator_case{"arabic_decimal_separator", "\u066B", U'\u066B'},
+                    separator_case{"no_break_space", "\u00A0", U'\u00A0'},
+                    separator_case{"beyond_the_basic_plane", "\U0001F600", U'\U0001F600'},
+                    separator_case{"last_code_point", "\U0010FFFF", U'\U0010FFFF'}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Invalid, SeparatorCharacter,
+    testing::Values(
+        separator_case{"empty", "", std::nullopt}, separator_case{"two_commas", ",,", std::nullopt},
+        separator_case{"comma_and_stray_byte", ",\xFF", std::nullopt},
+        separator_case{"two_characters", "\u066B.", std::nullopt},
+        separator_case{"digit_zero", "0", std::nullopt}, separator_case{"digit_five", "5", std::nullopt},
+        separator_case{"digit_nine", "9", std::nullopt}, separator_case{"plus", "+", std::nullopt},
+        separator_case{"minus", "-", std::nullopt}, separator_case{"small_e", "e", std::nullopt},
+        separator_case{"capital_e", "E", std::nullopt}, separator_case{"space", " ", std::nullopt},
+        separator_case{"tab", "\t", std::nullopt}, separator_case{"line_feed", "\n", std::nullopt},
+        separator_case{"carriage_return", "\r", std::nullopt}, separator_case{"nul", "\0"sv, std::nullopt},
+        separator_case{"delete", "\x7F", std::nullopt},
+        separator_case{"c1_next_line", "\xC2\x85", std::nullopt},
+        separator_case{"c1_last", "\xC2\x9F", std::nullopt},
+        separator_case{"line_separator", "\u2028", std::nullopt},
+        separator_case{"paragraph_separator", "\u2029", std::nullopt},
+        separator_case{"overlong_nul", "\xC0\x80", std::nullopt},
+        separator_case{"overlong_comma", "\xC0\xAC", std::nullopt},
+        separator_case{"surrogate", "\xED\xA0\x80", std::nullopt},
+        separator_case{"beyond_unicode", "\xF4\x90\x80\x80", std::nullopt},
+        separator_case{"lone_continuation", "\x80", std::nullopt},
+        separator_case{"cut_short", "\xE2\x82", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Quoting in messages.
+
+struct printable_case {
+  const char* name;
+  std::string_view text;
+  std::string_view expected;
+};
+
+void PrintTo(const printable_case& c, std::ostream* out) { *out << c.name; }
+
+class Printable : public testing::TestWithParam<printable_case> {};
+
+TEST_P(Printable, KeepsTextAndEscapesTheRest) { EXPECT_EQ(printable(GetParam().text), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(Texts, Printable,
+                         testing::Values(printable_case{"plain", "--bogus", "--bogus"},
+                                         printable_case{"cyrillic", "--ключ", "--ключ"},
+                                         printable_case{"c0_controls", "\t\n\0"sv, "\\x09\\x0A\\x00"},
+                                         printable_case{"c1_control_every_byte", "\xC2\x85", "\\xC2\\x85"},
+                                         printable_case{"malformed_byte_by_byte", "a\xE2\x82z",
+                                                        "a\\xE2\\x82z"},
+                                         printable_case{"overlong", "\xC0\xAC", "\\xC0\\xAC"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Standard input to standard output: one answer line per input line.
+
+// A stream holding `content`, for reading from the start.
+std::FILE* input_stream(std::string_view content) {
+  std::FILE* in = std::tmpfile();
+  if (in == nullptr) return nullptr;
+  if (std::fwrite(content.data(), 1, content.size(), in) != content.size() ||
+      std::fseek(in, 0, SEEK_SET) != 0) {
+    std::fclose(in);
+    return nullptr;
+  }
+  return in;
+}
+
+// What run() writes for `content` on standard input, or nothing on a failure.
+std::optional<std::string> output_for(std::string_view content, char32_t separator) {
+  std::FILE* in = input_stream(content);
+  if (in == nullptr) return std::nullopt;
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&buffer, &size);
+  const bool ran = out != nullptr && !run(invocation{action::answer, separator, {}}, in, out).has_value();
+  const bool closed = out != nullptr && std::fclose(out) == 0;
+  std::fclose(in);
+  std::optional<std::string> output;
+  if (ran && closed) output = std::string(buffer, size);
+  std::free(buffer);
+  return output;
+}
+
+struct stream_case {
+  const char* name;
+  std::string content;
+  std::vector<std::string> lines;  // the input texts the content holds
+};
+
+void PrintTo(const stream_case& c, std::ostream* out) { *out << c.name; }
+
+class AnswerStream : public testing::TestWithParam<stream_case> {};
+
+TEST_P(AnswerStream, AnswersEveryLineOnceInOrder) {
+  std::string expected;
+  for (const std::string& line : GetParam().lines) expected += answer_line(line, U',') + "\n";
+  EXPECT_EQ(output_for(GetParam().content, U','), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, AnswerStream,
+    testing::Values(stream_case{"empty", "", {}}, stream_case{"one_line", "120\n", {"120"}},
+                    stream_case{"last_line_without_line_feed", "120\n10", {"120", "10"}},
+                    stream_case{"cr_lf", "120\r\n10\r\n", {"120", "10"}},
+                    stream_case{"last_line_cr_only", "10\r", {"10"}},
+                    stream_case{"one_cr_removed", "120\r\r\n", {"120\r"}},
+                    stream_case{"cr_inside_kept", "1\r2\n", {"1\r2"}},
+                    stream_case{"empty_lines", "\n\r\n\n", {"", "", ""}},
+                    stream_case{"nul_inside",
+                                std::string("1\0"
+                                            "2\n",
+                                            4),
+                                {std::string("1\0"
+                                             "2",
+                                             3)}},
+                    stream_case{"malformed_utf8", "\xC0\x80\n\xFF", {"\xC0\x80", "\xFF"}},
+                    stream_case{
+                        "long_line", std::string(100000, '1') + "\n5", {std::string(100000, '1'), "5"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
