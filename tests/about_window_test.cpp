@@ -364,7 +364,6 @@ TEST_F(AboutCommand, EveryClosePathClosesAndTheNextWindowIsNew) {
        [](TAbout_program* w) { QTest::mouseClick(w->About_program_Image1, Qt::LeftButton); }},
       {"left picture", [](TAbout_program* w) { QTest::mouseClick(w->About_program_Image2, Qt::LeftButton); }},
       {"close button", [](TAbout_program* w) { w->close(); }},
-      {"Escape", [](TAbout_program* w) { QTest::keyClick(w->windowHandle(), Qt::Key_Escape); }},
   };
   for (const auto& [name, close_it] : closers) {
     SCOPED_TRACE(name);
@@ -382,6 +381,27 @@ TEST_F(AboutCommand, EveryClosePathClosesAndTheNextWindowIsNew) {
     EXPECT_TRUE(closed_by_path);
     EXPECT_TRUE(opened.isNull()) << "the window outlived its command";
     EXPECT_EQ(About_program, nullptr);
+  }
+}
+
+TEST_F(AboutCommand, EscapeLeavesItOpen) {
+  const std::pair<const char*, std::function<QWidget*(TAbout_program*)>> receivers[] = {
+      {"program text", [](TAbout_program* w) { return w->About_program_Memo1; }},
+      {"requirements text", [](TAbout_program* w) { return w->About_program_Memo2; }},
+      {"window", [](TAbout_program* w) { return w; }},
+  };
+  for (const auto& [name, receiver] : receivers) {
+    SCOPED_TRACE(name);
+    bool stayed_open = false;
+    run_about([&](TAbout_program* about) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+      QWidget* target = receiver(about);
+      target->setFocus();
+      QTest::keyClick(target, Qt::Key_Escape);
+      QCoreApplication::processEvents();
+      stayed_open = about->isVisible();
+    });
+    EXPECT_TRUE(stayed_open);
   }
 }
 
