@@ -25,6 +25,7 @@
 #include "hints.h"
 #include "menu_table.h"
 #include "picture_box.h"
+#include "single_line_edit.h"
 #include "tone_block.h"
 
 TQuarvelline* Quarvelline = nullptr;
@@ -202,7 +203,7 @@ void TQuarvelline::build_input_group() {
   Quarvelline_Label1 =
       make_label(input_caption, "Quarvelline_Label1", input_caption_at, Quarvelline_GroupBox1);
 
-  Edit1 = new QLineEdit(QStringLiteral("0"), Quarvelline_GroupBox1);
+  Edit1 = new single_line_edit(QStringLiteral("0"), Quarvelline_GroupBox1);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setGeometry(input_field_area);
   Edit1->setFocusPolicy(Qt::StrongFocus);
