@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
 #include <array>
@@ -27,6 +26,7 @@
 #include "picture_box.h"
 #include "single_line_edit.h"
 #include "tone_block.h"
+#include "window_placement.h"
 
 TQuarvelline* Quarvelline = nullptr;
 
@@ -302,9 +302,7 @@ void TQuarvelline::changeEvent(QEvent* event) {
 void TQuarvelline::showEvent(QShowEvent* event) {
   if (!shown_once_) {
     shown_once_ = true;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen()->availableGeometry().center());
-    move(frame.topLeft());
+    centre_on_screen(this);
   }
   QMainWindow::showEvent(event);
 }
