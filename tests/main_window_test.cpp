@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -657,6 +658,46 @@ TEST_F(MainWindow, InAnOpenMenuTheStatusBarShowsTheHighlightedItem) {
   window->hints().update(help->mapToGlobal(on_separator));
   EXPECT_EQ(window->Quarvelline_StatusBar1->currentMessage(), "");
   help->close();
+}
+
+// Keys go where the keyboard is: an open menu, else the focused control.
+void tap(Qt::Key key) {
+  QWidget* target = QApplication::activePopupWidget();
+  QTest::keyClick(target ? target : QApplication::focusWidget(), key);
+}
+
+// Alt alone, as the desktop delivers it: Alt set on the press, clear on the release.
+void tap_alt() {
+  QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt, Qt::NoModifier);
+}
+
+TEST_F(MainWindow, InTheMenuBarTheStatusBarShowsTheHighlightedItem) {
+  const QString pointer_hint = QStringLiteral("Сопротивления резисторов R1 и R3, кОм");
+  const QPoint pointer = window->Edit1->mapToGlobal(window->Edit1->rect().center());
+  const struct {
+    const char* step;
+    std::function<void()> keys;
+    QString status;
+  } steps[] = {
+      {"before", [] {}, pointer_hint},
+      {"Alt", tap_alt, "Расчёт"},
+      {"Right", [] { tap(Qt::Key_Right); }, "Опции"},
+      {"Right again", [] { tap(Qt::Key_Right); }, "Справка"},
+      {"Left", [] { tap(Qt::Key_Left); }, "Опции"},
+      {"Down opens the menu", [] { tap(Qt::Key_Down); }, "Очистка данных"},
+      {"Escape closes it", [] { tap(Qt::Key_Escape); }, "Опции"},
+      {"Escape leaves the menu bar", [] { tap(Qt::Key_Escape); }, pointer_hint},
+      {"Alt again", tap_alt, "Расчёт"},
+      {"Alt leaves it too", tap_alt, pointer_hint},
+  };
+  for (const auto& [step, keys, status] : steps) {
+    SCOPED_TRACE(step);
+    keys();
+    window->hints().update(pointer);
+    EXPECT_EQ(window->Quarvelline_StatusBar1->currentMessage(), status);
+  }
+  EXPECT_EQ(QApplication::focusWidget(), window->Edit1) << "the keyboard is back in the field";
 }
 
 TEST_F(MainWindow, HintsAreAccessibleNamesAndOnlyFieldAndResultsHaveTooltips) {

@@ -28,8 +28,8 @@ QString hint_of(const QAction* item);
 QString hint_for(const QWidget* control);
 
 // The hint for the pointer at a global position: the highlighted item's while
-// a menu is open, else that of the visible control there (any window of the
-// application), else empty.
+// a menu is open or the keyboard is in the menu bar, else that of the visible
+// control there (any window of the application), else empty.
 QString hint_at(const QPoint& global_position);
 
 // Keeps a status bar showing the hint for the pointer. It looks each time the
