@@ -2,6 +2,7 @@
 // close paths, focus, and the main window standing still while it is open.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -298,6 +299,30 @@ TEST_F(AboutWindow, TimerTicksDriveTheClock) {
   about->set_clock_locale(QLocale(QLocale::Russian, QLocale::Russia));
   about->About_program_Timer1->setInterval(1);  // no waiting a whole second
   EXPECT_TRUE(QTest::qWaitFor([&] { return about->About_program_StaticText1->text() == u"10:20:30"; }, 2000));
+}
+
+TEST_F(AboutWindow, ScreenReadersReadTheTimeAndTheAddressAndNameThePictures) {
+  about->clock = [] { return QTime(10, 20, 30); };
+  about->set_clock_locale(QLocale(QLocale::Russian, QLocale::Russia));
+  about->About_program_Timer1Timer();
+  const struct {
+    const char* what;
+    QWidget* control;
+    QString name;
+    const char* description;
+  } controls[] = {
+      {"clock", about->About_program_StaticText1, "10:20:30", "Системное время"},
+      {"site link", about->About_program_StaticText2, TAbout_program::site_address(), "Посетить сайт автора"},
+      {"right picture", about->About_program_Image1, "Закрыть окно", "Закрыть окно"},
+      {"left picture", about->About_program_Image2, "Закрыть окно", "Закрыть окно"},
+  };
+  for (const auto& [what, control, name, description] : controls) {
+    SCOPED_TRACE(what);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Name), name);
+    EXPECT_EQ(face->text(QAccessible::Description), QString::fromUtf8(description));
+  }
 }
 
 // ---- Link, focus ----

@@ -2,6 +2,7 @@
 // presses, a fake desktop that records boxes and answers questions.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -700,17 +701,62 @@ TEST_F(MainWindow, InTheMenuBarTheStatusBarShowsTheHighlightedItem) {
   EXPECT_EQ(QApplication::focusWidget(), window->Edit1) << "the keyboard is back in the field";
 }
 
-TEST_F(MainWindow, HintsAreAccessibleNamesAndOnlyFieldAndResultsHaveTooltips) {
+TEST_F(MainWindow, OnlyFieldAndResultsHaveTooltipsAndMenuItemsTheirHints) {
   EXPECT_EQ(window->Edit1->toolTip(), "Сопротивления резисторов R1 и R3, кОм");
   EXPECT_EQ(window->Label5->toolTip(), "Сопротивление резистора R2, кОм");
   for (const QWidget* silent : std::initializer_list<const QWidget*>{
            window.get(), window->Quarvelline_GroupBox1, window->Quarvelline_GroupBox2,
            window->Quarvelline_Label1, window->Quarvelline_Label3, window->Quarvelline_StatusBar1})
     EXPECT_TRUE(silent->toolTip().isEmpty()) << silent->objectName().toStdString();
-  EXPECT_EQ(window->Quarvelline_Label9->accessibleName(), "Сопротивление резистора R5, кОм");
-  EXPECT_EQ(window->accessibleName(), "Расчёт кварвеллина");
   EXPECT_EQ(hint_of(window->Save_as), "Сохранить исходные данные и результаты расчёта в текстовый файл");
   EXPECT_EQ(hint_of(window->It_is_empty_2), "");
+}
+
+// ---- Screen readers ----
+
+QString accessible_text(QWidget* control, QAccessible::Text which) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+  return face ? face->text(which) : QStringLiteral("<no accessible interface>");
+}
+
+TEST_F(MainWindow, ScreenReadersReadValuesAsNamesAndHintsAsDescriptions) {
+  calculate("120");
+  const struct {
+    const char* what;
+    QWidget* control;
+    const char* name;
+    const char* description;
+  } controls[] = {
+      {"input field", window->Edit1, "Сопротивления резисторов R1 и R3, кОм",
+       "Сопротивления резисторов R1 и R3, кОм"},
+      {"C1 result", window->Label1, "833", "Ёмкость конденсатора C1, пФ"},
+      {"R5 result", window->Label7, "7,2", "Сопротивление резистора R5, кОм"},
+      {"R5 caption", window->Quarvelline_Label9, "Сопротивление резистора R5, кОм",
+       "Сопротивление резистора R5, кОм"},
+      {"schematic", window->Quarvelline_Image1, "Принципиальная схема кварвеллина",
+       "Принципиальная схема кварвеллина"},
+      {"window", window.get(), "Расчёт кварвеллина", "Расчёт кварвеллина"},
+  };
+  for (const auto& [what, control, name, description] : controls) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(accessible_text(control, QAccessible::Name), QString::fromUtf8(name));
+    EXPECT_EQ(accessible_text(control, QAccessible::Description), QString::fromUtf8(description));
+  }
+  EXPECT_EQ(accessible_text(window->Edit1, QAccessible::Value), "120");
+}
+
+TEST_F(MainWindow, AResultsAccessibleNameFollowsItsValue) {
+  QAccessibleInterface* c1 = QAccessible::queryAccessibleInterface(window->Label1);
+  ASSERT_NE(c1, nullptr);
+  EXPECT_TRUE(c1->state().invisible) << "hidden before any calculation";
+  calculate("10");
+  EXPECT_EQ(c1->text(QAccessible::Name), "10000");
+  EXPECT_FALSE(c1->state().invisible);
+  calculate("120");
+  EXPECT_EQ(c1->text(QAccessible::Name), "833");
+  QTest::keyClick(window->Edit1, Qt::Key_Backspace);
+  EXPECT_EQ(c1->text(QAccessible::Name), "0");
+  EXPECT_TRUE(c1->state().invisible);
 }
 
 }  // namespace

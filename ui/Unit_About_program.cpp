@@ -136,6 +136,7 @@ clickable_label* make_close_picture(QWidget* owner, QPoint position, const QStri
   picture->setCursor(Qt::PointingHandCursor);
   picture->setToolTip(hint);
   quarvelline::ui::set_hint(picture, hint);
+  picture->setAccessibleName(hint);  // it has no text of its own to be named by
   return picture;
 }
 

@@ -184,6 +184,8 @@ void TQuarvelline::build_window() {
   Quarvelline_Image1->setObjectName(QStringLiteral("Quarvelline_Image1"));
   Quarvelline_Image1->setGeometry(picture_area);
   set_hint(Quarvelline_Image1, QStringLiteral("Принципиальная схема кварвеллина"));
+  // A picture has no text of its own to be named by.
+  Quarvelline_Image1->setAccessibleName(hint_of(Quarvelline_Image1));
 
   Quarvelline_StatusBar1 = new QStatusBar(this);
   Quarvelline_StatusBar1->setObjectName(QStringLiteral("Quarvelline_StatusBar1"));
@@ -210,7 +212,8 @@ void TQuarvelline::build_input_group() {
   Edit1->setMaxLength(std::numeric_limits<int>::max());  // no limit of its own
   Edit1->setToolTip(input_caption);
   set_hint(Edit1, input_caption);
-  Edit1->installEventFilter(this);  // menu shortcuts come first
+  Quarvelline_Label1->setBuddy(Edit1);  // screen readers name the field by its caption
+  Edit1->installEventFilter(this);      // menu shortcuts come first
   last_input_ = Edit1->text();
   connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (text == last_input_) return;

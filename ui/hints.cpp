@@ -50,7 +50,9 @@ const QMenuBar* menu_bar_in_use() { return qobject_cast<const QMenuBar*>(QApplic
 
 void set_hint(QWidget* control, const QString& hint) {
   control->setProperty(hint_property, hint);
-  control->setAccessibleName(hint);
+  // A description, not the name: a label's name stays its text, which a
+  // screen reader must read out (a result's value, not its caption).
+  control->setAccessibleDescription(hint);
 }
 
 QString hint_of(const QWidget* control) { return control->property(hint_property).toString(); }
