@@ -2,6 +2,7 @@
 // close paths, focus, and the main window standing still while it is open.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -300,6 +301,30 @@ TEST_F(AboutWindow, TimerTicksDriveTheClock) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return about->About_program_StaticText1->text() == u"10:20:30"; }, 2000));
 }
 
+TEST_F(AboutWindow, ScreenReadersReadTheTimeAndTheAddressAndNameThePictures) {
+  about->clock = [] { return QTime(10, 20, 30); };
+  about->set_clock_locale(QLocale(QLocale::Russian, QLocale::Russia));
+  about->About_program_Timer1Timer();
+  const struct {
+    const char* what;
+    QWidget* control;
+    QString name;
+    const char* description;
+  } controls[] = {
+      {"clock", about->About_program_StaticText1, "10:20:30", "Системное время"},
+      {"site link", about->About_program_StaticText2, TAbout_program::site_address(), "Посетить сайт автора"},
+      {"right picture", about->About_program_Image1, "Закрыть окно", "Закрыть окно"},
+      {"left picture", about->About_program_Image2, "Закрыть окно", "Закрыть окно"},
+  };
+  for (const auto& [what, control, name, description] : controls) {
+    SCOPED_TRACE(what);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Name), name);
+    EXPECT_EQ(face->text(QAccessible::Description), QString::fromUtf8(description));
+  }
+}
+
 // ---- Link, focus ----
 
 TEST_F(AboutWindow, SiteLinkOpensItsAddressOnceAndKeepsTheWindowOpen) {
@@ -364,7 +389,6 @@ TEST_F(AboutCommand, EveryClosePathClosesAndTheNextWindowIsNew) {
        [](TAbout_program* w) { QTest::mouseClick(w->About_program_Image1, Qt::LeftButton); }},
       {"left picture", [](TAbout_program* w) { QTest::mouseClick(w->About_program_Image2, Qt::LeftButton); }},
       {"close button", [](TAbout_program* w) { w->close(); }},
-      {"Escape", [](TAbout_program* w) { QTest::keyClick(w->windowHandle(), Qt::Key_Escape); }},
   };
   for (const auto& [name, close_it] : closers) {
     SCOPED_TRACE(name);
@@ -382,6 +406,27 @@ TEST_F(AboutCommand, EveryClosePathClosesAndTheNextWindowIsNew) {
     EXPECT_TRUE(closed_by_path);
     EXPECT_TRUE(opened.isNull()) << "the window outlived its command";
     EXPECT_EQ(About_program, nullptr);
+  }
+}
+
+TEST_F(AboutCommand, EscapeLeavesItOpen) {
+  const std::pair<const char*, std::function<QWidget*(TAbout_program*)>> receivers[] = {
+      {"program text", [](TAbout_program* w) { return w->About_program_Memo1; }},
+      {"requirements text", [](TAbout_program* w) { return w->About_program_Memo2; }},
+      {"window", [](TAbout_program* w) { return w; }},
+  };
+  for (const auto& [name, receiver] : receivers) {
+    SCOPED_TRACE(name);
+    bool stayed_open = false;
+    run_about([&](TAbout_program* about) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+      QWidget* target = receiver(about);
+      target->setFocus();
+      QTest::keyClick(target, Qt::Key_Escape);
+      QCoreApplication::processEvents();
+      stayed_open = about->isVisible();
+    });
+    EXPECT_TRUE(stayed_open);
   }
 }
 

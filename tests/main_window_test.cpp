@@ -2,21 +2,29 @@
 // presses, a fake desktop that records boxes and answers questions.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -344,6 +352,167 @@ TEST_F(MainWindow, ReplacingWithTheSameValueRaisesNoChangeYetResetsTheResults) {
   }
 }
 
+// ---- Pasted, dropped and composed text ----
+
+// Puts text into the field as the clipboard, the pointer or an input method would.
+using insertion_route = void (*)(QLineEdit* field, const QString& text);
+
+void paste_with_keys(QLineEdit* field, const QString& text, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QGuiApplication::clipboard()->setText(text);
+  QTest::keyClick(field, key, modifiers);
+}
+
+void paste_from_context_menu(QLineEdit* field, const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  const QPoint at = field->rect().center();
+  QContextMenuEvent request(QContextMenuEvent::Keyboard, at, field->mapToGlobal(at));
+  QApplication::sendEvent(field, &request);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  const QList<QAction*> items = menu->actions();
+  const auto paste = std::find_if(items.begin(), items.end(),
+                                  [](const QAction* item) { return item->text().startsWith(u"&Paste"); });
+  ASSERT_NE(paste, items.end());
+  (*paste)->trigger();
+  menu->close();
+}
+
+struct drop_outcome {
+  bool accepted;
+  Qt::DropAction action;
+};
+
+// Drags text in over the end of the field and drops it there. Shift asks the
+// source for a move rather than a copy.
+drop_outcome drag_and_drop(QLineEdit* field, const QString& text, Qt::KeyboardModifiers modifiers) {
+  QMimeData data;
+  data.setText(text);
+  const QPointF end(field->width() - 3, field->height() / 2);
+  const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(end.toPoint(), offered, &data, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(field, &enter);  // makes the field the drop target
+  QDropEvent drop(end, offered, &data, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(field, &drop);
+  return {drop.isAccepted(), drop.dropAction()};
+}
+
+void drop(QLineEdit* field, const QString& text) { drag_and_drop(field, text, Qt::NoModifier); }
+
+void commit_from_input_method(QLineEdit* field, const QString& text) {
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QApplication::sendEvent(field, &commit);
+}
+
+struct field_state {
+  QString text;
+  int selection_start;   // or the cursor, without a selection
+  int selection_length;  // 0: none
+};
+
+void set_field(QLineEdit* field, const field_state& state) {
+  field->setText(state.text);
+  if (state.selection_length > 0)
+    field->setSelection(state.selection_start, state.selection_length);
+  else
+    field->setCursorPosition(state.selection_start);
+}
+
+field_state state_of(const QLineEdit* field) {
+  const int start = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
+  return {field->text(), start, int(field->selectedText().size())};
+}
+
+void PrintTo(const field_state& state, std::ostream* out) {
+  *out << '"' << state.text.toStdString() << "\" at " << state.selection_start << '+'
+       << state.selection_length;
+}
+
+bool operator==(const field_state& a, const field_state& b) {
+  return a.text == b.text && a.selection_start == b.selection_start &&
+         a.selection_length == b.selection_length;
+}
+
+TEST_F(MainWindow, PasteKeepsTheTextBeforeTheFirstLineBreak) {
+  const struct {
+    const char* name;
+    field_state before;
+    const char* clipboard;
+    field_state after;  // the cursor after the pasted text, or the untouched field
+  } cases[] = {
+      {"line feed ends the value", {"0", 0, 1}, "120\n", {"120", 3, 0}},
+      {"CR LF ends the value", {"0", 0, 1}, "120\r\n", {"120", 3, 0}},
+      {"second line left out", {"0", 0, 1}, "120\r\n456", {"120", 3, 0}},
+      {"lone CR ends the value", {"0", 0, 1}, "120\r456", {"120", 3, 0}},
+      {"inserted at the cursor", {"15", 1, 0}, "2\n9", {"125", 2, 0}},
+      {"replaces the selection", {"1x5", 1, 1}, "2\r\n9", {"125", 2, 0}},
+      {"leading line feed inserts nothing", {"0", 0, 1}, "\n120", {"0", 0, 1}},
+      {"leading CR LF inserts nothing", {"48", 2, 0}, "\r\n120", {"48", 2, 0}},
+      {"one line pastes whole", {"0", 0, 1}, "120", {"120", 3, 0}},
+  };
+  for (const auto& [name, before, clipboard, after] : cases) {
+    SCOPED_TRACE(name);
+    set_field(window->Edit1, before);
+    QSignalSpy changes(window->Edit1, &QLineEdit::textChanged);
+    paste_with_keys(window->Edit1, QString::fromUtf8(clipboard), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(state_of(window->Edit1), after);
+    EXPECT_EQ(changes.count(), after.text == before.text ? 0 : 1);
+  }
+}
+
+TEST_F(MainWindow, APastedValueWithItsLineEndCalculates) {
+  window->Edit1->selectAll();
+  paste_with_keys(window->Edit1, QStringLiteral("120\r\n"), Qt::Key_V, Qt::ControlModifier);
+  press(Qt::Key_F9);
+  EXPECT_TRUE(desktop.messages.isEmpty()) << desktop.messages.join(u'|').toStdString();
+  EXPECT_EQ(result_texts(), shown_120);
+}
+
+TEST_F(MainWindow, EveryWayOfPuttingTextInKeepsTheFirstLine) {
+  const std::pair<const char*, insertion_route> routes[] = {
+      {"Ctrl+V",
+       [](QLineEdit* f, const QString& t) { paste_with_keys(f, t, Qt::Key_V, Qt::ControlModifier); }},
+      {"Shift+Insert",
+       [](QLineEdit* f, const QString& t) { paste_with_keys(f, t, Qt::Key_Insert, Qt::ShiftModifier); }},
+      {"context menu", paste_from_context_menu},
+      {"drop", drop},
+      {"input method", commit_from_input_method},
+  };
+  const struct {
+    const char* put_in;
+    const char* result;
+  } texts[] = {{"12\r\n3", "712"}, {"\n12", "7"}};
+  for (const auto& [route_name, put] : routes) {
+    for (const auto& [put_in, result] : texts) {
+      SCOPED_TRACE(std::string(route_name) + " of " + put_in);
+      set_field(window->Edit1, {"7", 1, 0});
+      QSignalSpy changes(window->Edit1, &QLineEdit::textChanged);
+      put(window->Edit1, QString::fromUtf8(put_in));
+      EXPECT_EQ(window->Edit1->text(), QString::fromUtf8(result));
+      EXPECT_EQ(changes.count(), window->Edit1->text() == "7" ? 0 : 1);
+    }
+  }
+}
+
+TEST_F(MainWindow, ADropCutToItsFirstLineIsCopiedAndAnEmptyOneRefused) {
+  const struct {
+    const char* dropped;
+    drop_outcome moved;  // with a move asked for
+  } cases[] = {
+      {"12", {true, Qt::MoveAction}},
+      {"12\n3", {true, Qt::CopyAction}},  // a move would delete the lines left out at the source
+      {"\r\n12", {false, Qt::MoveAction}},
+  };
+  for (const auto& [dropped, moved] : cases) {
+    SCOPED_TRACE(dropped);
+    const drop_outcome outcome = drag_and_drop(window->Edit1, QString::fromUtf8(dropped), Qt::ShiftModifier);
+    EXPECT_EQ(outcome.accepted, moved.accepted);
+    if (outcome.accepted) {
+      EXPECT_EQ(outcome.action, moved.action);
+    }
+  }
+}
+
 // ---- Help, site, forum, About, Exit ----
 
 TEST_F(MainWindow, HelpOpensTheFileBesideTheExecutableOrSaysItIsMissing) {
@@ -492,17 +661,102 @@ TEST_F(MainWindow, InAnOpenMenuTheStatusBarShowsTheHighlightedItem) {
   help->close();
 }
 
-TEST_F(MainWindow, HintsAreAccessibleNamesAndOnlyFieldAndResultsHaveTooltips) {
+// Keys go where the keyboard is: an open menu, else the focused control.
+void tap(Qt::Key key) {
+  QWidget* target = QApplication::activePopupWidget();
+  QTest::keyClick(target ? target : QApplication::focusWidget(), key);
+}
+
+// Alt alone, as the desktop delivers it: Alt set on the press, clear on the release.
+void tap_alt() {
+  QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt, Qt::NoModifier);
+}
+
+TEST_F(MainWindow, InTheMenuBarTheStatusBarShowsTheHighlightedItem) {
+  const QString pointer_hint = QStringLiteral("Сопротивления резисторов R1 и R3, кОм");
+  const QPoint pointer = window->Edit1->mapToGlobal(window->Edit1->rect().center());
+  const struct {
+    const char* step;
+    std::function<void()> keys;
+    QString status;
+  } steps[] = {
+      {"before", [] {}, pointer_hint},
+      {"Alt", tap_alt, "Расчёт"},
+      {"Right", [] { tap(Qt::Key_Right); }, "Опции"},
+      {"Right again", [] { tap(Qt::Key_Right); }, "Справка"},
+      {"Left", [] { tap(Qt::Key_Left); }, "Опции"},
+      {"Down opens the menu", [] { tap(Qt::Key_Down); }, "Очистка данных"},
+      {"Escape closes it", [] { tap(Qt::Key_Escape); }, "Опции"},
+      {"Escape leaves the menu bar", [] { tap(Qt::Key_Escape); }, pointer_hint},
+      {"Alt again", tap_alt, "Расчёт"},
+      {"Alt leaves it too", tap_alt, pointer_hint},
+  };
+  for (const auto& [step, keys, status] : steps) {
+    SCOPED_TRACE(step);
+    keys();
+    window->hints().update(pointer);
+    EXPECT_EQ(window->Quarvelline_StatusBar1->currentMessage(), status);
+  }
+  EXPECT_EQ(QApplication::focusWidget(), window->Edit1) << "the keyboard is back in the field";
+}
+
+TEST_F(MainWindow, OnlyFieldAndResultsHaveTooltipsAndMenuItemsTheirHints) {
   EXPECT_EQ(window->Edit1->toolTip(), "Сопротивления резисторов R1 и R3, кОм");
   EXPECT_EQ(window->Label5->toolTip(), "Сопротивление резистора R2, кОм");
   for (const QWidget* silent : std::initializer_list<const QWidget*>{
            window.get(), window->Quarvelline_GroupBox1, window->Quarvelline_GroupBox2,
            window->Quarvelline_Label1, window->Quarvelline_Label3, window->Quarvelline_StatusBar1})
     EXPECT_TRUE(silent->toolTip().isEmpty()) << silent->objectName().toStdString();
-  EXPECT_EQ(window->Quarvelline_Label9->accessibleName(), "Сопротивление резистора R5, кОм");
-  EXPECT_EQ(window->accessibleName(), "Расчёт кварвеллина");
   EXPECT_EQ(hint_of(window->Save_as), "Сохранить исходные данные и результаты расчёта в текстовый файл");
   EXPECT_EQ(hint_of(window->It_is_empty_2), "");
+}
+
+// ---- Screen readers ----
+
+QString accessible_text(QWidget* control, QAccessible::Text which) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+  return face ? face->text(which) : QStringLiteral("<no accessible interface>");
+}
+
+TEST_F(MainWindow, ScreenReadersReadValuesAsNamesAndHintsAsDescriptions) {
+  calculate("120");
+  const struct {
+    const char* what;
+    QWidget* control;
+    const char* name;
+    const char* description;
+  } controls[] = {
+      {"input field", window->Edit1, "Сопротивления резисторов R1 и R3, кОм",
+       "Сопротивления резисторов R1 и R3, кОм"},
+      {"C1 result", window->Label1, "833", "Ёмкость конденсатора C1, пФ"},
+      {"R5 result", window->Label7, "7,2", "Сопротивление резистора R5, кОм"},
+      {"R5 caption", window->Quarvelline_Label9, "Сопротивление резистора R5, кОм",
+       "Сопротивление резистора R5, кОм"},
+      {"schematic", window->Quarvelline_Image1, "Принципиальная схема кварвеллина",
+       "Принципиальная схема кварвеллина"},
+      {"window", window.get(), "Расчёт кварвеллина", "Расчёт кварвеллина"},
+  };
+  for (const auto& [what, control, name, description] : controls) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(accessible_text(control, QAccessible::Name), QString::fromUtf8(name));
+    EXPECT_EQ(accessible_text(control, QAccessible::Description), QString::fromUtf8(description));
+  }
+  EXPECT_EQ(accessible_text(window->Edit1, QAccessible::Value), "120");
+}
+
+TEST_F(MainWindow, AResultsAccessibleNameFollowsItsValue) {
+  QAccessibleInterface* c1 = QAccessible::queryAccessibleInterface(window->Label1);
+  ASSERT_NE(c1, nullptr);
+  EXPECT_TRUE(c1->state().invisible) << "hidden before any calculation";
+  calculate("10");
+  EXPECT_EQ(c1->text(QAccessible::Name), "10000");
+  EXPECT_FALSE(c1->state().invisible);
+  calculate("120");
+  EXPECT_EQ(c1->text(QAccessible::Name), "833");
+  QTest::keyClick(window->Edit1, Qt::Key_Backspace);
+  EXPECT_EQ(c1->text(QAccessible::Name), "0");
+  EXPECT_TRUE(c1->state().invisible);
 }
 
 }  // namespace

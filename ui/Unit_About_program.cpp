@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -138,6 +139,7 @@ clickable_label* make_close_picture(QWidget* owner, QPoint position, const QStri
   picture->setCursor(Qt::PointingHandCursor);
   picture->setToolTip(hint);
   quarvelline::ui::set_hint(picture, hint);
+  picture->setAccessibleName(hint);  // it has no text of its own to be named by
   return picture;
 }
 
@@ -247,6 +249,13 @@ void TAbout_program::About_program_Timer1Timer(QObject*) {
 
 void TAbout_program::About_program_StaticText2Click(QObject*) {
   desktop_.open_url(this, QUrl(site_address()));
+}
+
+void TAbout_program::keyPressEvent(QKeyEvent* event) {
+  // QDialog closes on Escape; this window closes only by its pictures, its
+  // close button, the system menu and Alt+F4.
+  if (event->matches(QKeySequence::Cancel)) return event->ignore();
+  QDialog::keyPressEvent(event);
 }
 
 void TAbout_program::About_program_Image1Click(QObject*) { close(); }

@@ -10,6 +10,7 @@
 
 #include "platform.h"
 
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QTimer;
@@ -47,6 +48,9 @@ class TAbout_program : public QDialog {
   void About_program_StaticText2Click(QObject* Sender = nullptr);
   void About_program_Image1Click(QObject* Sender = nullptr);
   void About_program_Image2Click(QObject* Sender = nullptr);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void build_window();

@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
 #include <array>
@@ -25,7 +24,9 @@
 #include "hints.h"
 #include "menu_table.h"
 #include "picture_box.h"
+#include "single_line_edit.h"
 #include "tone_block.h"
+#include "window_placement.h"
 
 TQuarvelline* Quarvelline = nullptr;
 
@@ -183,6 +184,8 @@ void TQuarvelline::build_window() {
   Quarvelline_Image1->setObjectName(QStringLiteral("Quarvelline_Image1"));
   Quarvelline_Image1->setGeometry(picture_area);
   set_hint(Quarvelline_Image1, QStringLiteral("Принципиальная схема кварвеллина"));
+  // A picture has no text of its own to be named by.
+  Quarvelline_Image1->setAccessibleName(hint_of(Quarvelline_Image1));
 
   Quarvelline_StatusBar1 = new QStatusBar(this);
   Quarvelline_StatusBar1->setObjectName(QStringLiteral("Quarvelline_StatusBar1"));
@@ -202,14 +205,15 @@ void TQuarvelline::build_input_group() {
   Quarvelline_Label1 =
       make_label(input_caption, "Quarvelline_Label1", input_caption_at, Quarvelline_GroupBox1);
 
-  Edit1 = new QLineEdit(QStringLiteral("0"), Quarvelline_GroupBox1);
+  Edit1 = new single_line_edit(QStringLiteral("0"), Quarvelline_GroupBox1);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setGeometry(input_field_area);
   Edit1->setFocusPolicy(Qt::StrongFocus);
   Edit1->setMaxLength(std::numeric_limits<int>::max());  // no limit of its own
   Edit1->setToolTip(input_caption);
   set_hint(Edit1, input_caption);
-  Edit1->installEventFilter(this);  // menu shortcuts come first
+  Quarvelline_Label1->setBuddy(Edit1);  // screen readers name the field by its caption
+  Edit1->installEventFilter(this);      // menu shortcuts come first
   last_input_ = Edit1->text();
   connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (text == last_input_) return;
@@ -301,9 +305,7 @@ void TQuarvelline::changeEvent(QEvent* event) {
 void TQuarvelline::showEvent(QShowEvent* event) {
   if (!shown_once_) {
     shown_once_ = true;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen()->availableGeometry().center());
-    move(frame.topLeft());
+    centre_on_screen(this);
   }
   QMainWindow::showEvent(event);
 }

@@ -42,11 +42,17 @@ const QAction* highlighted_item(const QMenu* menu, const QPoint& global_position
   return nullptr;
 }
 
+// The menu bar while the keyboard moves through it (after Alt) with no menu
+// open: it holds the focus only then.
+const QMenuBar* menu_bar_in_use() { return qobject_cast<const QMenuBar*>(QApplication::focusWidget()); }
+
 }  // namespace
 
 void set_hint(QWidget* control, const QString& hint) {
   control->setProperty(hint_property, hint);
-  control->setAccessibleName(hint);
+  // A description, not the name: a label's name stays its text, which a
+  // screen reader must read out (a result's value, not its caption).
+  control->setAccessibleDescription(hint);
 }
 
 QString hint_of(const QWidget* control) { return control->property(hint_property).toString(); }
@@ -67,6 +73,10 @@ QString hint_for(const QWidget* control) {
 QString hint_at(const QPoint& global_position) {
   if (const QMenu* menu = menu_in_use(global_position)) {
     const QAction* item = highlighted_item(menu, global_position);
+    return item ? hint_of(item) : QString();
+  }
+  if (const QMenuBar* bar = menu_bar_in_use()) {
+    const QAction* item = bar->activeAction();
     return item ? hint_of(item) : QString();
   }
   return hint_for(QApplication::widgetAt(global_position));

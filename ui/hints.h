@@ -1,6 +1,6 @@
 // Hints: one text per control, shown in the main window's status bar for the
 // control under the pointer (or its nearest container with a hint), and given
-// to screen readers as the control's accessible name.
+// to screen readers as the control's accessible description.
 #pragma once
 
 #include <QObject>
@@ -14,7 +14,7 @@ class QWidget;
 
 namespace quarvelline::ui {
 
-// Sets the hint of a control and its accessible name.
+// Sets the hint of a control and its accessible description.
 void set_hint(QWidget* control, const QString& hint);
 // The control's own hint; empty when it has none.
 QString hint_of(const QWidget* control);
@@ -28,8 +28,8 @@ QString hint_of(const QAction* item);
 QString hint_for(const QWidget* control);
 
 // The hint for the pointer at a global position: the highlighted item's while
-// a menu is open, else that of the visible control there (any window of the
-// application), else empty.
+// a menu is open or the keyboard is in the menu bar, else that of the visible
+// control there (any window of the application), else empty.
 QString hint_at(const QPoint& global_position);
 
 // Keeps a status bar showing the hint for the pointer. It looks each time the

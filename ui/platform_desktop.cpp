@@ -8,21 +8,36 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "application.h"
 #include "platform.h"
+#include "window_placement.h"
 
 namespace quarvelline::ui {
 
 namespace {
 
+// A modal box owned by its window, so it stays above it, yet centred on the
+// screen rather than over the owner as Qt places a dialog.
+class screen_centred_box : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);  // sizes the box and puts it over the owner
+    if (!event->spontaneous()) centre_on_screen(this);
+  }
+};
+
 // A Yes/No box that only its two buttons close: Escape and the title bar's
 // close button would otherwise answer for the user.
-class question_box : public QMessageBox {
+class question_box : public screen_centred_box {
  public:
   question_box(QWidget* owner, const QString& text)
-      : QMessageBox(QMessageBox::Question, QStringLiteral("Внимание!"), text,
-                    QMessageBox::Yes | QMessageBox::No, owner) {
+      : screen_centred_box(QMessageBox::Question, QStringLiteral("Внимание!"), text,
+                           QMessageBox::Yes | QMessageBox::No, owner) {
     setDefaultButton(QMessageBox::Yes);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
   }
@@ -39,7 +54,7 @@ class question_box : public QMessageBox {
 };
 
 void show_box(QWidget* owner, QMessageBox::Icon icon, const QString& text) {
-  QMessageBox box(icon, application_title(), text, QMessageBox::Ok, owner);
+  screen_centred_box box(icon, application_title(), text, QMessageBox::Ok, owner);
   box.exec();
 }
 
