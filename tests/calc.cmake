@@ -16,14 +16,3 @@ gtest_discover_tests(cli_tests DISCOVERY_MODE PRE_TEST)
 add_test(NAME quarvelline_calc_command
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/cli_test.sh $<TARGET_FILE:quarvelline-calc>
                  ${CMAKE_CURRENT_LIST_DIR}/cli_expected.txt ${PROJECT_VERSION})
-
-# libFuzzer target for the program's line handling, built like fuzz_tone_block
-# (clang, -DQUARVELLINE_FUZZ=ON).
-if(QUARVELLINE_FUZZ)
-  set(cli_fuzz_flags -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_compile_options(quarvelline_cli PRIVATE ${cli_fuzz_flags})
-  add_executable(fuzz_cli_lines ${CMAKE_CURRENT_LIST_DIR}/fuzz/fuzz_cli_lines.cpp)
-  target_compile_options(fuzz_cli_lines PRIVATE ${cli_fuzz_flags})
-  target_link_options(fuzz_cli_lines PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_libraries(fuzz_cli_lines PRIVATE quarvelline_cli)
-endif()

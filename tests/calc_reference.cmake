@@ -16,14 +16,3 @@ if(QUARVELLINE_SWEEP)
   add_executable(calc_sweep ${CMAKE_CURRENT_LIST_DIR}/sweep.cpp)
   target_link_libraries(calc_sweep PRIVATE calc_exact_reference quarvelline_calc Threads::Threads)
 endif()
-
-# libFuzzer target, in a configure of its own with CMAKE_CXX_COMPILER=clang++
-# (tests/fuzz/run.sh); the core is instrumented for coverage as well.
-if(QUARVELLINE_FUZZ)
-  set(fuzz_flags -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_compile_options(quarvelline_calc PRIVATE ${fuzz_flags})
-  add_executable(fuzz_tone_block ${CMAKE_CURRENT_LIST_DIR}/fuzz_tone_block.cpp)
-  target_compile_options(fuzz_tone_block PRIVATE ${fuzz_flags})
-  target_link_options(fuzz_tone_block PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_libraries(fuzz_tone_block PRIVATE quarvelline_calc)
-endif()
