@@ -468,6 +468,15 @@ TEST_F(MainWindow, APastedValueWithItsLineEndCalculates) {
   EXPECT_EQ(result_texts(), shown_120);
 }
 
+TEST_F(MainWindow, AOneLinePasteIsAnUndoStepOfItsOwn) {
+  window->Edit1->selectAll();
+  QTest::keyClicks(window->Edit1, QStringLiteral("12"));
+  paste_with_keys(window->Edit1, QStringLiteral("3"), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(window->Edit1->text(), QStringLiteral("123"));
+  window->Edit1->undo();
+  EXPECT_EQ(window->Edit1->text(), QStringLiteral("12"));
+}
+
 TEST_F(MainWindow, EveryWayOfPuttingTextInKeepsTheFirstLine) {
   const std::pair<const char*, insertion_route> routes[] = {
       {"Ctrl+V",

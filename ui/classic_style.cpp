@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionMenuItem>
+#include <qdrawutil.h>
 #include <algorithm>
 
 namespace quarvelline::ui {
@@ -66,6 +67,10 @@ void classic_style::drawControl(ControlElement element, const QStyleOption* opti
   face.icon = QIcon();
   face.text.clear();
   QProxyStyle::drawControl(element, &face, painter, widget);
+  // The base style marks only an item whose menu is open; an item the keyboard
+  // or the pointer rests on stands out raised, as on the classic desktop.
+  const bool pressed = (item->state & State_Selected) && (item->state & State_Sunken);
+  if ((item->state & State_Selected) && !pressed) qDrawShadePanel(painter, item->rect, item->palette, false, 1);
 
   const QSize caption = caption_size(*item);
   const int content_width = glyph_size + glyph_gap + caption.width();
@@ -75,7 +80,6 @@ void classic_style::drawControl(ControlElement element, const QStyleOption* opti
   const QRect text(glyph.right() + 1 + glyph_gap, r.top(), caption.width(), r.height());
 
   const bool enabled = item->state & State_Enabled;
-  const bool pressed = (item->state & State_Selected) && (item->state & State_Sunken);
   item->icon.paint(painter, glyph, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
   int alignment = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine;
   if (!proxy()->styleHint(SH_UnderlineShortcut, item, widget)) alignment |= Qt::TextHideMnemonic;

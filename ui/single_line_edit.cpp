@@ -17,6 +17,11 @@ QString first_line(const QString& text) {
   return text.left(text.indexOf(line_break));  // left(-1) is the whole text
 }
 
+bool single_line_edit::is_one_line(QClipboard::Mode mode) {
+  const QString text = QGuiApplication::clipboard()->text(mode);
+  return first_line(text) == text;
+}
+
 void single_line_edit::paste_first_line(QClipboard::Mode mode) {
   const QString kept = first_line(QGuiApplication::clipboard()->text(mode));
   if (kept.isEmpty()) return;  // nothing to insert: the text and the selection stay
@@ -28,13 +33,16 @@ void single_line_edit::keyPressEvent(QKeyEvent* event) {
   // On X11 Ctrl+Shift+Insert pastes the mouse selection, as in QLineEdit.
   const bool selection =
       event->key() == Qt::Key_Insert && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
-  paste_first_line(selection ? QClipboard::Selection : QClipboard::Clipboard);
+  const QClipboard::Mode mode = selection ? QClipboard::Selection : QClipboard::Clipboard;
+  // A one-line text pastes as Qt pastes it, as an undo step of its own.
+  if (is_one_line(mode)) return QLineEdit::keyPressEvent(event);
+  paste_first_line(mode);
   event->accept();
 }
 
 void single_line_edit::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::MiddleButton || isReadOnly() ||
-      !QGuiApplication::clipboard()->supportsSelection())
+      !QGuiApplication::clipboard()->supportsSelection() || is_one_line(QClipboard::Selection))
     return QLineEdit::mouseReleaseEvent(event);
   deselect();
   paste_first_line(QClipboard::Selection);
@@ -47,7 +55,12 @@ void single_line_edit::contextMenuEvent(QContextMenuEvent* event) {
   for (QAction* item : menu->actions())
     if (disconnect(item, &QAction::triggered, this, &QLineEdit::paste) ||
         disconnect(item, SIGNAL(triggered()), this, SLOT(paste())))
-      connect(item, &QAction::triggered, this, [this] { paste_first_line(QClipboard::Clipboard); });
+      connect(item, &QAction::triggered, this, [this] {
+        if (is_one_line(QClipboard::Clipboard))
+          paste();
+        else
+          paste_first_line(QClipboard::Clipboard);
+      });
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());
 }

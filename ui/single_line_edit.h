@@ -29,6 +29,7 @@ class single_line_edit : public QLineEdit {
   void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
+  static bool is_one_line(QClipboard::Mode mode);
   void paste_first_line(QClipboard::Mode mode);
 };
 
