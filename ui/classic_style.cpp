@@ -1,9 +1,10 @@
 #include "classic_style.h"
 
+#include <qdrawutil.h>
+
 #include <QPainter>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionMenuItem>
-#include <qdrawutil.h>
 #include <algorithm>
 
 namespace quarvelline::ui {
@@ -70,7 +71,8 @@ void classic_style::drawControl(ControlElement element, const QStyleOption* opti
   // The base style marks only an item whose menu is open; an item the keyboard
   // or the pointer rests on stands out raised, as on the classic desktop.
   const bool pressed = (item->state & State_Selected) && (item->state & State_Sunken);
-  if ((item->state & State_Selected) && !pressed) qDrawShadePanel(painter, item->rect, item->palette, false, 1);
+  if ((item->state & State_Selected) && !pressed)
+    qDrawShadePanel(painter, item->rect, item->palette, false, 1);
 
   const QSize caption = caption_size(*item);
   const int content_width = glyph_size + glyph_gap + caption.width();
