@@ -49,10 +49,12 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   return text;
 }
 
-// A page as the build stages it: with the build's web addresses.
-std::string configured(const std::string& page) {
-  return replace_all(replace_all(page, "@QUARVELLINE_SITE_URL@", site_url), "@QUARVELLINE_FORUM_URL@",
-                     forum_url);
+// A file of help/ as the build stages it: with the build's web addresses and version.
+std::string help_source(const fs::path& name) {
+  const std::string text = read_file(help_sources / name);
+  return replace_all(replace_all(replace_all(text, "@QUARVELLINE_SITE_URL@", site_url),
+                                 "@QUARVELLINE_FORUM_URL@", forum_url),
+                     "@PROJECT_VERSION@", PROJECT_VERSION);
 }
 
 // Windows-1251, or nothing when a character has no place in it.
@@ -129,7 +131,7 @@ class HelpSource : public testing::TestWithParam<std::string> {};
 TEST_P(HelpSource, IsInTheHelpFileAsConfigured) {
   const std::optional<std::string> stored = help_file().object("/" + GetParam());
   ASSERT_TRUE(stored) << GetParam() << " is missing from the help file";
-  EXPECT_EQ(*stored, configured(read_file(help_sources / GetParam())));
+  EXPECT_EQ(*stored, help_source(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(PagesAndStyle, HelpSource, testing::ValuesIn([] {
@@ -167,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 class HelpNavigation : public testing::TestWithParam<std::string> {};
 
 TEST_P(HelpNavigation, IsInTheHelpFileInWindows1251) {
-  const std::optional<std::string> expected = to_cp1251(read_file(help_sources / GetParam()));
+  const std::optional<std::string> expected = to_cp1251(help_source(GetParam()));
   ASSERT_TRUE(expected) << GetParam() << " has characters that Windows-1251 cannot hold";
   const std::optional<std::string> stored = help_file().object("/" + GetParam());
   ASSERT_TRUE(stored) << GetParam() << " is missing from the help file";
@@ -197,7 +199,7 @@ std::map<std::uint16_t, std::string> system_records() {
 std::string c_string(const std::string& record) { return record.substr(0, record.find('\0')); }
 
 std::string project_option(const std::string& name) {
-  const std::string project = read_file(help_sources / "quarvelline.hhp");
+  const std::string project = help_source("quarvelline.hhp");
   std::smatch match;
   if (!std::regex_search(project, match, std::regex("\n" + name + "=([^\r\n]*)")))
     throw std::runtime_error("the project has no " + name);
@@ -263,7 +265,7 @@ png_size size_of_png(const std::string& png) {
 
 class HelpPage : public testing::TestWithParam<std::string> {
  protected:
-  std::string page() const { return configured(read_file(help_sources / GetParam())); }
+  std::string page() const { return help_source(GetParam()); }
 };
 
 TEST_P(HelpPage, DeclaresUtf8ForEveryViewer) {
@@ -298,7 +300,7 @@ TEST_P(HelpPage, PicturesAreInTheHelpAtTheSizeTheyAreShown) {
 }
 
 TEST_P(HelpPage, IsListedInTheContents) {
-  const std::vector<std::string> listed = captures(read_file(help_sources / "contents.hhc"),
+  const std::vector<std::string> listed = captures(help_source("contents.hhc"),
                                                    std::regex("<param name=\"Local\" value=\"([^\"]*)\">"));
   EXPECT_NE(std::find(listed.begin(), listed.end(), GetParam()), listed.end());
 }
@@ -310,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, HelpPage, testing::ValuesIn(pages()),
 
 TEST_P(HelpNavigation, EveryEntryLeadsToAPlaceInTheHelp) {
   const std::vector<std::string> targets =
-      captures(read_file(help_sources / GetParam()), std::regex("<param name=\"Local\" value=\"([^\"]*)\">"));
+      captures(help_source(GetParam()), std::regex("<param name=\"Local\" value=\"([^\"]*)\">"));
   EXPECT_FALSE(targets.empty());
   for (const std::string& target : targets) EXPECT_TRUE(resolves(target));
 }
@@ -349,7 +351,7 @@ class HelpQuote : public testing::TestWithParam<quote_case> {};
 
 TEST_P(HelpQuote, IsOnItsPage) {
   const std::string text = GetParam().text();
-  EXPECT_NE(read_file(help_sources / GetParam().page).find(text), std::string::npos)
+  EXPECT_NE(help_source(GetParam().page).find(text), std::string::npos)
       << GetParam().page << " lacks: " << text;
 }
 
@@ -383,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(ProgramTexts, HelpQuote, testing::ValuesIn(quotes),
 
 // The example table: one row per field, the texts for 10 and for 120 side by side.
 TEST(HelpExamples, TableHoldsTheResultsForTenAndOneHundredTwenty) {
-  const std::string page = read_file(help_sources / "examples.html");
+  const std::string page = help_source("examples.html");
   const std::vector<std::string> shown =
       captures(page, std::regex("<td class=\"number\">([^<]*)</td><td class=\"number\">([^<]*)</td>"), 0);
   const std::vector<std::string> ten = display_texts_of("10", U',');
@@ -396,7 +398,7 @@ TEST(HelpExamples, TableHoldsTheResultsForTenAndOneHundredTwenty) {
 
 // The sample report is a real report for the second example, 19 lines.
 TEST(HelpSampleReport, IsTheReportForOneHundredTwentyKilohms) {
-  const std::string page = read_file(help_sources / "saving.html");
+  const std::string page = help_source("saving.html");
   std::smatch match;
   ASSERT_TRUE(std::regex_search(page, match, std::regex("<pre class=\"report\">([^<]*)</pre>")));
   const std::optional<std::string> shown = to_cp1251(replace_all(match[1].str(), "\n", "\r\n"));
