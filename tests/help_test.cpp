@@ -300,8 +300,8 @@ TEST_P(HelpPage, PicturesAreInTheHelpAtTheSizeTheyAreShown) {
 }
 
 TEST_P(HelpPage, IsListedInTheContents) {
-  const std::vector<std::string> listed = captures(help_source("contents.hhc"),
-                                                   std::regex("<param name=\"Local\" value=\"([^\"]*)\">"));
+  const std::vector<std::string> listed =
+      captures(help_source("contents.hhc"), std::regex("<param name=\"Local\" value=\"([^\"]*)\">"));
   EXPECT_NE(std::find(listed.begin(), listed.end(), GetParam()), listed.end());
 }
 
