@@ -31,19 +31,33 @@ std::size_t replaced_length(std::string_view text) {
   return c ? c->size : 1;
 }
 
-}  // namespace
+// glibc's iconv drops the Unicode tag characters U+E0000..U+E007F without an
+// error when the target lacks them; they must become "?" like any other.
+bool is_tag_character(char32_t c) { return c >= 0xE0000 && c <= 0xE007F; }
 
-std::string to_windows_1251(std::string_view utf8) {
-  const converter cd = open_converter();
-  std::string out(utf8.size(), '\0');  // never more bytes than UTF-8 has
+// Bytes before the first tag character (all of them when there is none).
+std::size_t length_before_tag(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::optional<utf8_decoded> c = decode_utf8(text.substr(at));
+    if (c && is_tag_character(c->character)) break;
+    at += c ? c->size : 1;
+  }
+  return at;
+}
+
+// Appends a stretch without tag characters to out, "?" for each character
+// iconv cannot convert and for each byte of broken UTF-8.
+void convert_stretch(iconv_t cd, std::string_view utf8, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + utf8.size());  // never more bytes than UTF-8 has
   char* in = const_cast<char*>(utf8.data());
   std::size_t in_left = utf8.size();
-  char* next = out.data();
-  std::size_t out_left = out.size();
+  char* next = out.data() + start;
+  std::size_t out_left = utf8.size();
   while (in_left > 0) {
-    if (iconv(cd.get(), &in, &in_left, &next, &out_left) != static_cast<std::size_t>(-1)) break;
+    if (iconv(cd, &in, &in_left, &next, &out_left) != static_cast<std::size_t>(-1)) break;
     if (errno != EILSEQ && errno != EINVAL) throw std::runtime_error("iconv failed on the report text");
-    // Unrepresentable or malformed: write "?" and go on after the character.
     const std::size_t skipped = replaced_length(std::string_view(in, in_left));
     *next++ = '?';
     --out_left;
@@ -51,6 +65,22 @@ std::string to_windows_1251(std::string_view utf8) {
     in_left -= skipped;
   }
   out.resize(static_cast<std::size_t>(next - out.data()));
+}
+
+}  // namespace
+
+std::string to_windows_1251(std::string_view utf8) {
+  const converter cd = open_converter();
+  std::string out;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const std::size_t stretch = length_before_tag(utf8);
+    convert_stretch(cd.get(), utf8.substr(0, stretch), out);
+    utf8.remove_prefix(stretch);
+    if (utf8.empty()) break;
+    out += '?';
+    utf8.remove_prefix(decode_utf8(utf8)->size);
+  }
   return out;
 }
 

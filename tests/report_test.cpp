@@ -141,7 +141,17 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReportInput,
                                          input_case{"malformed_utf8",
                                                     "5\xFF"
                                                     "6",
-                                                    U"5?6"}),
+                                                    U"5?6"},
+                                         // iconv alone would drop these without a trace
+                                         input_case{"unicode_tag_characters",
+                                                    "7\xF3\xA0\x80\x80"
+                                                    "8\xF3\xA0\x81\xBF"
+                                                    "9",
+                                                    U"7?8?9"},
+                                         input_case{"broken_utf8_before_a_tag_character",
+                                                    "\xE2\x82\xF3\xA0\x80\x81"
+                                                    "0",
+                                                    U"???0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
