@@ -20,13 +20,9 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${PROJECT_BINARY_DIR
 execute_process(COMMAND date -u -R -d ${QUARVELLINE_RELEASE_DATE} OUTPUT_VARIABLE QUARVELLINE_CHANGELOG_DATE
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
-                   COMMAND ${GZIP_EXECUTABLE} -9 -n -c changelog > changelog.gz
-                   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/packaging
-                   DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog)
-add_custom_target(quarvelline_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
-install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+quarvelline_gzip(${PROJECT_BINARY_DIR}/packaging/changelog changelog_gz)
+add_custom_target(quarvelline_changelog ALL DEPENDS ${changelog_gz})
+install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME quarvelline)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -4,7 +4,6 @@
 # and the unpacked calculator answering.
 #   bash scripts/check-package.sh [BUILD_DIR]
 set -euo pipefail
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$(cd "${1:-build}" && pwd)
 
 cd "$build_dir"
@@ -24,9 +23,7 @@ dpkg-deb -x "$deb" "$unpacked"
 program=$unpacked/usr/lib/quarvelline/quarvelline
 [ "$(readlink -f "$unpacked/usr/bin/quarvelline")" = "$program" ] || { echo "usr/bin/quarvelline does not lead to $program" >&2; exit 1; }
 [ -x "$program" ] || { echo "$program is missing" >&2; exit 1; }
-if [ -d "$source_dir/help" ]; then
-  [ -f "$unpacked/usr/lib/quarvelline/Help for Quarvelline.chm" ] || { echo "the help file is not beside the program" >&2; exit 1; }
-fi
+[ -f "$unpacked/usr/lib/quarvelline/Help for Quarvelline.chm" ] || { echo "the help file is not beside the program" >&2; exit 1; }
 
 expected=$(printf '833\t0,0125\t0,0183\t0,183\t12,0\t1,2\t7,2')
 actual=$(printf '120\n' | "$unpacked/usr/bin/quarvelline-calc" --separator ,)

@@ -11,7 +11,6 @@ if(QUARVELLINE_BUILD_UI)
                    -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-layout-prefix
                    -DBINDIR=${CMAKE_INSTALL_BINDIR} -DPKGLIBDIR=${QUARVELLINE_PKGLIBDIR}
                    -DMANDIR=${CMAKE_INSTALL_MANDIR} -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
-                   -DHELP_REQUIRED=$<BOOL:${QUARVELLINE_HELP_FILE}>
                    -P ${CMAKE_CURRENT_LIST_DIR}/package/install_layout.cmake)
 
   find_program(APPSTREAMCLI_EXECUTABLE appstreamcli REQUIRED)

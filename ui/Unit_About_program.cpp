@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QSvgRenderer>
 #include <QTimer>
 #include <QUrl>
@@ -18,11 +17,13 @@
 #include "fonts.h"
 #include "hints.h"
 #include "quarvelline_version.h"
+#include "window_placement.h"
 
 TAbout_program* About_program = nullptr;
 
 namespace {
 
+using quarvelline::ui::centre_on_screen;
 using quarvelline::ui::serif_font;
 using quarvelline::ui::window_font;
 
@@ -181,9 +182,7 @@ void TAbout_program::build_window() {
   setAutoFillBackground(true);
   setFont(window_font());
 
-  // Centred on the desktop, not over the main window.
-  const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-  if (screen) move(screen->availableGeometry().center() - rect().center());
+  centre_on_screen(this);  // on the desktop, not over the main window
 }
 
 void TAbout_program::build_close_pictures() {

@@ -2,7 +2,7 @@
 # relies on: bin/quarvelline a relative link into the folder that holds the
 # executable and its help file.
 #   cmake -DBUILD_DIR=… -DPREFIX=… -DBINDIR=bin -DPKGLIBDIR=lib/quarvelline
-#         -DMANDIR=share/man -DDOCDIR=share/doc/quarvelline -DHELP_REQUIRED=ON|OFF -P install_layout.cmake
+#         -DMANDIR=share/man -DDOCDIR=share/doc/quarvelline -P install_layout.cmake
 cmake_minimum_required(VERSION 3.25)
 
 function(fail text)
@@ -32,14 +32,9 @@ if(NOT resolved_folder STREQUAL program_folder)
   fail("${link} resolves into ${resolved_folder}, not ${program_folder}")
 endif()
 
-# A help file listed by the install must land beside the program, as must one the build promises.
-set(help_file "Help for Quarvelline.chm")
-file(STRINGS ${BUILD_DIR}/install_manifest.txt help_in_manifest REGEX "/${help_file}$")
-set(expected_files ${BINDIR}/quarvelline-calc ${MANDIR}/man1/quarvelline.1.gz
-                   ${MANDIR}/man1/quarvelline-calc.1.gz ${DOCDIR}/copyright ${DOCDIR}/changelog.gz)
-if(HELP_REQUIRED OR help_in_manifest)
-  list(APPEND expected_files "${PKGLIBDIR}/${help_file}")
-endif()
+set(expected_files "${PKGLIBDIR}/Help for Quarvelline.chm" ${BINDIR}/quarvelline-calc
+                   ${MANDIR}/man1/quarvelline.1.gz ${MANDIR}/man1/quarvelline-calc.1.gz ${DOCDIR}/copyright
+                   ${DOCDIR}/changelog.gz)
 foreach(file IN LISTS expected_files)
   if(NOT EXISTS "${PREFIX}/${file}" OR IS_DIRECTORY "${PREFIX}/${file}")
     fail("${file} is not installed")
