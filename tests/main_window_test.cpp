@@ -26,7 +26,6 @@
 #include <array>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "Unit_About_program.h"
@@ -35,10 +34,8 @@
 #include "fake_platform.h"
 #include "hints.h"
 #include "picture_box.h"
+#include "qt_print.h"
 #include "tone_block.h"
-
-// Readable failures for Qt strings.
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 using namespace quarvelline;
 using namespace quarvelline::ui;

@@ -17,18 +17,8 @@
 
 #include "Unit_Quarvelline.h"
 #include "fake_platform.h"
+#include "qt_print.h"
 #include "report.h"
-
-// Readable failures: texts as text rather than as lists of characters.
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-void PrintTo(const QStringList& texts, std::ostream* out) {
-  *out << '{';
-  for (const QString& text : texts) {
-    PrintTo(text, out);
-    *out << ' ';
-  }
-  *out << '}';
-}
 
 namespace {
 
