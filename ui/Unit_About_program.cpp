@@ -148,13 +148,6 @@ clickable_label* make_close_picture(QWidget* owner, QPoint position, const QStri
 
 TAbout_program::TAbout_program(QWidget* owner, quarvelline::ui::platform& desktop)
     : QDialog(owner), desktop_(desktop), clock_format_(quarvelline::ui::long_time_format(clock_locale_)) {
-  // The pictures are compiled into a static library, which the linker would
-  // leave out unless something refers to them.
-  [[maybe_unused]] static const bool pictures_registered = [] {
-    Q_INIT_RESOURCE(about);
-    return true;
-  }();
-
   build_window();
   build_close_pictures();
   build_texts();
