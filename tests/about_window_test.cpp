@@ -46,11 +46,13 @@ class AboutWindow : public testing::Test {
  protected:
   fake_platform desktop;
   std::unique_ptr<TAbout_program> about = std::make_unique<TAbout_program>(nullptr, desktop);
+
+  const TAbout_program::Ui& ui() const { return about->ui(); }
 };
 
 TEST_F(AboutWindow, RequirementsTextIsExactLineByLine) {
   expect_lines(
-      lines_of(about->About_program_Memo2),
+      lines_of(ui().About_program_Memo2),
       {
           " Системные требования.",
           " Рекомендуемые требования к оборудованию.",
@@ -70,14 +72,14 @@ TEST_F(AboutWindow, RequirementsTextIsExactLineByLine) {
           "обеспечивать необходимую языковую поддержку.",
       });
   // The one Latin letter among the Cyrillic text, and the Windows-1251 signs.
-  const QString text = about->About_program_Memo2->toPlainText();
+  const QString text = ui().About_program_Memo2->toPlainText();
   EXPECT_TRUE(text.contains(u"800 x 600"));
   EXPECT_TRUE(text.contains(QChar(0xAE)));
   EXPECT_TRUE(text.contains(QChar(0xA9)));
 }
 
 TEST_F(AboutWindow, ProgramTextKeepsItsFixedLinesAndShape) {
-  const QStringList lines = lines_of(about->About_program_Memo1);
+  const QStringList lines = lines_of(ui().About_program_Memo1);
   ASSERT_EQ(lines.size(), 8) << lines.join(u'|').toStdString();
   expect_lines(lines.mid(0, 3),
                {
@@ -99,7 +101,7 @@ TEST_F(AboutWindow, ProgramTextKeepsItsFixedLinesAndShape) {
 }
 
 TEST_F(AboutWindow, TextAreasAreReadOnlyWrappedAndScrollVertically) {
-  for (QPlainTextEdit* memo : {about->About_program_Memo1, about->About_program_Memo2}) {
+  for (QPlainTextEdit* memo : {ui().About_program_Memo1, ui().About_program_Memo2}) {
     EXPECT_TRUE(memo->isReadOnly());
     EXPECT_TRUE(memo->textInteractionFlags() & Qt::TextSelectableByKeyboard);
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -109,10 +111,10 @@ TEST_F(AboutWindow, TextAreasAreReadOnlyWrappedAndScrollVertically) {
   }
   // Typing does not change the text.
   about->show();
-  const QString before = about->About_program_Memo1->toPlainText();
-  QTest::keyClicks(about->About_program_Memo1, "abc");
-  QTest::keyClick(about->About_program_Memo1, Qt::Key_Delete);
-  EXPECT_EQ(about->About_program_Memo1->toPlainText(), before);
+  const QString before = ui().About_program_Memo1->toPlainText();
+  QTest::keyClicks(ui().About_program_Memo1, "abc");
+  QTest::keyClick(ui().About_program_Memo1, Qt::Key_Delete);
+  EXPECT_EQ(ui().About_program_Memo1->toPlainText(), before);
 }
 
 TEST_F(AboutWindow, WindowIsFixedWhiteWithMinimiseButNoMaximise) {
@@ -137,13 +139,13 @@ struct control_layout {
 
 TEST_F(AboutWindow, ControlsFollowTheLayoutTable) {
   const std::pair<QWidget*, control_layout> table[] = {
-      {about->About_program_Image1, {"Image1", {136, 280, 49, 49}, "Закрыть окно", Qt::PointingHandCursor}},
-      {about->About_program_Image2, {"Image2", {347, 280, 49, 49}, "Закрыть окно", Qt::PointingHandCursor}},
-      {about->About_program_Memo1, {"Memo1", {8, 8, 519, 97}, "", Qt::IBeamCursor}},
-      {about->About_program_Memo2, {"Memo2", {8, 112, 519, 129}, "", Qt::IBeamCursor}},
-      {about->About_program_StaticText1,
+      {ui().About_program_Image1, {"Image1", {136, 280, 49, 49}, "Закрыть окно", Qt::PointingHandCursor}},
+      {ui().About_program_Image2, {"Image2", {347, 280, 49, 49}, "Закрыть окно", Qt::PointingHandCursor}},
+      {ui().About_program_Memo1, {"Memo1", {8, 8, 519, 97}, "", Qt::IBeamCursor}},
+      {ui().About_program_Memo2, {"Memo2", {8, 112, 519, 129}, "", Qt::IBeamCursor}},
+      {ui().About_program_StaticText1,
        {"StaticText1", {196, 288, 140, 33}, "Системное время", Qt::CrossCursor}},
-      {about->About_program_StaticText2,
+      {ui().About_program_StaticText2,
        {"StaticText2", {168, 250, 196, 23}, "Посетить сайт автора", Qt::PointingHandCursor}},
   };
   for (const auto& [widget, expected] : table) {
@@ -169,13 +171,13 @@ TEST_F(AboutWindow, ControlsFollowTheLayoutTable) {
 }
 
 TEST_F(AboutWindow, StaticTextsUseTheirFontsAndColours) {
-  const QLabel* clock = about->About_program_StaticText1;
+  const QLabel* clock = ui().About_program_StaticText1;
   EXPECT_EQ(clock->font().pixelSize(), 27);
   EXPECT_FALSE(clock->font().bold());
   EXPECT_EQ(clock->palette().color(QPalette::WindowText), QColor(0, 0, 128));
   EXPECT_TRUE(clock->alignment() & Qt::AlignHCenter);
 
-  const QLabel* link = about->About_program_StaticText2;
+  const QLabel* link = ui().About_program_StaticText2;
   EXPECT_EQ(link->text(), QStringLiteral(QUARVELLINE_SITE_URL));
   EXPECT_EQ(link->font().pixelSize(), 16);
   EXPECT_TRUE(link->font().bold());
@@ -187,20 +189,20 @@ TEST_F(AboutWindow, StaticTextsUseTheirFontsAndColours) {
     EXPECT_TRUE(serif->font().families().contains(u"Times New Roman"));
     EXPECT_EQ(QFontInfo(serif->font()).styleHint(), QFont::Serif);
   }
-  EXPECT_EQ(about->About_program_Memo1->font().pixelSize(), 11);
+  EXPECT_EQ(ui().About_program_Memo1->font().pixelSize(), 11);
 }
 
 TEST_F(AboutWindow, ClosePicturesShowTheirPictureCentred) {
-  for (const QLabel* picture : {static_cast<QLabel*>(about->About_program_Image1),
-                                static_cast<QLabel*>(about->About_program_Image2)}) {
+  for (const QLabel* picture :
+       {static_cast<QLabel*>(ui().About_program_Image1), static_cast<QLabel*>(ui().About_program_Image2)}) {
     const QPixmap pixmap = picture->pixmap();
     ASSERT_FALSE(pixmap.isNull());
     EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), QSize(43, 43));
     EXPECT_TRUE(picture->alignment() & Qt::AlignCenter);
   }
   // Mirror images: the right-pointing one is blue at its left, the other at its right.
-  const QImage right = about->About_program_Image1->pixmap().toImage();
-  const QImage left = about->About_program_Image2->pixmap().toImage();
+  const QImage right = ui().About_program_Image1->pixmap().toImage();
+  const QImage left = ui().About_program_Image2->pixmap().toImage();
   const int mid = right.height() / 2, near = right.width() / 8, far = right.width() - 1 - near;
   EXPECT_GT(right.pixelColor(far - 4, mid).green(), right.pixelColor(far - 4, mid).blue());
   EXPECT_GT(left.pixelColor(near + 4, mid).green(), left.pixelColor(near + 4, mid).blue());
@@ -265,13 +267,13 @@ TEST(LongTimeFormat, EveryLocaleKeepsTheTimeAndDropsTheZone) {
 }
 
 TEST_F(AboutWindow, ClockShowsTimeOnlyAfterTheFirstTick) {
-  EXPECT_EQ(about->About_program_StaticText1->text(), QStringLiteral("Время"));
-  EXPECT_EQ(about->About_program_Timer1->interval(), 1000);
-  EXPECT_TRUE(about->About_program_Timer1->isActive());
+  EXPECT_EQ(ui().About_program_StaticText1->text(), QStringLiteral("Время"));
+  EXPECT_EQ(ui().About_program_Timer1->interval(), 1000);
+  EXPECT_TRUE(ui().About_program_Timer1->isActive());
 
   // The real clock, in the user's format: it reads back as a time of day.
   about->About_program_Timer1Timer();
-  const QString shown = about->About_program_StaticText1->text();
+  const QString shown = ui().About_program_StaticText1->text();
   EXPECT_TRUE(QLocale().toTime(shown, long_time_format(QLocale())).isValid()) << shown.toStdString();
 }
 
@@ -288,7 +290,7 @@ TEST_F(AboutWindow, EveryTickReadsTheClockAnewInTheLocalesFormat) {
     about->set_clock_locale(locale);
     about->clock = [t = time] { return t; };
     about->About_program_Timer1Timer();
-    const QString shown = about->About_program_StaticText1->text();
+    const QString shown = ui().About_program_StaticText1->text();
     EXPECT_EQ(shown, QString::fromUtf8(text));
     EXPECT_EQ(locale.toTime(shown, about->clock_format()), time);
   }
@@ -297,8 +299,8 @@ TEST_F(AboutWindow, EveryTickReadsTheClockAnewInTheLocalesFormat) {
 TEST_F(AboutWindow, TimerTicksDriveTheClock) {
   about->clock = [] { return QTime(10, 20, 30); };
   about->set_clock_locale(QLocale(QLocale::Russian, QLocale::Russia));
-  about->About_program_Timer1->setInterval(1);  // no waiting a whole second
-  EXPECT_TRUE(QTest::qWaitFor([&] { return about->About_program_StaticText1->text() == u"10:20:30"; }, 2000));
+  ui().About_program_Timer1->setInterval(1);  // no waiting a whole second
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ui().About_program_StaticText1->text() == u"10:20:30"; }, 2000));
 }
 
 TEST_F(AboutWindow, ScreenReadersReadTheTimeAndTheAddressAndNameThePictures) {
@@ -311,10 +313,10 @@ TEST_F(AboutWindow, ScreenReadersReadTheTimeAndTheAddressAndNameThePictures) {
     QString name;
     const char* description;
   } controls[] = {
-      {"clock", about->About_program_StaticText1, "10:20:30", "Системное время"},
-      {"site link", about->About_program_StaticText2, TAbout_program::site_address(), "Посетить сайт автора"},
-      {"right picture", about->About_program_Image1, "Закрыть окно", "Закрыть окно"},
-      {"left picture", about->About_program_Image2, "Закрыть окно", "Закрыть окно"},
+      {"clock", ui().About_program_StaticText1, "10:20:30", "Системное время"},
+      {"site link", ui().About_program_StaticText2, TAbout_program::site_address(), "Посетить сайт автора"},
+      {"right picture", ui().About_program_Image1, "Закрыть окно", "Закрыть окно"},
+      {"left picture", ui().About_program_Image2, "Закрыть окно", "Закрыть окно"},
   };
   for (const auto& [what, control, name, description] : controls) {
     SCOPED_TRACE(what);
@@ -329,10 +331,10 @@ TEST_F(AboutWindow, ScreenReadersReadTheTimeAndTheAddressAndNameThePictures) {
 
 TEST_F(AboutWindow, SiteLinkOpensItsAddressOnceAndKeepsTheWindowOpen) {
   about->show();
-  QTest::mouseClick(about->About_program_StaticText2, Qt::LeftButton);
+  QTest::mouseClick(ui().About_program_StaticText2, Qt::LeftButton);
   ASSERT_EQ(desktop.opened_urls.size(), 1u);
   EXPECT_EQ(desktop.opened_urls[0], QUrl(QStringLiteral(QUARVELLINE_SITE_URL)));
-  EXPECT_EQ(desktop.opened_urls[0].toString(), about->About_program_StaticText2->text());
+  EXPECT_EQ(desktop.opened_urls[0].toString(), ui().About_program_StaticText2->text());
   EXPECT_TRUE(about->isVisible());
   EXPECT_TRUE(desktop.messages.isEmpty() && desktop.errors.isEmpty());
 }
@@ -341,16 +343,16 @@ TEST_F(AboutWindow, ProgramTextHasFocusAndTabStaysBetweenTheTextAreas) {
   about->show();
   QApplication::setActiveWindow(about.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(about.get()));
-  EXPECT_EQ(QApplication::focusWidget(), about->About_program_Memo1);
-  const QWidget* expected[] = {about->About_program_Memo2, about->About_program_Memo1,
-                               about->About_program_Memo2, about->About_program_Memo1};
+  EXPECT_EQ(QApplication::focusWidget(), ui().About_program_Memo1);
+  const QWidget* expected[] = {ui().About_program_Memo2, ui().About_program_Memo1, ui().About_program_Memo2,
+                               ui().About_program_Memo1};
   for (const QWidget* next : expected) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next);
   }
-  for (const QWidget* still : std::initializer_list<const QWidget*>{
-           about->About_program_StaticText1, about->About_program_StaticText2, about->About_program_Image1,
-           about->About_program_Image2})
+  for (const QWidget* still :
+       std::initializer_list<const QWidget*>{ui().About_program_StaticText1, ui().About_program_StaticText2,
+                                             ui().About_program_Image1, ui().About_program_Image2})
     EXPECT_EQ(still->focusPolicy(), Qt::NoFocus);
 }
 
@@ -386,8 +388,9 @@ class AboutCommand : public testing::Test {
 TEST_F(AboutCommand, EveryClosePathClosesAndTheNextWindowIsNew) {
   const std::pair<const char*, std::function<void(TAbout_program*)>> closers[] = {
       {"right picture",
-       [](TAbout_program* w) { QTest::mouseClick(w->About_program_Image1, Qt::LeftButton); }},
-      {"left picture", [](TAbout_program* w) { QTest::mouseClick(w->About_program_Image2, Qt::LeftButton); }},
+       [](TAbout_program* w) { QTest::mouseClick(w->ui().About_program_Image1, Qt::LeftButton); }},
+      {"left picture",
+       [](TAbout_program* w) { QTest::mouseClick(w->ui().About_program_Image2, Qt::LeftButton); }},
       {"close button", [](TAbout_program* w) { w->close(); }},
   };
   for (const auto& [name, close_it] : closers) {
@@ -397,9 +400,9 @@ TEST_F(AboutCommand, EveryClosePathClosesAndTheNextWindowIsNew) {
     run_about([&](TAbout_program* about) {
       opened = about;
       // A new window: the clock has not ticked yet, whatever the last one showed.
-      EXPECT_EQ(about->About_program_StaticText1->text(), QStringLiteral("Время"));
+      EXPECT_EQ(about->ui().About_program_StaticText1->text(), QStringLiteral("Время"));
       about->About_program_Timer1Timer();
-      EXPECT_NE(about->About_program_StaticText1->text(), QStringLiteral("Время"));
+      EXPECT_NE(about->ui().About_program_StaticText1->text(), QStringLiteral("Время"));
       close_it(about);
       closed_by_path = !about->isVisible();
     });
@@ -411,8 +414,8 @@ TEST_F(AboutCommand, EveryClosePathClosesAndTheNextWindowIsNew) {
 
 TEST_F(AboutCommand, EscapeLeavesItOpen) {
   const std::pair<const char*, std::function<QWidget*(TAbout_program*)>> receivers[] = {
-      {"program text", [](TAbout_program* w) { return w->About_program_Memo1; }},
-      {"requirements text", [](TAbout_program* w) { return w->About_program_Memo2; }},
+      {"program text", [](TAbout_program* w) { return w->ui().About_program_Memo1; }},
+      {"requirements text", [](TAbout_program* w) { return w->ui().About_program_Memo2; }},
       {"window", [](TAbout_program* w) { return w; }},
   };
   for (const auto& [name, receiver] : receivers) {
@@ -438,13 +441,13 @@ TEST_F(AboutCommand, HintsReachTheMainStatusBarAndEmptyOverTheTextAreas) {
       const char* hint;
     };
     const place_hint places[] = {
-        {"clock", about->About_program_StaticText1, "Системное время"},
-        {"program text", about->About_program_Memo1->viewport(), ""},
-        {"right picture", about->About_program_Image1, "Закрыть окно"},
-        {"requirements text", about->About_program_Memo2->viewport(), ""},
-        {"site link", about->About_program_StaticText2, "Посетить сайт автора"},
-        {"scroll bar", about->About_program_Memo2->verticalScrollBar(), ""},
-        {"left picture", about->About_program_Image2, "Закрыть окно"},
+        {"clock", about->ui().About_program_StaticText1, "Системное время"},
+        {"program text", about->ui().About_program_Memo1->viewport(), ""},
+        {"right picture", about->ui().About_program_Image1, "Закрыть окно"},
+        {"requirements text", about->ui().About_program_Memo2->viewport(), ""},
+        {"site link", about->ui().About_program_StaticText2, "Посетить сайт автора"},
+        {"scroll bar", about->ui().About_program_Memo2->verticalScrollBar(), ""},
+        {"left picture", about->ui().About_program_Image2, "Закрыть окно"},
         {"free part of the window", about, ""},
     };
     for (const auto& [where, place, hint] : places) {
@@ -452,13 +455,13 @@ TEST_F(AboutCommand, HintsReachTheMainStatusBarAndEmptyOverTheTextAreas) {
       const QPoint local = place == about ? QPoint(4, 260) : place->rect().center();
       ASSERT_EQ(QApplication::widgetAt(place->mapToGlobal(local)), place);
       main.hints().update(place->mapToGlobal(local));
-      EXPECT_EQ(main.Quarvelline_StatusBar1->currentMessage(), QString::fromUtf8(hint));
+      EXPECT_EQ(main.ui().Quarvelline_StatusBar1->currentMessage(), QString::fromUtf8(hint));
     }
   });
 }
 
 TEST_F(AboutCommand, MainWindowShortcutsDoNothingWhileItIsOpen) {
-  main.Edit1->setText(QStringLiteral("120"));
+  main.ui().Edit1->setText(QStringLiteral("120"));
   bool second_opened = false;
   run_about([&](TAbout_program* about) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(about));
@@ -482,8 +485,8 @@ TEST_F(AboutCommand, MainWindowShortcutsDoNothingWhileItIsOpen) {
     EXPECT_FALSE(second_opened) << "a second About window opened";
     EXPECT_TRUE(about->isVisible());
   });
-  EXPECT_FALSE(main.Label1->isVisible()) << "F9 calculated";
-  EXPECT_EQ(main.Edit1->text(), QStringLiteral("120"));
+  EXPECT_FALSE(main.ui().Label1->isVisible()) << "F9 calculated";
+  EXPECT_EQ(main.ui().Edit1->text(), QStringLiteral("120"));
   EXPECT_TRUE(desktop.questions.isEmpty()) << desktop.questions.join(u'|').toStdString();
   EXPECT_TRUE(desktop.errors.isEmpty()) << desktop.errors.join(u'|').toStdString();
 
@@ -491,7 +494,7 @@ TEST_F(AboutCommand, MainWindowShortcutsDoNothingWhileItIsOpen) {
   QApplication::setActiveWindow(&main);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
   QTest::keyClick(main.windowHandle(), Qt::Key_F9);
-  EXPECT_TRUE(main.Label1->isVisible());
+  EXPECT_TRUE(main.ui().Label1->isVisible());
 }
 
 }  // namespace

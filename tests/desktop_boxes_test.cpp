@@ -62,7 +62,7 @@ TEST_F(DesktopBoxes, OpenCentredOnTheScreenOwnedByTheMainWindow) {
   } boxes[] = {
       {"message box",
        [](TQuarvelline& w) {
-         w.Edit1->setText(QStringLiteral("abc"));
+         w.ui().Edit1->setText(QStringLiteral("abc"));
          w.To_calculateClick();
        },
        QMessageBox::Ok},

@@ -42,6 +42,8 @@ using namespace quarvelline::ui;
 
 namespace {
 
+constexpr int all_results = int(result_field_count);
+
 const QString clear_question = QStringLiteral("Данные будут стёрты. Продолжить?");
 const QString example_question = QStringLiteral("Данные будут заменены на новые. Продолжить?");
 const QString help_missing = QStringLiteral(
@@ -68,13 +70,15 @@ class MainWindow : public testing::Test {
     QDir::setCurrent(start_directory);
   }
 
+  const TQuarvelline::Ui& ui() const { return window->ui(); }
+
   void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(window->Edit1, Qt::Key(key), modifiers);
+    QTest::keyClick(ui().Edit1, Qt::Key(key), modifiers);
   }
   void type_input(const QString& text) {
-    window->Edit1->selectAll();
-    QTest::keyClick(window->Edit1, Qt::Key_Backspace);
-    QTest::keyClicks(window->Edit1, text);
+    ui().Edit1->selectAll();
+    QTest::keyClick(ui().Edit1, Qt::Key_Backspace);
+    QTest::keyClicks(ui().Edit1, text);
   }
   void calculate(const QString& input) {
     type_input(input);
@@ -83,22 +87,22 @@ class MainWindow : public testing::Test {
 
   QStringList result_texts() const {
     QStringList texts;
-    for (int i = 0; i < 7; ++i) texts << window->result_label(i)->text();
+    for (const QLabel* label : ui().result_labels()) texts << label->text();
     return texts;
   }
   int visible_results() const {
     int visible = 0;
-    for (int i = 0; i < 7; ++i) visible += window->result_label(i)->isVisible() ? 1 : 0;
+    for (const QLabel* label : ui().result_labels()) visible += label->isVisible() ? 1 : 0;
     return visible;
   }
   void expect_reset() const {
-    EXPECT_EQ(result_texts(), QStringList(7, QStringLiteral("0")));
+    EXPECT_EQ(result_texts(), QStringList(qsizetype(result_field_count), QStringLiteral("0")));
     EXPECT_EQ(visible_results(), 0);
   }
   // The hint the status bar shows with the pointer over a control (its middle by default).
   QString status_over(const QWidget* control, std::optional<QPoint> at = std::nullopt) {
     window->hints().update(control->mapToGlobal(at.value_or(control->rect().center())));
-    return window->Quarvelline_StatusBar1->currentMessage();
+    return ui().Quarvelline_StatusBar1->currentMessage();
   }
 
   const QStringList shown_120{"833", "0,0125", "0,0183", "0,183", "12,0", "1,2", "7,2"};
@@ -112,26 +116,26 @@ class MainWindow : public testing::Test {
 TEST_F(MainWindow, StartsWithZeroSelectedInTheFocusedFieldAndResultsHidden) {
   EXPECT_EQ(Quarvelline, window.get());
   EXPECT_EQ(window->windowTitle(), "Расчёт кварвеллина");
-  EXPECT_EQ(QApplication::focusWidget(), window->Edit1);
-  EXPECT_EQ(window->Edit1->text(), "0");
-  EXPECT_EQ(window->Edit1->selectedText(), "0");
+  EXPECT_EQ(QApplication::focusWidget(), ui().Edit1);
+  EXPECT_EQ(ui().Edit1->text(), "0");
+  EXPECT_EQ(ui().Edit1->selectedText(), "0");
   expect_reset();
   EXPECT_TRUE(desktop.messages.isEmpty());
 }
 
 TEST_F(MainWindow, TabLeavesTheFocusInTheInputField) {
   press(Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), window->Edit1);
+  EXPECT_EQ(QApplication::focusWidget(), ui().Edit1);
   press(Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget(), window->Edit1);
+  EXPECT_EQ(QApplication::focusWidget(), ui().Edit1);
 }
 
 TEST_F(MainWindow, ClientAreaAndControlsSitWhereTheLayoutPutsThem) {
   const QWidget* client = window->centralWidget();
   EXPECT_EQ(client->size(), QSize(527, 198));
-  EXPECT_EQ(window->Quarvelline_StatusBar1->height(), 19);
-  EXPECT_EQ(window->Quarvelline_StatusBar1->width(), 527);
-  EXPECT_EQ(window->height(), window->Quarvelline_MainMenu1->height() + 217);
+  EXPECT_EQ(ui().Quarvelline_StatusBar1->height(), 19);
+  EXPECT_EQ(ui().Quarvelline_StatusBar1->width(), 527);
+  EXPECT_EQ(window->height(), ui().Quarvelline_MainMenu1->height() + 217);
   EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the user cannot resize it";
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -140,29 +144,29 @@ TEST_F(MainWindow, ClientAreaAndControlsSitWhereTheLayoutPutsThem) {
     const QWidget* control;
     QRect area;
   } placed[] = {
-      {window->Quarvelline_GroupBox1, {8, 8, 297, 41}},
-      {window->Quarvelline_GroupBox2, {8, 57, 297, 135}},
-      {window->Edit1, {240, 13, 49, 21}},
-      {window->Quarvelline_Image1, {311, 13, 208, 178}},
+      {ui().Quarvelline_GroupBox1, {8, 8, 297, 41}},
+      {ui().Quarvelline_GroupBox2, {8, 57, 297, 135}},
+      {ui().Edit1, {240, 13, 49, 21}},
+      {ui().Quarvelline_Image1, {311, 13, 208, 178}},
   };
   for (const auto& [control, area] : placed)
     EXPECT_EQ(control->geometry(), area) << control->objectName().toStdString();
 
   // Labels take their text's width at the rows' 16-pixel pitch, 13 high.
-  EXPECT_EQ(window->Quarvelline_Label1->pos(), QPoint(8, 16));
-  for (int row = 0; row < 7; ++row) {
-    const QLabel* result = window->result_label(row);
-    EXPECT_EQ(result->geometry().topLeft(), QPoint(208, 16 + 16 * row));
+  EXPECT_EQ(ui().Quarvelline_Label1->pos(), QPoint(8, 16));
+  const auto results = ui().result_labels();
+  for (std::size_t row = 0; row < result_field_count; ++row) {
+    const QLabel* result = results[row];
+    EXPECT_EQ(result->geometry().topLeft(), QPoint(208, 16 + 16 * int(row)));
     EXPECT_EQ(result->height(), 13);
     EXPECT_EQ(result->width(), result->sizeHint().width());
   }
-  EXPECT_LT(window->Quarvelline_Label1->geometry().right(), window->Edit1->x())
-      << "caption runs into the field";
+  EXPECT_LT(ui().Quarvelline_Label1->geometry().right(), ui().Edit1->x()) << "caption runs into the field";
 }
 
 TEST_F(MainWindow, OnlyTheInputFieldTakesTheFocus) {
   for (QWidget* control : window->findChildren<QWidget*>()) {
-    if (control == window->Edit1 || qobject_cast<QMenu*>(control)) continue;
+    if (control == ui().Edit1 || qobject_cast<QMenu*>(control)) continue;
     EXPECT_EQ(control->focusPolicy() & Qt::TabFocus, 0) << control->objectName().toStdString();
   }
 }
@@ -173,20 +177,20 @@ TEST_F(MainWindow, MenuCaptionsShortcutsAndSeparatorsFollowTheTable) {
     const char* caption;
     const char* shortcut;
   } items[] = {
-      {window->Calculation, "Расч&ёт", ""},
-      {window->To_calculate, "&Рассчитать!", "F9"},
-      {window->Save_as, "Со&хранить как...", "Ctrl+S"},
-      {window->Exit, "В&ыход", "Ctrl+Q"},
-      {window->Options, "Оп&ции", ""},
-      {window->Clearing_of_data, "О&чистка данных", "Del"},
-      {window->Examples, "Пр&имеры", ""},
-      {window->The_amplifier_on_bipolar_transistors, "Для усилителя на &биполярных транзисторах", "F4"},
-      {window->The_amplifier_on_field_transistors, "Для усилителя на &полевых транзисторах", "F5"},
-      {window->The_information, "Спр&авка", ""},
-      {window->File_of_the_information, "Файл &справки", "F1"},
-      {window->To_visit_a_site, "Пос&етить сайт", "F2"},
-      {window->To_visit_a_forum, "Посетить &форум", "F3"},
-      {window->About_the_program, "&О программе...", "Ctrl+F1"},
+      {ui().Calculation, "Расч&ёт", ""},
+      {ui().To_calculate, "&Рассчитать!", "F9"},
+      {ui().Save_as, "Со&хранить как...", "Ctrl+S"},
+      {ui().Exit, "В&ыход", "Ctrl+Q"},
+      {ui().Options, "Оп&ции", ""},
+      {ui().Clearing_of_data, "О&чистка данных", "Del"},
+      {ui().Examples, "Пр&имеры", ""},
+      {ui().The_amplifier_on_bipolar_transistors, "Для усилителя на &биполярных транзисторах", "F4"},
+      {ui().The_amplifier_on_field_transistors, "Для усилителя на &полевых транзисторах", "F5"},
+      {ui().The_information, "Спр&авка", ""},
+      {ui().File_of_the_information, "Файл &справки", "F1"},
+      {ui().To_visit_a_site, "Пос&етить сайт", "F2"},
+      {ui().To_visit_a_forum, "Посетить &форум", "F3"},
+      {ui().About_the_program, "&О программе...", "Ctrl+F1"},
   };
   for (const auto& [item, caption, shortcut] : items) {
     EXPECT_EQ(item->text(), QString::fromUtf8(caption));
@@ -194,31 +198,27 @@ TEST_F(MainWindow, MenuCaptionsShortcutsAndSeparatorsFollowTheTable) {
     EXPECT_FALSE(item->icon().isNull()) << "glyph of " << item->objectName().toStdString();
   }
   const auto menu_of = [](QAction* item) { return item->menu<QMenu*>(); };
-  EXPECT_EQ(window->Quarvelline_MainMenu1->actions(),
-            (QList<QAction*>{window->Calculation, window->Options, window->The_information}));
-  EXPECT_EQ(menu_of(window->Calculation)->actions(),
-            (QList<QAction*>{window->To_calculate, window->It_is_empty_1, window->Save_as,
-                             window->It_is_empty_2, window->Exit}));
-  EXPECT_EQ(menu_of(window->Options)->actions(),
-            (QList<QAction*>{window->Clearing_of_data, window->Examples}));
-  EXPECT_EQ(menu_of(window->Examples)->actions(),
-            (QList<QAction*>{window->The_amplifier_on_bipolar_transistors,
-                             window->The_amplifier_on_field_transistors}));
-  EXPECT_EQ(menu_of(window->The_information)->actions(),
-            (QList<QAction*>{window->File_of_the_information, window->It_is_empty_3, window->To_visit_a_site,
-                             window->To_visit_a_forum, window->It_is_empty_4, window->About_the_program}));
-  for (QAction* separator :
-       {window->It_is_empty_1, window->It_is_empty_2, window->It_is_empty_3, window->It_is_empty_4})
+  EXPECT_EQ(ui().Quarvelline_MainMenu1->actions(),
+            (QList<QAction*>{ui().Calculation, ui().Options, ui().The_information}));
+  EXPECT_EQ(
+      menu_of(ui().Calculation)->actions(),
+      (QList<QAction*>{ui().To_calculate, ui().It_is_empty_1, ui().Save_as, ui().It_is_empty_2, ui().Exit}));
+  EXPECT_EQ(menu_of(ui().Options)->actions(), (QList<QAction*>{ui().Clearing_of_data, ui().Examples}));
+  EXPECT_EQ(menu_of(ui().Examples)->actions(), (QList<QAction*>{ui().The_amplifier_on_bipolar_transistors,
+                                                                ui().The_amplifier_on_field_transistors}));
+  EXPECT_EQ(menu_of(ui().The_information)->actions(),
+            (QList<QAction*>{ui().File_of_the_information, ui().It_is_empty_3, ui().To_visit_a_site,
+                             ui().To_visit_a_forum, ui().It_is_empty_4, ui().About_the_program}));
+  for (QAction* separator : {ui().It_is_empty_1, ui().It_is_empty_2, ui().It_is_empty_3, ui().It_is_empty_4})
     EXPECT_TRUE(separator->isSeparator());
 }
 
 TEST_F(MainWindow, SaveDialogSettings) {
-  EXPECT_EQ(window->SaveDialog1.title, "Сохранить исходные данные и результаты расчёта");
-  EXPECT_EQ(window->SaveDialog1.name_filters,
-            (QStringList{"Текстовые документы (*.txt)", "Все файлы (*.*)"}));
-  EXPECT_EQ(window->SaveDialog1.selected_filter, "Текстовые документы (*.txt)");
-  EXPECT_EQ(window->SaveDialog1.default_suffix, "txt");
-  EXPECT_EQ(window->SaveDialog1.file_name, "Save Quarvelline");
+  EXPECT_EQ(ui().SaveDialog1.title, "Сохранить исходные данные и результаты расчёта");
+  EXPECT_EQ(ui().SaveDialog1.name_filters, (QStringList{"Текстовые документы (*.txt)", "Все файлы (*.*)"}));
+  EXPECT_EQ(ui().SaveDialog1.selected_filter, "Текстовые документы (*.txt)");
+  EXPECT_EQ(ui().SaveDialog1.default_suffix, "txt");
+  EXPECT_EQ(ui().SaveDialog1.file_name, "Save Quarvelline");
 }
 
 // ---- Calculate ----
@@ -226,20 +226,20 @@ TEST_F(MainWindow, SaveDialogSettings) {
 TEST_F(MainWindow, F9ShowsTheSevenResults) {
   calculate("120");
   EXPECT_EQ(result_texts(), shown_120);
-  EXPECT_EQ(visible_results(), 7);
+  EXPECT_EQ(visible_results(), all_results);
   EXPECT_TRUE(desktop.messages.isEmpty());
-  EXPECT_EQ(window->Edit1->text(), "120") << "the input stays as typed";
+  EXPECT_EQ(ui().Edit1->text(), "120") << "the input stays as typed";
 
   press(Qt::Key_F9);  // the same input again: the same texts, visible again
   EXPECT_EQ(result_texts(), shown_120);
-  EXPECT_EQ(visible_results(), 7);
+  EXPECT_EQ(visible_results(), all_results);
 }
 
 TEST_F(MainWindow, ResultLabelsGrowWithTheirText) {
   calculate("15000");
-  EXPECT_EQ(window->Label2->text(), "менее 0,0001");
-  EXPECT_EQ(window->Label2->width(), window->Label2->sizeHint().width());
-  EXPECT_GT(window->Label2->width(), 40);
+  EXPECT_EQ(ui().Label2->text(), "менее 0,0001");
+  EXPECT_EQ(ui().Label2->width(), ui().Label2->sizeHint().width());
+  EXPECT_GT(ui().Label2->width(), 40);
 }
 
 TEST_F(MainWindow, RejectedInputShowsItsOneMessageAndLeavesTheResultsReset) {
@@ -259,12 +259,12 @@ TEST_F(MainWindow, RejectedInputShowsItsOneMessageAndLeavesTheResultsReset) {
   for (const auto& [input, message] : cases) {
     SCOPED_TRACE(input);
     calculate("120");  // results showing before the rejected input
-    ASSERT_EQ(visible_results(), 7);
+    ASSERT_EQ(visible_results(), all_results);
     desktop.messages.clear();
     calculate(QString::fromUtf8(input));
     EXPECT_EQ(desktop.messages, QStringList{text_of(message)});
     expect_reset();
-    EXPECT_EQ(window->Edit1->text(), QString::fromUtf8(input));
+    EXPECT_EQ(ui().Edit1->text(), QString::fromUtf8(input));
   }
 }
 
@@ -282,20 +282,20 @@ TEST_F(MainWindow, TheSeparatorFollowsTheLocaleAfterAChange) {
 
 TEST_F(MainWindow, EditingAfterAResultHidesItAndTypingItBackDoesNotShowIt) {
   calculate("120");
-  QTest::keyClick(window->Edit1, Qt::Key_Backspace);
+  QTest::keyClick(ui().Edit1, Qt::Key_Backspace);
   expect_reset();
-  QTest::keyClicks(window->Edit1, "0");
-  EXPECT_EQ(window->Edit1->text(), "120");
+  QTest::keyClicks(ui().Edit1, "0");
+  EXPECT_EQ(ui().Edit1->text(), "120");
   expect_reset();
 }
 
 TEST_F(MainWindow, DeleteInTheFieldRunsTheClearCommandAndKeepsTheText) {
   type_input("120");
-  window->Edit1->setCursorPosition(0);
+  ui().Edit1->setCursorPosition(0);
   desktop.answers = {answer::no};
   press(Qt::Key_Delete);
   EXPECT_EQ(desktop.questions, QStringList{clear_question});
-  EXPECT_EQ(window->Edit1->text(), "120");
+  EXPECT_EQ(ui().Edit1->text(), "120");
 }
 
 TEST_F(MainWindow, ClearAndExamplesAskAndReplaceTheInputOnlyOnYes) {
@@ -315,13 +315,13 @@ TEST_F(MainWindow, ClearAndExamplesAskAndReplaceTheInputOnlyOnYes) {
     desktop.answers = {answer::no};
     press(key);
     EXPECT_EQ(desktop.questions, QStringList{question});
-    EXPECT_EQ(window->Edit1->text(), "48") << "No changes nothing";
-    EXPECT_EQ(visible_results(), 7);
+    EXPECT_EQ(ui().Edit1->text(), "48") << "No changes nothing";
+    EXPECT_EQ(visible_results(), all_results);
 
-    QSignalSpy changes(window->Edit1, &QLineEdit::textChanged);
+    QSignalSpy changes(ui().Edit1, &QLineEdit::textChanged);
     desktop.answers = {answer::yes};
     press(key);
-    EXPECT_EQ(window->Edit1->text(), QString::fromUtf8(replaced));
+    EXPECT_EQ(ui().Edit1->text(), QString::fromUtf8(replaced));
     EXPECT_EQ(changes.count(), 1);
     expect_reset();
     EXPECT_TRUE(desktop.answers.empty());
@@ -339,12 +339,12 @@ TEST_F(MainWindow, ReplacingWithTheSameValueRaisesNoChangeYetResetsTheResults) {
     // Results that stay shown however the value is set: "0" cannot be calculated,
     // so make the labels visible by hand for that case.
     press(Qt::Key_F9);
-    for (int i = 0; i < 7; ++i) window->result_label(i)->show();
-    QSignalSpy changes(window->Edit1, &QLineEdit::textChanged);
+    for (QLabel* label : ui().result_labels()) label->show();
+    QSignalSpy changes(ui().Edit1, &QLineEdit::textChanged);
     desktop.answers = {answer::yes};
     press(key);
     EXPECT_EQ(changes.count(), 0);
-    EXPECT_EQ(window->Edit1->text(), QString::fromUtf8(value));
+    EXPECT_EQ(ui().Edit1->text(), QString::fromUtf8(value));
     expect_reset();
   }
 }
@@ -449,29 +449,29 @@ TEST_F(MainWindow, PasteKeepsTheTextBeforeTheFirstLineBreak) {
   };
   for (const auto& [name, before, clipboard, after] : cases) {
     SCOPED_TRACE(name);
-    set_field(window->Edit1, before);
-    QSignalSpy changes(window->Edit1, &QLineEdit::textChanged);
-    paste_with_keys(window->Edit1, QString::fromUtf8(clipboard), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(state_of(window->Edit1), after);
+    set_field(ui().Edit1, before);
+    QSignalSpy changes(ui().Edit1, &QLineEdit::textChanged);
+    paste_with_keys(ui().Edit1, QString::fromUtf8(clipboard), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(state_of(ui().Edit1), after);
     EXPECT_EQ(changes.count(), after.text == before.text ? 0 : 1);
   }
 }
 
 TEST_F(MainWindow, APastedValueWithItsLineEndCalculates) {
-  window->Edit1->selectAll();
-  paste_with_keys(window->Edit1, QStringLiteral("120\r\n"), Qt::Key_V, Qt::ControlModifier);
+  ui().Edit1->selectAll();
+  paste_with_keys(ui().Edit1, QStringLiteral("120\r\n"), Qt::Key_V, Qt::ControlModifier);
   press(Qt::Key_F9);
   EXPECT_TRUE(desktop.messages.isEmpty()) << desktop.messages.join(u'|').toStdString();
   EXPECT_EQ(result_texts(), shown_120);
 }
 
 TEST_F(MainWindow, AOneLinePasteIsAnUndoStepOfItsOwn) {
-  window->Edit1->selectAll();
-  QTest::keyClicks(window->Edit1, QStringLiteral("12"));
-  paste_with_keys(window->Edit1, QStringLiteral("3"), Qt::Key_V, Qt::ControlModifier);
-  ASSERT_EQ(window->Edit1->text(), QStringLiteral("123"));
-  window->Edit1->undo();
-  EXPECT_EQ(window->Edit1->text(), QStringLiteral("12"));
+  ui().Edit1->selectAll();
+  QTest::keyClicks(ui().Edit1, QStringLiteral("12"));
+  paste_with_keys(ui().Edit1, QStringLiteral("3"), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(ui().Edit1->text(), QStringLiteral("123"));
+  ui().Edit1->undo();
+  EXPECT_EQ(ui().Edit1->text(), QStringLiteral("12"));
 }
 
 TEST_F(MainWindow, EveryWayOfPuttingTextInKeepsTheFirstLine) {
@@ -491,11 +491,11 @@ TEST_F(MainWindow, EveryWayOfPuttingTextInKeepsTheFirstLine) {
   for (const auto& [route_name, put] : routes) {
     for (const auto& [put_in, result] : texts) {
       SCOPED_TRACE(std::string(route_name) + " of " + put_in);
-      set_field(window->Edit1, {"7", 1, 0});
-      QSignalSpy changes(window->Edit1, &QLineEdit::textChanged);
-      put(window->Edit1, QString::fromUtf8(put_in));
-      EXPECT_EQ(window->Edit1->text(), QString::fromUtf8(result));
-      EXPECT_EQ(changes.count(), window->Edit1->text() == "7" ? 0 : 1);
+      set_field(ui().Edit1, {"7", 1, 0});
+      QSignalSpy changes(ui().Edit1, &QLineEdit::textChanged);
+      put(ui().Edit1, QString::fromUtf8(put_in));
+      EXPECT_EQ(ui().Edit1->text(), QString::fromUtf8(result));
+      EXPECT_EQ(changes.count(), ui().Edit1->text() == "7" ? 0 : 1);
     }
   }
 }
@@ -511,7 +511,7 @@ TEST_F(MainWindow, ADropCutToItsFirstLineIsCopiedAndAnEmptyOneRefused) {
   };
   for (const auto& [dropped, moved] : cases) {
     SCOPED_TRACE(dropped);
-    const drop_outcome outcome = drag_and_drop(window->Edit1, QString::fromUtf8(dropped), Qt::ShiftModifier);
+    const drop_outcome outcome = drag_and_drop(ui().Edit1, QString::fromUtf8(dropped), Qt::ShiftModifier);
     EXPECT_EQ(outcome.accepted, moved.accepted);
     if (outcome.accepted) {
       EXPECT_EQ(outcome.action, moved.action);
@@ -614,24 +614,24 @@ TEST(EscapedError, AStandardErrorShowsItsMessageAnythingElseAnEmptyBox) {
 // ---- Hints and tooltips ----
 
 TEST_F(MainWindow, StatusBarShowsTheHintOfTheVisibleControlOrItsContainer) {
-  EXPECT_EQ(status_over(window->Label1), "Результаты расчёта") << "a hidden label does not count";
-  EXPECT_EQ(status_over(window->Quarvelline_Label1), "Сопротивления резисторов R1 и R3, кОм");
-  EXPECT_EQ(status_over(window->Edit1), "Сопротивления резисторов R1 и R3, кОм");
-  EXPECT_EQ(status_over(window->Quarvelline_Label4), "Ёмкость конденсатора C2, мкФ");
-  EXPECT_EQ(status_over(window->Quarvelline_GroupBox1, QPoint(292, 37)), "Исходные данные");
-  EXPECT_EQ(status_over(window->Quarvelline_GroupBox2, QPoint(260, 20)), "Результаты расчёта");
+  EXPECT_EQ(status_over(ui().Label1), "Результаты расчёта") << "a hidden label does not count";
+  EXPECT_EQ(status_over(ui().Quarvelline_Label1), "Сопротивления резисторов R1 и R3, кОм");
+  EXPECT_EQ(status_over(ui().Edit1), "Сопротивления резисторов R1 и R3, кОм");
+  EXPECT_EQ(status_over(ui().Quarvelline_Label4), "Ёмкость конденсатора C2, мкФ");
+  EXPECT_EQ(status_over(ui().Quarvelline_GroupBox1, QPoint(292, 37)), "Исходные данные");
+  EXPECT_EQ(status_over(ui().Quarvelline_GroupBox2, QPoint(260, 20)), "Результаты расчёта");
   EXPECT_EQ(status_over(window->centralWidget(), QPoint(308, 100)), "Расчёт кварвеллина");
-  EXPECT_EQ(status_over(window->Quarvelline_StatusBar1), "Расчёт кварвеллина");
-  EXPECT_EQ(status_over(window->Quarvelline_MainMenu1), "Расчёт кварвеллина");
-  EXPECT_EQ(status_over(window->Quarvelline_Image1), "Принципиальная схема кварвеллина");
+  EXPECT_EQ(status_over(ui().Quarvelline_StatusBar1), "Расчёт кварвеллина");
+  EXPECT_EQ(status_over(ui().Quarvelline_MainMenu1), "Расчёт кварвеллина");
+  EXPECT_EQ(status_over(ui().Quarvelline_Image1), "Принципиальная схема кварвеллина");
 
   calculate("120");
-  EXPECT_EQ(status_over(window->Label1), "Ёмкость конденсатора C1, пФ");
-  EXPECT_EQ(status_over(window->Label7), "Сопротивление резистора R5, кОм");
+  EXPECT_EQ(status_over(ui().Label1), "Ёмкость конденсатора C1, пФ");
+  EXPECT_EQ(status_over(ui().Label7), "Сопротивление резистора R5, кОм");
 
   const QPoint outside = window->frameGeometry().bottomRight() + QPoint(40, 40);
   window->hints().update(outside);
-  EXPECT_EQ(window->Quarvelline_StatusBar1->currentMessage(), "");
+  EXPECT_EQ(ui().Quarvelline_StatusBar1->currentMessage(), "");
 
   // Another window of the program: its own hints count, its owner's do not.
   QDialog dialog(window.get());
@@ -648,22 +648,22 @@ TEST_F(MainWindow, StatusBarShowsTheHintOfTheVisibleControlOrItsContainer) {
 }
 
 TEST_F(MainWindow, InAnOpenMenuTheStatusBarShowsTheHighlightedItem) {
-  QMenu* options = window->Options->menu<QMenu*>();
+  QMenu* options = ui().Options->menu<QMenu*>();
   options->popup(window->mapToGlobal(QPoint(20, 20)));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
-  options->setActiveAction(window->Examples);
-  window->hints().update(options->mapToGlobal(options->actionGeometry(window->Examples).center()));
-  EXPECT_EQ(window->Quarvelline_StatusBar1->currentMessage(), "Примеры");
+  options->setActiveAction(ui().Examples);
+  window->hints().update(options->mapToGlobal(options->actionGeometry(ui().Examples).center()));
+  EXPECT_EQ(ui().Quarvelline_StatusBar1->currentMessage(), "Примеры");
   options->close();
 
-  QMenu* help = window->The_information->menu<QMenu*>();
+  QMenu* help = ui().The_information->menu<QMenu*>();
   help->popup(window->mapToGlobal(QPoint(20, 20)));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
-  help->setActiveAction(window->To_visit_a_site);
-  const QPoint on_separator = help->actionGeometry(window->It_is_empty_3).center();
+  help->setActiveAction(ui().To_visit_a_site);
+  const QPoint on_separator = help->actionGeometry(ui().It_is_empty_3).center();
   QTest::mouseMove(help, on_separator);
   window->hints().update(help->mapToGlobal(on_separator));
-  EXPECT_EQ(window->Quarvelline_StatusBar1->currentMessage(), "");
+  EXPECT_EQ(ui().Quarvelline_StatusBar1->currentMessage(), "");
   help->close();
 }
 
@@ -681,7 +681,7 @@ void tap_alt() {
 
 TEST_F(MainWindow, InTheMenuBarTheStatusBarShowsTheHighlightedItem) {
   const QString pointer_hint = QStringLiteral("Сопротивления резисторов R1 и R3, кОм");
-  const QPoint pointer = window->Edit1->mapToGlobal(window->Edit1->rect().center());
+  const QPoint pointer = ui().Edit1->mapToGlobal(ui().Edit1->rect().center());
   const struct {
     const char* step;
     std::function<void()> keys;
@@ -702,20 +702,20 @@ TEST_F(MainWindow, InTheMenuBarTheStatusBarShowsTheHighlightedItem) {
     SCOPED_TRACE(step);
     keys();
     window->hints().update(pointer);
-    EXPECT_EQ(window->Quarvelline_StatusBar1->currentMessage(), status);
+    EXPECT_EQ(ui().Quarvelline_StatusBar1->currentMessage(), status);
   }
-  EXPECT_EQ(QApplication::focusWidget(), window->Edit1) << "the keyboard is back in the field";
+  EXPECT_EQ(QApplication::focusWidget(), ui().Edit1) << "the keyboard is back in the field";
 }
 
 TEST_F(MainWindow, OnlyFieldAndResultsHaveTooltipsAndMenuItemsTheirHints) {
-  EXPECT_EQ(window->Edit1->toolTip(), "Сопротивления резисторов R1 и R3, кОм");
-  EXPECT_EQ(window->Label5->toolTip(), "Сопротивление резистора R2, кОм");
+  EXPECT_EQ(ui().Edit1->toolTip(), "Сопротивления резисторов R1 и R3, кОм");
+  EXPECT_EQ(ui().Label5->toolTip(), "Сопротивление резистора R2, кОм");
   for (const QWidget* silent : std::initializer_list<const QWidget*>{
-           window.get(), window->Quarvelline_GroupBox1, window->Quarvelline_GroupBox2,
-           window->Quarvelline_Label1, window->Quarvelline_Label3, window->Quarvelline_StatusBar1})
+           window.get(), ui().Quarvelline_GroupBox1, ui().Quarvelline_GroupBox2, ui().Quarvelline_Label1,
+           ui().Quarvelline_Label3, ui().Quarvelline_StatusBar1})
     EXPECT_TRUE(silent->toolTip().isEmpty()) << silent->objectName().toStdString();
-  EXPECT_EQ(hint_of(window->Save_as), "Сохранить исходные данные и результаты расчёта в текстовый файл");
-  EXPECT_EQ(hint_of(window->It_is_empty_2), "");
+  EXPECT_EQ(hint_of(ui().Save_as), "Сохранить исходные данные и результаты расчёта в текстовый файл");
+  EXPECT_EQ(hint_of(ui().It_is_empty_2), "");
 }
 
 // ---- Screen readers ----
@@ -733,13 +733,13 @@ TEST_F(MainWindow, ScreenReadersReadValuesAsNamesAndHintsAsDescriptions) {
     const char* name;
     const char* description;
   } controls[] = {
-      {"input field", window->Edit1, "Сопротивления резисторов R1 и R3, кОм",
+      {"input field", ui().Edit1, "Сопротивления резисторов R1 и R3, кОм",
        "Сопротивления резисторов R1 и R3, кОм"},
-      {"C1 result", window->Label1, "833", "Ёмкость конденсатора C1, пФ"},
-      {"R5 result", window->Label7, "7,2", "Сопротивление резистора R5, кОм"},
-      {"R5 caption", window->Quarvelline_Label9, "Сопротивление резистора R5, кОм",
+      {"C1 result", ui().Label1, "833", "Ёмкость конденсатора C1, пФ"},
+      {"R5 result", ui().Label7, "7,2", "Сопротивление резистора R5, кОм"},
+      {"R5 caption", ui().Quarvelline_Label9, "Сопротивление резистора R5, кОм",
        "Сопротивление резистора R5, кОм"},
-      {"schematic", window->Quarvelline_Image1, "Принципиальная схема кварвеллина",
+      {"schematic", ui().Quarvelline_Image1, "Принципиальная схема кварвеллина",
        "Принципиальная схема кварвеллина"},
       {"window", window.get(), "Расчёт кварвеллина", "Расчёт кварвеллина"},
   };
@@ -748,11 +748,11 @@ TEST_F(MainWindow, ScreenReadersReadValuesAsNamesAndHintsAsDescriptions) {
     EXPECT_EQ(accessible_text(control, QAccessible::Name), QString::fromUtf8(name));
     EXPECT_EQ(accessible_text(control, QAccessible::Description), QString::fromUtf8(description));
   }
-  EXPECT_EQ(accessible_text(window->Edit1, QAccessible::Value), "120");
+  EXPECT_EQ(accessible_text(ui().Edit1, QAccessible::Value), "120");
 }
 
 TEST_F(MainWindow, AResultsAccessibleNameFollowsItsValue) {
-  QAccessibleInterface* c1 = QAccessible::queryAccessibleInterface(window->Label1);
+  QAccessibleInterface* c1 = QAccessible::queryAccessibleInterface(ui().Label1);
   ASSERT_NE(c1, nullptr);
   EXPECT_TRUE(c1->state().invisible) << "hidden before any calculation";
   calculate("10");
@@ -760,7 +760,7 @@ TEST_F(MainWindow, AResultsAccessibleNameFollowsItsValue) {
   EXPECT_FALSE(c1->state().invisible);
   calculate("120");
   EXPECT_EQ(c1->text(QAccessible::Name), "833");
-  QTest::keyClick(window->Edit1, Qt::Key_Backspace);
+  QTest::keyClick(ui().Edit1, Qt::Key_Backspace);
   EXPECT_EQ(c1->text(QAccessible::Name), "0");
   EXPECT_TRUE(c1->state().invisible);
 }

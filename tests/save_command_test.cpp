@@ -26,7 +26,12 @@ using quarvelline::report_bytes;
 using quarvelline::result_texts;
 using quarvelline::ui::answer;
 
-const result_texts zeros = {"0", "0", "0", "0", "0", "0", "0"};
+// What a fresh window shows in every result.
+const result_texts zeros = [] {
+  result_texts texts;
+  texts.fill("0");
+  return texts;
+}();
 const QString cannot_create =
     "Невозможно создать файл. Возможно, Вы пытаетесь перезаписать файл, защищённый от записи.";
 const QString cannot_write =
@@ -102,14 +107,14 @@ TEST_F(SaveCommand, FirstSaveOffersTheDialogSettingsAndWritesTheWindowsTexts) {
   EXPECT_TRUE(desktop.questions.isEmpty());
   EXPECT_TRUE(desktop.messages.isEmpty());
   EXPECT_EQ(QDir::currentPath(), QDir(folder.path()).canonicalPath());
-  EXPECT_EQ(window.SaveDialog1.file_name, path);
+  EXPECT_EQ(window.ui().SaveDialog1.file_name, path);
 }
 
 TEST_F(SaveCommand, CancelledDialogChangesNothing) {
   save(std::nullopt);
   EXPECT_TRUE(desktop.questions.isEmpty());
   EXPECT_TRUE(desktop.messages.isEmpty());
-  EXPECT_EQ(window.SaveDialog1.file_name, "Save Quarvelline");
+  EXPECT_EQ(window.ui().SaveDialog1.file_name, "Save Quarvelline");
   EXPECT_EQ(QDir::currentPath(), start_directory);
   EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
@@ -122,7 +127,7 @@ TEST_F(SaveCommand, ExistingFileIsReplacedOnlyOnYes) {
   save(path, {answer::no});
   EXPECT_EQ(desktop.questions, QStringList("Перезаписать существующий файл " + path + " ?"));
   EXPECT_EQ(read_file(path), old_content);
-  EXPECT_EQ(window.SaveDialog1.file_name, path);  // proposed again although given up
+  EXPECT_EQ(window.ui().SaveDialog1.file_name, path);  // proposed again although given up
   EXPECT_EQ(QDir::currentPath(), QDir(folder.path()).canonicalPath());
 
   save(path, {answer::yes});
@@ -136,11 +141,10 @@ TEST_F(SaveCommand, SavingTwiceAsksTheSecondTimeAndWritesTheCurrentTexts) {
   save(path);
   EXPECT_TRUE(desktop.questions.isEmpty());
 
-  window.Edit1->setText("15");
+  window.ui().Edit1->setText("15");
   const result_texts shown = {"2700", "0,150", "менее 0,0001", "0,0047", "10", "1,5", "33,3"};
-  QLabel* const labels[] = {window.Label1, window.Label2, window.Label3, window.Label4,
-                            window.Label5, window.Label6, window.Label7};
-  for (std::size_t i = 0; i < shown.size(); ++i) labels[i]->setText(QString::fromStdString(shown[i]));
+  const auto labels = window.ui().result_labels();
+  for (std::size_t i = 0; i < shown.size(); ++i) labels.at(i)->setText(QString::fromStdString(shown[i]));
 
   save(path, {answer::yes});
   EXPECT_EQ(desktop.questions.size(), 1);
@@ -155,7 +159,7 @@ TEST_F(SaveCommand, FolderInTheFilesPlaceIsReportedWithoutAQuestion) {
   EXPECT_TRUE(desktop.questions.isEmpty());
   EXPECT_EQ(desktop.messages, QStringList(cannot_create));
   EXPECT_TRUE(QFileInfo(path).isDir());
-  EXPECT_EQ(window.SaveDialog1.file_name, path);
+  EXPECT_EQ(window.ui().SaveDialog1.file_name, path);
 }
 
 TEST_F(SaveCommand, FailedWriteIsReportedAndKeepsTheOldFile) {

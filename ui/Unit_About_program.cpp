@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <QUrl>
 #include <iterator>
-#include <utility>
 
 #include "about_clickable_label.h"
 #include "about_clock.h"
 #include "fonts.h"
 #include "hints.h"
+#include "named.h"
 #include "quarvelline_version.h"
 #include "window_placement.h"
 
@@ -28,6 +28,7 @@ using quarvelline::ui::serif_font;
 using quarvelline::ui::window_font;
 
 using quarvelline::ui::clickable_label;
+using quarvelline::ui::named;
 
 // Lines 1 to 7 of the program text; the eighth is the site line.
 const QString program_text[] = {
@@ -153,7 +154,6 @@ TAbout_program::TAbout_program(QWidget* owner, quarvelline::ui::platform& deskto
   build_texts();
   build_clock_and_link();
   start_clock();
-  name_components();
 }
 
 QString TAbout_program::site_address() { return QStringLiteral(QUARVELLINE_SITE_URL); }
@@ -164,6 +164,7 @@ void TAbout_program::set_clock_locale(const QLocale& locale) {
 }
 
 void TAbout_program::build_window() {
+  named(this, "About_program");
   setWindowTitle(QStringLiteral("О программе"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -179,64 +180,53 @@ void TAbout_program::build_window() {
 }
 
 void TAbout_program::build_close_pictures() {
-  About_program_Image1 = make_close_picture(this, {136, 280}, QStringLiteral(":/about/close_right.svg"));
-  About_program_Image2 = make_close_picture(this, {347, 280}, QStringLiteral(":/about/close_left.svg"));
-  connect(About_program_Image1, &clickable_label::clicked, this,
-          [this] { About_program_Image1Click(About_program_Image1); });
-  connect(About_program_Image2, &clickable_label::clicked, this,
-          [this] { About_program_Image2Click(About_program_Image2); });
+  ui_.About_program_Image1 =
+      named(make_close_picture(this, {136, 280}, QStringLiteral(":/about/close_right.svg")),
+            "About_program_Image1");
+  ui_.About_program_Image2 = named(
+      make_close_picture(this, {347, 280}, QStringLiteral(":/about/close_left.svg")), "About_program_Image2");
+  connect(ui_.About_program_Image1, &clickable_label::clicked, this,
+          [this] { About_program_Image1Click(ui_.About_program_Image1); });
+  connect(ui_.About_program_Image2, &clickable_label::clicked, this,
+          [this] { About_program_Image2Click(ui_.About_program_Image2); });
 }
 
 void TAbout_program::build_texts() {
   QStringList program = lines_of(program_text);
   program << QStringLiteral(" Web site: ") + site_address();
-  About_program_Memo1 = make_memo(this, {8, 8, 519, 97}, program);
-  About_program_Memo2 = make_memo(this, {8, 112, 519, 129}, lines_of(requirements_text));
-  setTabOrder(About_program_Memo1, About_program_Memo2);
-  About_program_Memo1->setFocus();
+  ui_.About_program_Memo1 = named(make_memo(this, {8, 8, 519, 97}, program), "About_program_Memo1");
+  ui_.About_program_Memo2 =
+      named(make_memo(this, {8, 112, 519, 129}, lines_of(requirements_text)), "About_program_Memo2");
+  setTabOrder(ui_.About_program_Memo1, ui_.About_program_Memo2);
+  ui_.About_program_Memo1->setFocus();
 }
 
 void TAbout_program::build_clock_and_link() {
-  About_program_StaticText1 =
-      make_static_text(new QLabel(QStringLiteral("Время"), this), {196, 288, 140, 33}, serif_font(27), navy,
-                       Qt::CrossCursor, QStringLiteral("Системное время"));
+  ui_.About_program_StaticText1 = make_static_text(
+      named(new QLabel(QStringLiteral("Время"), this), "About_program_StaticText1"), {196, 288, 140, 33},
+      serif_font(27), navy, Qt::CrossCursor, QStringLiteral("Системное время"));
 
   QFont link_font = serif_font(16);
   link_font.setBold(true);
   link_font.setUnderline(true);
-  About_program_StaticText2 =
-      make_static_text(new clickable_label(site_address(), this), {168, 250, 196, 23}, link_font, blue,
-                       Qt::PointingHandCursor, QStringLiteral("Посетить сайт автора"));
-  connect(About_program_StaticText2, &clickable_label::clicked, this,
-          [this] { About_program_StaticText2Click(About_program_StaticText2); });
+  ui_.About_program_StaticText2 = make_static_text(
+      named(new clickable_label(site_address(), this), "About_program_StaticText2"), {168, 250, 196, 23},
+      link_font, blue, Qt::PointingHandCursor, QStringLiteral("Посетить сайт автора"));
+  connect(ui_.About_program_StaticText2, &clickable_label::clicked, this,
+          [this] { About_program_StaticText2Click(ui_.About_program_StaticText2); });
 }
 
 void TAbout_program::start_clock() {
-  About_program_Timer1 = new QTimer(this);
-  About_program_Timer1->setInterval(1000);
-  connect(About_program_Timer1, &QTimer::timeout, this,
-          [this] { About_program_Timer1Timer(About_program_Timer1); });
-  About_program_Timer1->start();
-}
-
-// Object names as the members, for debugging and style sheets.
-void TAbout_program::name_components() {
-  const std::pair<QObject*, const char*> names[] = {
-      {this, "About_program"},
-      {About_program_Memo1, "About_program_Memo1"},
-      {About_program_Memo2, "About_program_Memo2"},
-      {About_program_StaticText1, "About_program_StaticText1"},
-      {About_program_StaticText2, "About_program_StaticText2"},
-      {About_program_Image1, "About_program_Image1"},
-      {About_program_Image2, "About_program_Image2"},
-      {About_program_Timer1, "About_program_Timer1"},
-  };
-  for (const auto& [component, name] : names) component->setObjectName(QString::fromLatin1(name));
+  ui_.About_program_Timer1 = named(new QTimer(this), "About_program_Timer1");
+  ui_.About_program_Timer1->setInterval(1000);
+  connect(ui_.About_program_Timer1, &QTimer::timeout, this,
+          [this] { About_program_Timer1Timer(ui_.About_program_Timer1); });
+  ui_.About_program_Timer1->start();
 }
 
 void TAbout_program::About_program_Timer1Timer(QObject*) {
   // Read anew on every tick: the clock shows the time, not a count of ticks.
-  About_program_StaticText1->setText(clock_locale_.toString(clock(), clock_format_));
+  ui_.About_program_StaticText1->setText(clock_locale_.toString(clock(), clock_format_));
 }
 
 void TAbout_program::About_program_StaticText2Click(QObject*) {

@@ -23,16 +23,20 @@ class TAbout_program : public QDialog {
   Q_OBJECT
 
  public:
+  // Components.
+  struct Ui {
+    QPlainTextEdit* About_program_Memo1 = nullptr;
+    QPlainTextEdit* About_program_Memo2 = nullptr;
+    QLabel* About_program_StaticText1 = nullptr;
+    quarvelline::ui::clickable_label* About_program_StaticText2 = nullptr;
+    quarvelline::ui::clickable_label* About_program_Image1 = nullptr;
+    quarvelline::ui::clickable_label* About_program_Image2 = nullptr;
+    QTimer* About_program_Timer1 = nullptr;
+  };
+
   TAbout_program(QWidget* owner, quarvelline::ui::platform& desktop);
 
-  // Components.
-  QPlainTextEdit* About_program_Memo1 = nullptr;
-  QPlainTextEdit* About_program_Memo2 = nullptr;
-  QLabel* About_program_StaticText1 = nullptr;
-  quarvelline::ui::clickable_label* About_program_StaticText2 = nullptr;
-  quarvelline::ui::clickable_label* About_program_Image1 = nullptr;
-  quarvelline::ui::clickable_label* About_program_Image2 = nullptr;
-  QTimer* About_program_Timer1 = nullptr;
+  const Ui& ui() const { return ui_; }
 
   // Where each tick reads the time of day; tests put a fixed clock here.
   std::function<QTime()> clock = &QTime::currentTime;
@@ -58,8 +62,8 @@ class TAbout_program : public QDialog {
   void build_texts();
   void build_clock_and_link();
   void start_clock();
-  void name_components();
 
+  Ui ui_;
   quarvelline::ui::platform& desktop_;
   QLocale clock_locale_;
   QString clock_format_;

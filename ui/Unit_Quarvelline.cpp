@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,7 +24,9 @@
 #include "fonts.h"
 #include "hints.h"
 #include "menu_table.h"
+#include "named.h"
 #include "picture_box.h"
+#include "report.h"
 #include "single_line_edit.h"
 #include "tone_block.h"
 #include "window_placement.h"
@@ -58,30 +61,50 @@ const QString help_missing_text = QStringLiteral(
 const QString clear_question = QStringLiteral("Данные будут стёрты. Продолжить?");
 const QString example_question = QStringLiteral("Данные будут заменены на новые. Продолжить?");
 
+QString overwrite_question(const QString& file_name) {
+  return QStringLiteral("Перезаписать существующий файл ") + file_name + QStringLiteral(" ?");
+}
+
+QString save_failure_text(save_outcome outcome) {
+  switch (outcome) {
+    case save_outcome::cannot_create:
+      return QStringLiteral(
+          "Невозможно создать файл. Возможно, Вы пытаетесь перезаписать файл, защищённый от записи.");
+    case save_outcome::cannot_write:
+      return QStringLiteral(
+          "Невозможно записать содержимое файла. Возможно, Вы пытаетесь записать файл на полностью "
+          "заполненный носитель информации.");
+    case save_outcome::saved: break;
+  }
+  return {};
+}
+
 struct result_row {
   int top;
   const char* caption;  // also the hint of both labels of the row
-  QLabel* TQuarvelline::*caption_label;
+  QLabel* window_ui::*caption_label;
   const char* caption_name;
-  QLabel* TQuarvelline::*result_label;
+  QLabel* window_ui::*result_label;
   const char* result_name;
 };
 
-#define QUARVELLINE_LABEL(member) &TQuarvelline::member, #member
-
-// In field order: C1, C2, C3, C4, R2, R4, R5.
+// The one list of the result rows, in field order: C1, C2, C3, C4, R2, R4, R5.
 const std::array<result_row, result_field_count> result_rows{{
-    {16, "Ёмкость конденсатора C1, пФ", QUARVELLINE_LABEL(Quarvelline_Label3), QUARVELLINE_LABEL(Label1)},
-    {32, "Ёмкость конденсатора C2, мкФ", QUARVELLINE_LABEL(Quarvelline_Label4), QUARVELLINE_LABEL(Label2)},
-    {48, "Ёмкость конденсатора C3, мкФ", QUARVELLINE_LABEL(Quarvelline_Label5), QUARVELLINE_LABEL(Label3)},
-    {64, "Ёмкость конденсатора C4, мкФ", QUARVELLINE_LABEL(Quarvelline_Label6), QUARVELLINE_LABEL(Label4)},
-    {80, "Сопротивление резистора R2, кОм", QUARVELLINE_LABEL(Quarvelline_Label7), QUARVELLINE_LABEL(Label5)},
-    {96, "Сопротивление резистора R4, кОм", QUARVELLINE_LABEL(Quarvelline_Label8), QUARVELLINE_LABEL(Label6)},
-    {112, "Сопротивление резистора R5, кОм", QUARVELLINE_LABEL(Quarvelline_Label9),
-     QUARVELLINE_LABEL(Label7)},
+    {16, "Ёмкость конденсатора C1, пФ", &window_ui::Quarvelline_Label3, "Quarvelline_Label3",
+     &window_ui::Label1, "Label1"},
+    {32, "Ёмкость конденсатора C2, мкФ", &window_ui::Quarvelline_Label4, "Quarvelline_Label4",
+     &window_ui::Label2, "Label2"},
+    {48, "Ёмкость конденсатора C3, мкФ", &window_ui::Quarvelline_Label5, "Quarvelline_Label5",
+     &window_ui::Label3, "Label3"},
+    {64, "Ёмкость конденсатора C4, мкФ", &window_ui::Quarvelline_Label6, "Quarvelline_Label6",
+     &window_ui::Label4, "Label4"},
+    {80, "Сопротивление резистора R2, кОм", &window_ui::Quarvelline_Label7, "Quarvelline_Label7",
+     &window_ui::Label5, "Label5"},
+    {96, "Сопротивление резистора R4, кОм", &window_ui::Quarvelline_Label8, "Quarvelline_Label8",
+     &window_ui::Label6, "Label6"},
+    {112, "Сопротивление резистора R5, кОм", &window_ui::Quarvelline_Label9, "Quarvelline_Label9",
+     &window_ui::Label7, "Label7"},
 }};
-
-#undef QUARVELLINE_LABEL
 
 // One instance for every window; it lives as long as the application.
 QStyle* shared_classic_style() {
@@ -103,8 +126,7 @@ QIcon glyph_of(const char* item_name) {
 void fit_to_text(QLabel* label) { label->resize(label->sizeHint().width(), label_height); }
 
 QLabel* make_label(const QString& text, const char* name, QPoint at, QWidget* container) {
-  auto* label = new QLabel(text, container);
-  label->setObjectName(QString::fromLatin1(name));
+  auto* label = named(new QLabel(text, container), name);
   label->setFocusPolicy(Qt::NoFocus);
   label->move(at);
   fit_to_text(label);
@@ -114,8 +136,7 @@ QLabel* make_label(const QString& text, const char* name, QPoint at, QWidget* co
 
 QGroupBox* make_group(const QString& caption, const QString& hint, const char* name, QRect area,
                       QWidget* container) {
-  auto* group = new QGroupBox(caption, container);
-  group->setObjectName(QString::fromLatin1(name));
+  auto* group = named(new QGroupBox(caption, container), name);
   group->setFocusPolicy(Qt::NoFocus);
   group->setGeometry(area);
   group->setStyle(shared_classic_style());
@@ -136,23 +157,19 @@ bool is_check_stage_message(calc_message message) {
   return message != calc_message::calculation_error && message != calc_message::display_error;
 }
 
-constexpr std::array<QLabel * TQuarvelline::*, result_field_count> result_labels{
-    &TQuarvelline::Label1, &TQuarvelline::Label2, &TQuarvelline::Label3, &TQuarvelline::Label4,
-    &TQuarvelline::Label5, &TQuarvelline::Label6, &TQuarvelline::Label7};
-
 }  // namespace
 
 TQuarvelline::TQuarvelline(platform& desktop, QWidget* owner) : QMainWindow(owner), desktop_(desktop) {
   Quarvelline = this;
-  SaveDialog1 = {QStringLiteral("Сохранить исходные данные и результаты расчёта"),
-                 {QStringLiteral("Текстовые документы (*.txt)"), QStringLiteral("Все файлы (*.*)")},
-                 QStringLiteral("Текстовые документы (*.txt)"),
-                 QStringLiteral("txt"),
-                 QStringLiteral("Save Quarvelline")};
+  ui_.SaveDialog1 = {QStringLiteral("Сохранить исходные данные и результаты расчёта"),
+                     {QStringLiteral("Текстовые документы (*.txt)"), QStringLiteral("Все файлы (*.*)")},
+                     QStringLiteral("Текстовые документы (*.txt)"),
+                     QStringLiteral("txt"),
+                     QStringLiteral("Save Quarvelline")};
   read_decimal_separator();
   build_window();
   build_menu();
-  hints_ = std::make_unique<hint_engine>(Quarvelline_StatusBar1);
+  hints_ = std::make_unique<hint_engine>(ui_.Quarvelline_StatusBar1);
   qApp->installEventFilter(this);  // locale changes
 }
 
@@ -164,10 +181,14 @@ platform& TQuarvelline::desktop() const { return desktop_; }
 
 hint_engine& TQuarvelline::hints() const { return *hints_; }
 
-QLabel* TQuarvelline::result_label(int index) const { return this->*result_labels.at(std::size_t(index)); }
+std::array<QLabel*, result_field_count> TQuarvelline::Ui::result_labels() const {
+  std::array<QLabel*, result_field_count> labels{};
+  for (std::size_t i = 0; i < result_field_count; ++i) labels[i] = this->*result_rows[i].result_label;
+  return labels;
+}
 
 void TQuarvelline::build_window() {
-  setObjectName(QStringLiteral("Quarvelline"));
+  named(this, "Quarvelline");
   setWindowTitle(window_caption);
   set_hint(this, window_caption);
   setWindowIcon(resource_icon(QStringLiteral(":/icons/main_window.svg")));
@@ -180,19 +201,18 @@ void TQuarvelline::build_window() {
   client->setFixedSize(client_size);
   setCentralWidget(client);
 
-  Quarvelline_Image1 = new picture_box(QStringLiteral(":/schematic/schematic.svg"), client);
-  Quarvelline_Image1->setObjectName(QStringLiteral("Quarvelline_Image1"));
-  Quarvelline_Image1->setGeometry(picture_area);
-  set_hint(Quarvelline_Image1, QStringLiteral("Принципиальная схема кварвеллина"));
+  ui_.Quarvelline_Image1 =
+      named(new picture_box(QStringLiteral(":/schematic/schematic.svg"), client), "Quarvelline_Image1");
+  ui_.Quarvelline_Image1->setGeometry(picture_area);
+  set_hint(ui_.Quarvelline_Image1, QStringLiteral("Принципиальная схема кварвеллина"));
   // A picture has no text of its own to be named by.
-  Quarvelline_Image1->setAccessibleName(hint_of(Quarvelline_Image1));
+  ui_.Quarvelline_Image1->setAccessibleName(hint_of(ui_.Quarvelline_Image1));
 
-  Quarvelline_StatusBar1 = new QStatusBar(this);
-  Quarvelline_StatusBar1->setObjectName(QStringLiteral("Quarvelline_StatusBar1"));
-  Quarvelline_StatusBar1->setSizeGripEnabled(false);
-  Quarvelline_StatusBar1->setFixedHeight(status_bar_height);
-  Quarvelline_StatusBar1->setFont(QApplication::font("QStatusBar"));
-  setStatusBar(Quarvelline_StatusBar1);
+  ui_.Quarvelline_StatusBar1 = named(new QStatusBar(this), "Quarvelline_StatusBar1");
+  ui_.Quarvelline_StatusBar1->setSizeGripEnabled(false);
+  ui_.Quarvelline_StatusBar1->setFixedHeight(status_bar_height);
+  ui_.Quarvelline_StatusBar1->setFont(QApplication::font("QStatusBar"));
+  setStatusBar(ui_.Quarvelline_StatusBar1);
 
   build_input_group();
   build_result_group();
@@ -200,66 +220,64 @@ void TQuarvelline::build_window() {
 }
 
 void TQuarvelline::build_input_group() {
-  Quarvelline_GroupBox1 = make_group(QStringLiteral("  Исходные данные  "), QStringLiteral("Исходные данные"),
-                                     "Quarvelline_GroupBox1", input_group_area, centralWidget());
-  Quarvelline_Label1 =
-      make_label(input_caption, "Quarvelline_Label1", input_caption_at, Quarvelline_GroupBox1);
+  ui_.Quarvelline_GroupBox1 =
+      make_group(QStringLiteral("  Исходные данные  "), QStringLiteral("Исходные данные"),
+                 "Quarvelline_GroupBox1", input_group_area, centralWidget());
+  ui_.Quarvelline_Label1 =
+      make_label(input_caption, "Quarvelline_Label1", input_caption_at, ui_.Quarvelline_GroupBox1);
 
-  Edit1 = new single_line_edit(QStringLiteral("0"), Quarvelline_GroupBox1);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setGeometry(input_field_area);
-  Edit1->setFocusPolicy(Qt::StrongFocus);
-  Edit1->setMaxLength(std::numeric_limits<int>::max());  // no limit of its own
-  Edit1->setToolTip(input_caption);
-  set_hint(Edit1, input_caption);
-  Quarvelline_Label1->setBuddy(Edit1);  // screen readers name the field by its caption
-  Edit1->installEventFilter(this);      // menu shortcuts come first
-  last_input_ = Edit1->text();
-  connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
+  QLineEdit* field = ui_.Edit1 =
+      named(new single_line_edit(QStringLiteral("0"), ui_.Quarvelline_GroupBox1), "Edit1");
+  field->setGeometry(input_field_area);
+  field->setFocusPolicy(Qt::StrongFocus);
+  field->setMaxLength(std::numeric_limits<int>::max());  // no limit of its own
+  field->setToolTip(input_caption);
+  set_hint(field, input_caption);
+  ui_.Quarvelline_Label1->setBuddy(field);  // screen readers name the field by its caption
+  field->installEventFilter(this);          // menu shortcuts come first
+  last_input_ = field->text();
+  connect(field, &QLineEdit::textChanged, this, [this, field](const QString& text) {
     if (text == last_input_) return;
     last_input_ = text;
-    run_guarded(desktop_, this, [this] { Edit1Change(Edit1); });
+    run_guarded(desktop_, this, [this, field] { Edit1Change(field); });
   });
-  Edit1->setFocus();
-  Edit1->selectAll();
+  field->setFocus();
+  field->selectAll();
 }
 
 void TQuarvelline::build_result_group() {
-  Quarvelline_GroupBox2 =
+  QGroupBox* group = ui_.Quarvelline_GroupBox2 =
       make_group(QStringLiteral("  Результаты расчёта  "), QStringLiteral("Результаты расчёта"),
                  "Quarvelline_GroupBox2", result_group_area, centralWidget());
   for (const result_row& row : result_rows)
-    this->*row.caption_label = make_label(QString::fromUtf8(row.caption), row.caption_name,
-                                          {caption_column, row.top}, Quarvelline_GroupBox2);
+    ui_.*row.caption_label =
+        make_label(QString::fromUtf8(row.caption), row.caption_name, {caption_column, row.top}, group);
   for (const result_row& row : result_rows) {
-    QLabel* label =
-        make_label(QStringLiteral("0"), row.result_name, {result_column, row.top}, Quarvelline_GroupBox2);
+    QLabel* label = make_label(QStringLiteral("0"), row.result_name, {result_column, row.top}, group);
     set_hint(label, QString::fromUtf8(row.caption));
     label->setToolTip(QString::fromUtf8(row.caption));
     label->setAutoFillBackground(true);
     label->setBackgroundRole(QPalette::Button);
     label->hide();
-    this->*row.result_label = label;
+    ui_.*row.result_label = label;
   }
 }
 
 void TQuarvelline::build_menu() {
-  Quarvelline_MainMenu1 = new QMenuBar(this);
-  Quarvelline_MainMenu1->setObjectName(QStringLiteral("Quarvelline_MainMenu1"));
-  Quarvelline_MainMenu1->setFont(QApplication::font("QMenuBar"));
-  Quarvelline_MainMenu1->setStyle(shared_classic_style());
-  setMenuBar(Quarvelline_MainMenu1);
+  QMenuBar* menu_bar = ui_.Quarvelline_MainMenu1 = named(new QMenuBar(this), "Quarvelline_MainMenu1");
+  menu_bar->setFont(QApplication::font("QMenuBar"));
+  menu_bar->setStyle(shared_classic_style());
+  setMenuBar(menu_bar);
 
   for (const menu_row& row : main_menu_rows) {
     const QString caption = QString::fromUtf8(row.caption);
-    QMenu* parent_menu = row.parent ? (this->*row.parent)->menu<QMenu*>() : nullptr;
-    QWidget* container = parent_menu ? static_cast<QWidget*>(parent_menu) : Quarvelline_MainMenu1;
+    QMenu* parent_menu = row.parent ? (ui_.*row.parent)->menu<QMenu*>() : nullptr;
+    QWidget* container = parent_menu ? static_cast<QWidget*>(parent_menu) : menu_bar;
     QAction* item = nullptr;
     switch (row.kind) {
       case menu_kind::menu: {
-        auto* menu = new QMenu(caption, container);
-        menu->setObjectName(QString::fromLatin1(row.name));
-        item = parent_menu ? parent_menu->addMenu(menu) : Quarvelline_MainMenu1->addMenu(menu);
+        auto* menu = named(new QMenu(caption, container), row.name);
+        item = parent_menu ? parent_menu->addMenu(menu) : menu_bar->addMenu(menu);
         break;
       }
       case menu_kind::separator: item = parent_menu->addSeparator(); break;
@@ -272,7 +290,7 @@ void TQuarvelline::build_menu() {
         break;
       }
     }
-    item->setObjectName(QString::fromLatin1(row.name));
+    named(item, row.name);
     if (row.kind != menu_kind::separator) {
       item->setIcon(glyph_of(row.name));
       set_hint(item, QString::fromUtf8(row.hint));
@@ -282,14 +300,14 @@ void TQuarvelline::build_menu() {
       // A submenu is sized before Qt knows it hangs off the menu bar and would drop the key text.
       item->setShortcutVisibleInContextMenu(true);
     }
-    this->*row.item = item;
+    ui_.*row.item = item;
   }
 }
 
 bool TQuarvelline::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::LocaleChange && watched == qApp) read_decimal_separator();
   // QLineEdit claims Delete and other keys before the menu sees them; the menu's keys win here.
-  if (watched == Edit1 && event->type() == QEvent::ShortcutOverride &&
+  if (watched == ui_.Edit1 && event->type() == QEvent::ShortcutOverride &&
       is_menu_shortcut(*static_cast<QKeyEvent*>(event))) {
     event->ignore();
     return true;
@@ -320,8 +338,9 @@ void TQuarvelline::set_result_text(QLabel* label, const QString& text) {
 // ---- Commands ----
 
 void TQuarvelline::reset_results() {
-  for (auto label : result_labels) (this->*label)->hide();
-  for (auto label : result_labels) set_result_text(this->*label, QStringLiteral("0"));
+  const auto labels = ui_.result_labels();
+  for (QLabel* label : labels) label->hide();
+  for (QLabel* label : labels) set_result_text(label, QStringLiteral("0"));
 }
 
 void TQuarvelline::Edit1Change(QObject*) { reset_results(); }
@@ -332,7 +351,7 @@ void TQuarvelline::To_calculateClick(QObject*) {
   // Check and calculation stages.
   tone_block_result outcome = calc_message::check_error;
   try {
-    outcome = compute_tone_block(Edit1->text().toStdString(), decimal_separator_);
+    outcome = compute_tone_block(ui_.Edit1->text().toStdString(), decimal_separator_);
   } catch (...) {
     outcome = calc_message::check_error;
   }
@@ -349,23 +368,46 @@ void TQuarvelline::To_calculateClick(QObject*) {
 
   // Display stage: each label gets its text before the next value is rounded.
   const auto& values = std::get<component_values>(outcome);
+  const auto labels = ui_.result_labels();
   try {
     for (std::size_t i = 0; i < result_field_count; ++i) {
       const result_field field = all_result_fields[i];
       const std::optional<std::string> text = display_text(field, values[field], decimal_separator_);
       if (!text) throw std::range_error("no display text");
-      set_result_text(this->*result_labels[i], from_utf8(*text));
+      set_result_text(labels[i], from_utf8(*text));
     }
   } catch (...) {
     return desktop_.show_message(this, from_utf8(message_text(calc_message::display_error)));
   }
 
-  for (auto label : result_labels) (this->*label)->show();
+  for (QLabel* label : labels) label->show();
+}
+
+void TQuarvelline::Save_asClick(QObject*) {
+  const std::optional<QString> chosen = desktop_.choose_save_file(this, ui_.SaveDialog1);
+  if (!chosen) return;
+  const QString file_name = *chosen;
+  // The dialog proposes this path next time, whatever happens to this save,
+  // and leaves the current directory where the user's browsing ended.
+  ui_.SaveDialog1.file_name = file_name;
+  desktop_.set_current_directory(QFileInfo(file_name).absolutePath());
+
+  if (desktop_.file_exists(file_name) &&
+      desktop_.ask_question(this, overwrite_question(file_name)) != answer::yes)
+    return;
+
+  static_assert(std::tuple_size_v<result_texts> == result_field_count);
+  result_texts results;
+  const auto labels = ui_.result_labels();
+  for (std::size_t i = 0; i < result_field_count; ++i) results[i] = labels[i]->text().toStdString();
+  const save_outcome outcome =
+      write_report(file_name.toStdString(), ui_.Edit1->text().toStdString(), results);
+  if (outcome != save_outcome::saved) desktop_.show_message(this, save_failure_text(outcome));
 }
 
 void TQuarvelline::replace_input(const QString& question, const QString& text) {
   if (desktop_.ask_question(this, question) != answer::yes) return;
-  Edit1->setText(text);  // runs Edit1Change only when the text differs
+  ui_.Edit1->setText(text);  // runs Edit1Change only when the text differs
   reset_results();
 }
 

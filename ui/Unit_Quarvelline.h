@@ -4,9 +4,11 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <array>
 #include <memory>
 
 #include "platform.h"
+#include "tone_block.h"
 
 class QAction;
 class QEvent;
@@ -25,58 +27,61 @@ class TQuarvelline : public QMainWindow {
   Q_OBJECT
 
  public:
+  // Components. Menu items are actions; an item that opens a menu carries it
+  // as its action's menu.
+  struct Ui {
+    QMenuBar* Quarvelline_MainMenu1 = nullptr;
+    QAction* To_calculate = nullptr;
+    QAction* Clearing_of_data = nullptr;
+    QAction* Examples = nullptr;
+    QAction* Exit = nullptr;
+    QAction* The_information = nullptr;
+    QStatusBar* Quarvelline_StatusBar1 = nullptr;
+    QAction* About_the_program = nullptr;
+    QGroupBox* Quarvelline_GroupBox1 = nullptr;
+    QGroupBox* Quarvelline_GroupBox2 = nullptr;
+    QLabel* Quarvelline_Label1 = nullptr;
+    QLabel* Quarvelline_Label3 = nullptr;
+    QLabel* Quarvelline_Label4 = nullptr;
+    QLabel* Quarvelline_Label5 = nullptr;
+    QLabel* Quarvelline_Label6 = nullptr;
+    QLabel* Quarvelline_Label7 = nullptr;
+    QLabel* Quarvelline_Label8 = nullptr;
+    QLabel* Quarvelline_Label9 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    quarvelline::ui::picture_box* Quarvelline_Image1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QAction* Calculation = nullptr;
+    QAction* It_is_empty_2 = nullptr;
+    QAction* Save_as = nullptr;
+    QAction* It_is_empty_1 = nullptr;
+    QAction* Options = nullptr;
+    QAction* The_amplifier_on_bipolar_transistors = nullptr;
+    QAction* The_amplifier_on_field_transistors = nullptr;
+    QAction* File_of_the_information = nullptr;
+    QAction* It_is_empty_3 = nullptr;
+    QAction* It_is_empty_4 = nullptr;
+    QAction* To_visit_a_site = nullptr;
+    QAction* To_visit_a_forum = nullptr;
+    quarvelline::ui::save_dialog_settings SaveDialog1;
+
+    // The result labels in field order (C1, C2, C3, C4, R2, R4, R5).
+    std::array<QLabel*, quarvelline::result_field_count> result_labels() const;
+  };
+
   explicit TQuarvelline(quarvelline::ui::platform& desktop, QWidget* owner = nullptr);
   ~TQuarvelline() override;
 
+  const Ui& ui() const { return ui_; }
   quarvelline::ui::platform& desktop() const;
   // Keeps the status bar showing the hint under the pointer, for every window.
   quarvelline::ui::hint_engine& hints() const;
-
-  // Components. Menu items are actions; an item that opens a menu carries it
-  // as its action's menu.
-  QMenuBar* Quarvelline_MainMenu1 = nullptr;
-  QAction* To_calculate = nullptr;
-  QAction* Clearing_of_data = nullptr;
-  QAction* Examples = nullptr;
-  QAction* Exit = nullptr;
-  QAction* The_information = nullptr;
-  QStatusBar* Quarvelline_StatusBar1 = nullptr;
-  QAction* About_the_program = nullptr;
-  QGroupBox* Quarvelline_GroupBox1 = nullptr;
-  QGroupBox* Quarvelline_GroupBox2 = nullptr;
-  QLabel* Quarvelline_Label1 = nullptr;
-  QLabel* Quarvelline_Label3 = nullptr;
-  QLabel* Quarvelline_Label4 = nullptr;
-  QLabel* Quarvelline_Label5 = nullptr;
-  QLabel* Quarvelline_Label6 = nullptr;
-  QLabel* Quarvelline_Label7 = nullptr;
-  QLabel* Quarvelline_Label8 = nullptr;
-  QLabel* Quarvelline_Label9 = nullptr;
-  QLabel* Label1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLabel* Label3 = nullptr;
-  QLabel* Label4 = nullptr;
-  QLabel* Label5 = nullptr;
-  QLabel* Label6 = nullptr;
-  QLabel* Label7 = nullptr;
-  quarvelline::ui::picture_box* Quarvelline_Image1 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QAction* Calculation = nullptr;
-  QAction* It_is_empty_2 = nullptr;
-  QAction* Save_as = nullptr;
-  QAction* It_is_empty_1 = nullptr;
-  QAction* Options = nullptr;
-  QAction* The_amplifier_on_bipolar_transistors = nullptr;
-  QAction* The_amplifier_on_field_transistors = nullptr;
-  QAction* File_of_the_information = nullptr;
-  QAction* It_is_empty_3 = nullptr;
-  QAction* It_is_empty_4 = nullptr;
-  QAction* To_visit_a_site = nullptr;
-  QAction* To_visit_a_forum = nullptr;
-  quarvelline::ui::save_dialog_settings SaveDialog1;
-
-  // The seven result labels in field order (C1, C2, C3, C4, R2, R4, R5).
-  QLabel* result_label(int index) const;
 
  public slots:
   void To_calculateClick(QObject* Sender = nullptr);
@@ -91,7 +96,7 @@ class TQuarvelline : public QMainWindow {
   void File_of_the_informationClick(QObject* Sender = nullptr);
   void Save_asClick(QObject* Sender = nullptr);
 
-  // Hides the seven results and sets them back to "0".
+  // Hides the results and sets them back to "0".
   void reset_results();
 
  protected:
@@ -108,6 +113,7 @@ class TQuarvelline : public QMainWindow {
   void set_result_text(QLabel* label, const QString& text);
   void read_decimal_separator();
 
+  Ui ui_;
   quarvelline::ui::platform& desktop_;
   std::unique_ptr<quarvelline::ui::hint_engine> hints_;
   char32_t decimal_separator_ = U',';
