@@ -345,6 +345,38 @@ void TQuarvelline::reset_results() {
 
 void TQuarvelline::Edit1Change(QObject*) { reset_results(); }
 
+void TQuarvelline::show_message(calc_message message) {
+  desktop_.show_message(this, from_utf8(message_text(message)));
+}
+
+// A check-stage message box is shown within that stage's guard: should it
+// fail, the check error is reported instead.
+void TQuarvelline::show_stage_message(calc_message message) {
+  if (!is_check_stage_message(message)) return show_message(message);
+  try {
+    show_message(message);
+  } catch (...) {
+    show_message(calc_message::check_error);
+  }
+}
+
+// Display stage: each label gets its text before the next value is rounded.
+// False on a fault, with the labels left hidden.
+bool TQuarvelline::show_result_texts(const component_values& values) {
+  try {
+    const auto labels = ui_.result_labels();
+    for (std::size_t i = 0; i < result_field_count; ++i) {
+      const result_field field = all_result_fields[i];
+      const std::optional<std::string> text = display_text(field, values[field], decimal_separator_);
+      if (!text) return false;
+      set_result_text(labels[i], from_utf8(*text));
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 void TQuarvelline::To_calculateClick(QObject*) {
   reset_results();
 
@@ -355,32 +387,11 @@ void TQuarvelline::To_calculateClick(QObject*) {
   } catch (...) {
     outcome = calc_message::check_error;
   }
-  if (const auto* message = std::get_if<calc_message>(&outcome)) {
-    if (!is_check_stage_message(*message))
-      return desktop_.show_message(this, from_utf8(message_text(*message)));
-    try {
-      desktop_.show_message(this, from_utf8(message_text(*message)));
-    } catch (...) {
-      desktop_.show_message(this, from_utf8(message_text(calc_message::check_error)));
-    }
-    return;
-  }
+  if (const auto* message = std::get_if<calc_message>(&outcome)) return show_stage_message(*message);
 
-  // Display stage: each label gets its text before the next value is rounded.
-  const auto& values = std::get<component_values>(outcome);
-  const auto labels = ui_.result_labels();
-  try {
-    for (std::size_t i = 0; i < result_field_count; ++i) {
-      const result_field field = all_result_fields[i];
-      const std::optional<std::string> text = display_text(field, values[field], decimal_separator_);
-      if (!text) throw std::range_error("no display text");
-      set_result_text(labels[i], from_utf8(*text));
-    }
-  } catch (...) {
-    return desktop_.show_message(this, from_utf8(message_text(calc_message::display_error)));
-  }
-
-  for (QLabel* label : labels) label->show();
+  if (!show_result_texts(std::get<component_values>(outcome)))
+    return show_message(calc_message::display_error);
+  for (QLabel* label : ui_.result_labels()) label->show();
 }
 
 void TQuarvelline::Save_asClick(QObject*) {

@@ -111,6 +111,9 @@ class TQuarvelline : public QMainWindow {
   void build_menu();
   void replace_input(const QString& question, const QString& text);
   void set_result_text(QLabel* label, const QString& text);
+  bool show_result_texts(const quarvelline::component_values& values);
+  void show_message(quarvelline::calc_message message);
+  void show_stage_message(quarvelline::calc_message message);
   void read_decimal_separator();
 
   Ui ui_;
