@@ -22,6 +22,7 @@
 #include "classic_style.h"
 #include "fonts.h"
 #include "hints.h"
+#include "icons.h"
 #include "menu_table.h"
 #include "picture_box.h"
 #include "single_line_edit.h"
@@ -94,10 +95,8 @@ QStyle* shared_classic_style() {
 }
 
 // A missing picture just leaves the item without a glyph.
-QIcon resource_icon(const QString& path) { return QFile::exists(path) ? QIcon(path) : QIcon(); }
-
 QIcon glyph_of(const char* item_name) {
-  return resource_icon(QStringLiteral(":/glyphs/%1.svg").arg(QString::fromLatin1(item_name)));
+  return deferred_icon(QStringLiteral(":/glyphs/%1.svg").arg(QString::fromLatin1(item_name)));
 }
 
 void fit_to_text(QLabel* label) { label->resize(label->sizeHint().width(), label_height); }
@@ -170,7 +169,7 @@ void TQuarvelline::build_window() {
   setObjectName(QStringLiteral("Quarvelline"));
   setWindowTitle(window_caption);
   set_hint(this, window_caption);
-  setWindowIcon(resource_icon(QStringLiteral(":/icons/main_window.svg")));
+  setWindowIcon(window_icon(QStringLiteral("main_window")));
   setFont(window_font());
   // Fixed single border: system menu and minimise, no maximise.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -180,7 +179,7 @@ void TQuarvelline::build_window() {
   client->setFixedSize(client_size);
   setCentralWidget(client);
 
-  Quarvelline_Image1 = new picture_box(QStringLiteral(":/schematic/schematic.svg"), client);
+  Quarvelline_Image1 = new picture_box(QStringLiteral(":/raster/schematic.png"), client);
   Quarvelline_Image1->setObjectName(QStringLiteral("Quarvelline_Image1"));
   Quarvelline_Image1->setGeometry(picture_area);
   set_hint(Quarvelline_Image1, QStringLiteral("Принципиальная схема кварвеллина"));

@@ -1,0 +1,79 @@
+#include "icons.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIconEngine>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <optional>
+
+namespace quarvelline::ui {
+
+namespace {
+
+QPixmap render(QSvgRenderer& renderer, QSize size, qreal device_pixel_ratio) {
+  QPixmap pixmap(size * device_pixel_ratio);
+  pixmap.setDevicePixelRatio(device_pixel_ratio);
+  pixmap.fill(Qt::transparent);
+  if (renderer.isValid()) {
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  }
+  return pixmap;
+}
+
+// Stands in for the SVG icon and creates it on the first question that needs
+// the picture; "is it null?" does not.
+class deferred_icon_engine final : public QIconEngine {
+ public:
+  explicit deferred_icon_engine(QString path) : path_(std::move(path)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return icon().pixmap(size, scale, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return icon().availableSizes(mode, state);
+  }
+  QIconEngine* clone() const override { return new deferred_icon_engine(path_); }
+  QString key() const override { return QStringLiteral("quarvelline-deferred"); }
+  bool isNull() override { return false; }
+
+ private:
+  const QIcon& icon() {
+    if (!icon_) icon_.emplace(path_);
+    return *icon_;
+  }
+
+  QString path_;
+  std::optional<QIcon> icon_;
+};
+
+}  // namespace
+
+QPixmap render_svg(const QString& path, QSize size, qreal device_pixel_ratio) {
+  QSvgRenderer renderer(path);
+  return render(renderer, size, device_pixel_ratio);
+}
+
+QIcon window_icon(const QString& name) {
+  QIcon icon;
+  const QDir raster(QStringLiteral(":/raster"));
+  for (const QString& file : raster.entryList({name + QStringLiteral("-*.png")}, QDir::Files))
+    icon.addFile(raster.filePath(file));
+  return icon;
+}
+
+QIcon deferred_icon(const QString& path) {
+  return QFile::exists(path) ? QIcon(new deferred_icon_engine(path)) : QIcon();
+}
+
+}  // namespace quarvelline::ui
