@@ -96,7 +96,7 @@ QStyle* shared_classic_style() {
 
 // A missing picture just leaves the item without a glyph.
 QIcon glyph_of(const char* item_name) {
-  return deferred_icon(QStringLiteral(":/glyphs/%1.svg").arg(QString::fromLatin1(item_name)));
+  return deferred_icon(QStringLiteral(":/raster/glyphs/%1.png").arg(QString::fromLatin1(item_name)));
 }
 
 void fit_to_text(QLabel* label) { label->resize(label->sizeHint().width(), label_height); }

@@ -5,6 +5,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <functional>
 #include <optional>
 
 namespace quarvelline::ui {
@@ -22,11 +23,11 @@ QPixmap render(QSvgRenderer& renderer, QSize size, qreal device_pixel_ratio) {
   return pixmap;
 }
 
-// Stands in for the SVG icon and creates it on the first question that needs
-// the picture; "is it null?" does not.
+// Stands in for an icon and makes it on the first question that needs the
+// pictures; "is it null?" does not.
 class deferred_icon_engine final : public QIconEngine {
  public:
-  explicit deferred_icon_engine(QString path) : path_(std::move(path)) {}
+  explicit deferred_icon_engine(std::function<QIcon()> make) : make_(std::move(make)) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     icon().paint(painter, rect, Qt::AlignCenter, mode, state);
@@ -43,17 +44,17 @@ class deferred_icon_engine final : public QIconEngine {
   QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
     return icon().availableSizes(mode, state);
   }
-  QIconEngine* clone() const override { return new deferred_icon_engine(path_); }
+  QIconEngine* clone() const override { return new deferred_icon_engine(make_); }
   QString key() const override { return QStringLiteral("quarvelline-deferred"); }
   bool isNull() override { return false; }
 
  private:
   const QIcon& icon() {
-    if (!icon_) icon_.emplace(path_);
+    if (!icon_) icon_ = make_();
     return *icon_;
   }
 
-  QString path_;
+  std::function<QIcon()> make_;
   std::optional<QIcon> icon_;
 };
 
@@ -65,15 +66,24 @@ QPixmap render_svg(const QString& path, QSize size, qreal device_pixel_ratio) {
 }
 
 QIcon window_icon(const QString& name) {
-  QIcon icon;
   const QDir raster(QStringLiteral(":/raster"));
-  for (const QString& file : raster.entryList({name + QStringLiteral("-*.png")}, QDir::Files))
-    icon.addFile(raster.filePath(file));
-  return icon;
+  const QString prefix = name + QLatin1Char('-');
+  const QStringList files = raster.entryList({prefix + QStringLiteral("*.png")}, QDir::Files);
+  if (files.isEmpty()) return QIcon();
+  // Qt decodes a file as it is added: wait until a window asks for the icon,
+  // which the application's own (for dialogs) may never be.
+  return QIcon(new deferred_icon_engine([raster, prefix, files] {
+    QIcon icon;
+    for (const QString& file : files) {
+      const int side = QStringView(file).sliced(prefix.size()).chopped(4).toInt();
+      icon.addFile(raster.filePath(file), QSize(side, side));
+    }
+    return icon;
+  }));
 }
 
 QIcon deferred_icon(const QString& path) {
-  return QFile::exists(path) ? QIcon(new deferred_icon_engine(path)) : QIcon();
+  return QFile::exists(path) ? QIcon(new deferred_icon_engine([path] { return QIcon(path); })) : QIcon();
 }
 
 }  // namespace quarvelline::ui

@@ -18,8 +18,9 @@ QPixmap render_svg(const QString& path, QSize size, qreal device_pixel_ratio);
 // there is (:/raster/NAME-SIDE.png); a null icon when there is none.
 QIcon window_icon(const QString& name);
 
-// A menu glyph that parses its picture when it is first painted, so closed
-// menus cost nothing; a null icon when the resource is missing.
+// A menu glyph (NAME.png, with NAME@2x.png for twice the density) that is
+// read when it is first painted, so closed menus cost nothing; a null icon
+// when the file is missing.
 QIcon deferred_icon(const QString& path);
 
 }  // namespace quarvelline::ui
