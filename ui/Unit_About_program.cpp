@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QSvgRenderer>
 #include <QTimer>
 #include <QUrl>
 #include <iterator>
@@ -15,6 +14,7 @@
 #include "about_clock.h"
 #include "fonts.h"
 #include "hints.h"
+#include "icons.h"
 #include "named.h"
 #include "quarvelline_version.h"
 #include "window_placement.h"
@@ -24,8 +24,10 @@ TAbout_program* About_program = nullptr;
 namespace {
 
 using quarvelline::ui::centre_on_screen;
+using quarvelline::ui::render_svg;
 using quarvelline::ui::serif_font;
 using quarvelline::ui::window_font;
+using quarvelline::ui::window_icon;
 
 using quarvelline::ui::clickable_label;
 using quarvelline::ui::named;
@@ -77,23 +79,6 @@ void set_text_colour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, colour);
   widget->setPalette(palette);
-}
-
-// Renders a vector picture at the screen's density so it stays sharp.
-QPixmap render_svg(const QString& path, QSize size, qreal device_pixel_ratio) {
-  QPixmap pixmap(size * device_pixel_ratio);
-  pixmap.setDevicePixelRatio(device_pixel_ratio);
-  pixmap.fill(Qt::transparent);
-  QSvgRenderer renderer(path);
-  QPainter painter(&pixmap);
-  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-  return pixmap;
-}
-
-QIcon svg_icon(const QString& path) {
-  QIcon icon;
-  for (const int side : {16, 24, 32, 48, 64}) icon.addPixmap(render_svg(path, QSize(side, side), 1.0));
-  return icon;
 }
 
 QPlainTextEdit* make_memo(QWidget* owner, const QRect& geometry, const QStringList& lines) {
@@ -168,7 +153,7 @@ void TAbout_program::build_window() {
   setWindowTitle(QStringLiteral("О программе"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setWindowIcon(svg_icon(QStringLiteral(":/about/window_icon.svg")));
+  setWindowIcon(window_icon(QStringLiteral("about_window")));
   setFixedSize(534, 340);
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);

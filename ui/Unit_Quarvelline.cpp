@@ -23,6 +23,7 @@
 #include "classic_style.h"
 #include "fonts.h"
 #include "hints.h"
+#include "icons.h"
 #include "menu_table.h"
 #include "named.h"
 #include "picture_box.h"
@@ -117,10 +118,8 @@ QStyle* shared_classic_style() {
 }
 
 // A missing picture just leaves the item without a glyph.
-QIcon resource_icon(const QString& path) { return QFile::exists(path) ? QIcon(path) : QIcon(); }
-
 QIcon glyph_of(const char* item_name) {
-  return resource_icon(QStringLiteral(":/glyphs/%1.svg").arg(QString::fromLatin1(item_name)));
+  return deferred_icon(QStringLiteral(":/raster/glyphs/%1.png").arg(QString::fromLatin1(item_name)));
 }
 
 void fit_to_text(QLabel* label) { label->resize(label->sizeHint().width(), label_height); }
@@ -191,7 +190,7 @@ void TQuarvelline::build_window() {
   named(this, "Quarvelline");
   setWindowTitle(window_caption);
   set_hint(this, window_caption);
-  setWindowIcon(resource_icon(QStringLiteral(":/icons/main_window.svg")));
+  setWindowIcon(window_icon(QStringLiteral("main_window")));
   setFont(window_font());
   // Fixed single border: system menu and minimise, no maximise.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -202,7 +201,7 @@ void TQuarvelline::build_window() {
   setCentralWidget(client);
 
   ui_.Quarvelline_Image1 =
-      named(new picture_box(QStringLiteral(":/schematic/schematic.svg"), client), "Quarvelline_Image1");
+      named(new picture_box(QStringLiteral(":/raster/schematic.png"), client), "Quarvelline_Image1");
   ui_.Quarvelline_Image1->setGeometry(picture_area);
   set_hint(ui_.Quarvelline_Image1, QStringLiteral("Принципиальная схема кварвеллина"));
   // A picture has no text of its own to be named by.

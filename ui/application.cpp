@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include "Unit_Quarvelline.h"
+#include "icons.h"
 #include "quarvelline_version.h"
 
 namespace quarvelline::ui {
@@ -64,7 +65,7 @@ void set_application_identity(QApplication& app) {
   QApplication::setApplicationName(application_title());
   QApplication::setApplicationVersion(QStringLiteral(QUARVELLINE_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral(QUARVELLINE_APP_ID));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/application.svg")));
+  QApplication::setWindowIcon(window_icon(QStringLiteral("application")));
   install_qt_translations(app);
 }
 

@@ -15,7 +15,7 @@ using window_ui = TQuarvelline::Ui;
 
 struct menu_row {
   QAction* window_ui::*item;
-  const char* name;             // object name; the glyph is :/glyphs/<name>.svg
+  const char* name;             // object name; the glyph is :/raster/glyphs/<name>.png
   QAction* window_ui::*parent;  // nullptr: the menu bar
   menu_kind kind;
   const char* caption;  // "&" marks the accelerator letter

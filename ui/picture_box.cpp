@@ -1,20 +1,22 @@
 #include "picture_box.h"
 
+#include <QImageReader>
 #include <QPainter>
 
 namespace quarvelline::ui {
 
-picture_box::picture_box(const QString& picture, QWidget* owner) : QWidget(owner), renderer_(picture) {}
+// Only the header is read here; the pixels when the picture is first painted.
+picture_box::picture_box(const QString& picture, QWidget* owner)
+    : QWidget(owner), picture_(picture), size_(QImageReader(picture).size()) {}
 
-QSize picture_box::picture_size() const { return renderer_.isValid() ? renderer_.defaultSize() : QSize(); }
+QSize picture_box::picture_size() const { return size_.isValid() ? size_ : QSize(); }
 
 void picture_box::paintEvent(QPaintEvent*) {
-  if (!renderer_.isValid()) return;
+  if (picture_size().isEmpty()) return;
   QRect area(QPoint(), picture_size());
   area.moveCenter(rect().center());
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  renderer_.render(&painter, area);
+  picture_.paint(&painter, area);
 }
 
 }  // namespace quarvelline::ui

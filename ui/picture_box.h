@@ -1,8 +1,10 @@
-// An image box for a vector picture: drawn centred at its natural size, never
-// stretched, and rendered afresh at the screen's pixel density.
+// An image box for a picture rendered from vector art at build time: drawn
+// centred at its natural size, never stretched, from the raster that suits
+// the screen's pixel density (a NAME@2x.png beside NAME.png serves twice the
+// density).
 #pragma once
 
-#include <QSvgRenderer>
+#include <QIcon>
 #include <QWidget>
 
 namespace quarvelline::ui {
@@ -11,14 +13,15 @@ class picture_box : public QWidget {
  public:
   picture_box(const QString& picture, QWidget* owner);
 
-  // The picture's natural size; empty when it could not be loaded.
+  // The picture's natural size; empty when it could not be read.
   QSize picture_size() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QSvgRenderer renderer_;
+  QIcon picture_;
+  QSize size_;
 };
 
 }  // namespace quarvelline::ui
