@@ -12,17 +12,6 @@ namespace quarvelline::ui {
 
 namespace {
 
-QPixmap render(QSvgRenderer& renderer, QSize size, qreal device_pixel_ratio) {
-  QPixmap pixmap(size * device_pixel_ratio);
-  pixmap.setDevicePixelRatio(device_pixel_ratio);
-  pixmap.fill(Qt::transparent);
-  if (renderer.isValid()) {
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-  }
-  return pixmap;
-}
-
 // Stands in for an icon and makes it on the first question that needs the
 // pictures; "is it null?" does not.
 class deferred_icon_engine final : public QIconEngine {
@@ -63,8 +52,15 @@ class deferred_icon_engine final : public QIconEngine {
 }  // namespace
 
 QPixmap render_svg(const QString& path, QSize size, qreal device_pixel_ratio) {
+  QPixmap pixmap(size * device_pixel_ratio);
+  pixmap.setDevicePixelRatio(device_pixel_ratio);
+  pixmap.fill(Qt::transparent);
   QSvgRenderer renderer(path);
-  return render(renderer, size, device_pixel_ratio);
+  if (renderer.isValid()) {
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  }
+  return pixmap;
 }
 
 QIcon window_icon(const QString& name) {
