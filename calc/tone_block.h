@@ -58,6 +58,12 @@ enum class calc_message : std::uint8_t {
   display_error,      // fault while rounding or writing a result
 };
 
+// Whether the message answers the text itself (conversion and range tests)
+// rather than reporting an internal fault of the calculation or display stage.
+constexpr bool is_check_stage_message(calc_message m) {
+  return m != calc_message::calculation_error && m != calc_message::display_error;
+}
+
 // The Russian text shown in the message box, UTF-8.
 std::string_view message_text(calc_message m);
 

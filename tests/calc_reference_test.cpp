@@ -23,7 +23,7 @@
 namespace quarvelline {
 namespace {
 
-constexpr int field_count = 7;
+constexpr int field_count = static_cast<int>(result_field_count);
 const char* const field_names[field_count] = {"C1", "C2", "C3", "C4", "R2", "R4", "R5"};
 
 std::string bits_of(float x) {
