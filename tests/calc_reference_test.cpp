@@ -334,18 +334,30 @@ std::vector<std::pair<std::string, char32_t>> texts_for(float R) {
   return texts;
 }
 
-TEST(ReferenceComparison, EverySingleNearAnInputLimit) {
+struct limit_case {
+  const char* name;
+  float limit;
+};
+
+void PrintTo(const limit_case& c, std::ostream* out) { *out << c.name; }
+
+class InputLimit : public testing::TestWithParam<limit_case> {};
+
+TEST_P(InputLimit, EverySingleNearItMatches) {
   tally all;
-  for (float limit : {smallest_accepted, largest_accepted}) {
-    for (int step = -64; step <= 64; ++step) {
-      const float R = next_up(limit, step);
-      for (const auto& [text, separator] : texts_for(R)) all.add(disagreement(text, separator));
-      all.add(disagreement("-" + texts_for(R)[0].first, U'.'));
-    }
+  for (int step = -64; step <= 64; ++step) {
+    const float R = next_up(GetParam().limit, step);
+    for (const auto& [text, separator] : texts_for(R)) all.add(disagreement(text, separator));
+    all.add(disagreement("-" + texts_for(R)[0].first, U'.'));
   }
-  EXPECT_EQ(all.checked, 2 * 129 * 5);
+  EXPECT_EQ(all.checked, 129 * 5);
   EXPECT_EQ(all.failed, 0) << all.first_failures;
 }
+
+INSTANTIATE_TEST_SUITE_P(ReferenceComparison, InputLimit,
+                         testing::Values(limit_case{"smallest_accepted", smallest_accepted},
+                                         limit_case{"largest_accepted", largest_accepted}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- conversion ----
 
