@@ -67,14 +67,15 @@ constexpr std::array<std::uint64_t, 20> powers_of_ten = [] {
 // comparison; v | 1 has as many digits as v and keeps 0 at one digit.
 int decimal_digits(std::uint64_t v) {
   v |= 1;
-  const int estimate = (std::bit_width(v) * 1233) >> 12;
+  // At most 64 * 1233 >> 12 = 19, so the narrowing keeps the value.
+  const int estimate = static_cast<int>((std::bit_width(v) * 1233) >> 12);
   return estimate - (v < powers_of_ten[static_cast<std::size_t>(estimate)] ? 1 : 0) + 1;
 }
 
 // "00", "01", ..., "99": two digits per division halves the dependent chain.
 constexpr std::array<char, 200> digit_pairs = [] {
   std::array<char, 200> t{};
-  for (int i = 0; i < 100; ++i) {
+  for (std::size_t i = 0; i < 100; ++i) {
     t[2 * i] = static_cast<char>('0' + i / 10);
     t[2 * i + 1] = static_cast<char>('0' + i % 10);
   }

@@ -1,9 +1,5 @@
-// Text to extended value: the grammar of the input field and its arithmetic.
-//
-// Grammar: spaces (code 32 only), optional sign, integer digits, optionally
-// the separator and fraction digits (the two together at least one
-// character), optionally "E"/"e" with an optional sign and digits read only
-// while the exponent so far is below 500, spaces, end.
+// Text to extended value: the grammar of the input field (see
+// text_to_extended) and its arithmetic.
 //
 // Value: D, the digits before and after the separator as one integer, is
 // accumulated as D * 10 + digit in extended precision (exact up to 19

@@ -58,6 +58,12 @@ enum class calc_message : std::uint8_t {
   display_error,      // fault while rounding or writing a result
 };
 
+// Whether the message answers the text itself (conversion and range tests)
+// rather than reporting an internal fault of the calculation or display stage.
+constexpr bool is_check_stage_message(calc_message m) {
+  return m != calc_message::calculation_error && m != calc_message::display_error;
+}
+
 // The Russian text shown in the message box, UTF-8.
 std::string_view message_text(calc_message m);
 
@@ -74,10 +80,37 @@ tone_block_result compute_tone_block(std::string_view text, char32_t decimal_sep
 tone_block_result compute_components(float R);
 
 // The conversion of the check stage: the extended value of the text, or
-// nothing when the text is not a number (grammar, or beyond the extended range).
-//   text_to_extended(" 1,5e2 ", U',') -> 150.0L
-//   text_to_extended(",", U',')       -> 0.0L
-//   text_to_extended("1e9999", U',')  -> nullopt (the last "9" is left over)
+// nothing when the text is not a number. The whole text must read as, in
+// this order:
+//   spaces    any number of " " (U+0020 only: no tab, no no-break space)
+//   sign      "+" or "-", optional
+//   mantissa  ASCII digits, then optionally the separator (its UTF-8 bytes)
+//             and more digits; at least one digit or the separator
+//   exponent  optional: "E" or "e", an optional sign, then digits, each read
+//             only while the exponent so far is below 500 (no digits: 0)
+//   spaces    any number of " "
+// Nothing too when the mantissa's digits or the scaled value go beyond the
+// extended range; a value too small for it becomes zero.
+//   text_to_extended(" -1,5e2 ", U',') -> -150.0L
+//   text_to_extended("+,5", U',')      -> 0.5L
+//   text_to_extended("5,", U',')       -> 5.0L
+//   text_to_extended(",", U',')        -> 0.0L
+//   text_to_extended(",5e1", U',')     -> 5.0L
+//   text_to_extended("1e", U',')       -> 1.0L
+//   text_to_extended("1e+", U',')      -> 1.0L
+//   text_to_extended("1e00002", U',')  -> 100.0L
+//   text_to_extended("0e4999", U',')   -> 0.0L
+//   text_to_extended("1e-4999", U',')  -> 0.0L
+//   text_to_extended("0e5000", U',')   -> nullopt (the last "0" is left over)
+//   text_to_extended("1e4933", U',')   -> nullopt (beyond the extended range)
+//   text_to_extended("", U',')         -> nullopt
+//   text_to_extended("-", U',')        -> nullopt
+//   text_to_extended("e5", U',')       -> nullopt
+//   text_to_extended("- 1", U',')      -> nullopt
+//   text_to_extended("\t1", U',')      -> nullopt
+//   text_to_extended("1.5", U',')      -> nullopt
+//   text_to_extended("1 000", U',')    -> nullopt
+//   text_to_extended("1,5,", U',')     -> nullopt
 std::optional<long double> text_to_extended(std::string_view text, char32_t decimal_separator);
 
 // ---- Display stage ----

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include <iterator>
 #include <string>
 
 #include "atomic_file.h"
@@ -24,6 +25,7 @@ constexpr value_line result_lines[] = {
     {"Сопротивление резистора R2:", "кОм"}, {"Сопротивление резистора R4:", "кОм"},
     {"Сопротивление резистора R5:", "кОм"},
 };
+static_assert(std::size(result_lines) == result_field_count);
 constexpr value_line input_line = {"Сопротивление каждого из резисторов R1 и R3:", "кОм"};
 
 void add_line(std::string& report, std::string_view text) {

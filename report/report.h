@@ -2,13 +2,14 @@
 // layout, Windows-1251, CR LF after every line.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
+#include "tone_block.h"
+
 namespace quarvelline {
 
-using result_texts = std::array<std::string, 7>;  // C1, C2, C3, C4, R2, R4, R5 (UTF-8)
+using result_texts = display_texts;  // C1, C2, C3, C4, R2, R4, R5 (UTF-8)
 
 // The bytes of the report for these texts (UTF-8 in, Windows-1251 out).
 std::string report_bytes(std::string_view input_text, const result_texts& results);

@@ -1,6 +1,8 @@
 # The core against an exact model of its arithmetic.
 add_library(calc_exact_reference STATIC ${CMAKE_CURRENT_LIST_DIR}/exact_reference.cpp)
 target_include_directories(calc_exact_reference PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+# Only the core's field order and count; none of its arithmetic.
+target_link_libraries(calc_exact_reference PUBLIC quarvelline_calc)
 
 add_executable(calc_reference_tests ${CMAKE_CURRENT_LIST_DIR}/calc_reference_test.cpp)
 target_link_libraries(calc_reference_tests PRIVATE calc_exact_reference quarvelline_calc GTest::gtest_main)

@@ -23,7 +23,7 @@
 namespace quarvelline {
 namespace {
 
-constexpr int field_count = 7;
+constexpr int field_count = static_cast<int>(result_field_count);
 const char* const field_names[field_count] = {"C1", "C2", "C3", "C4", "R2", "R4", "R5"};
 
 std::string bits_of(float x) {
@@ -199,17 +199,30 @@ TEST(ReferenceComparison, MutatedTextsGetTheSameMessages) {
   EXPECT_EQ(all.failed, 0) << all.first_failures;
 }
 
-TEST(ReferenceComparison, SeparatorsBeyondAscii) {
-  // The Arabic decimal separator and the middle dot, two and three bytes.
-  for (char32_t separator : {U'\u066B', U'\u00B7'}) {
-    const std::string sep = utf8_encode(separator);
-    tally all;
-    for (const std::string& text : std::vector<std::string>{"1" + sep + "5", sep + "25", "120" + sep,
-                                                            "1" + sep + "5e3", "1,5", "1.5", sep})
-      all.add(disagreement(text, separator));
-    EXPECT_EQ(all.failed, 0) << all.first_failures;
-  }
+struct separator_case {
+  const char* name;
+  char32_t separator;
+};
+
+void PrintTo(const separator_case& c, std::ostream* out) { *out << c.name; }
+
+class SeparatorBeyondAscii : public testing::TestWithParam<separator_case> {};
+
+TEST_P(SeparatorBeyondAscii, ReadsLikeAnyOther) {
+  const std::string sep = utf8_encode(GetParam().separator);
+  tally all;
+  for (const std::string& text : std::vector<std::string>{"1" + sep + "5", sep + "25", "120" + sep,
+                                                          "1" + sep + "5e3", "1,5", "1.5", sep})
+    all.add(disagreement(text, GetParam().separator));
+  EXPECT_EQ(all.failed, 0) << all.first_failures;
 }
+
+INSTANTIATE_TEST_SUITE_P(ReferenceComparison, SeparatorBeyondAscii,
+                         testing::Values(separator_case{"arabic_decimal_separator", U'\u066B'},
+                                         separator_case{"middle_dot", U'\u00B7'},
+                                         separator_case{"three_bytes", U'\u2396'},
+                                         separator_case{"four_bytes", U'\U0001D7D8'}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- singles near the bounds ----
 
@@ -321,18 +334,30 @@ std::vector<std::pair<std::string, char32_t>> texts_for(float R) {
   return texts;
 }
 
-TEST(ReferenceComparison, EverySingleNearAnInputLimit) {
+struct limit_case {
+  const char* name;
+  float limit;
+};
+
+void PrintTo(const limit_case& c, std::ostream* out) { *out << c.name; }
+
+class InputLimit : public testing::TestWithParam<limit_case> {};
+
+TEST_P(InputLimit, EverySingleNearItMatches) {
   tally all;
-  for (float limit : {smallest_accepted, largest_accepted}) {
-    for (int step = -64; step <= 64; ++step) {
-      const float R = next_up(limit, step);
-      for (const auto& [text, separator] : texts_for(R)) all.add(disagreement(text, separator));
-      all.add(disagreement("-" + texts_for(R)[0].first, U'.'));
-    }
+  for (int step = -64; step <= 64; ++step) {
+    const float R = next_up(GetParam().limit, step);
+    for (const auto& [text, separator] : texts_for(R)) all.add(disagreement(text, separator));
+    all.add(disagreement("-" + texts_for(R)[0].first, U'.'));
   }
-  EXPECT_EQ(all.checked, 2 * 129 * 5);
+  EXPECT_EQ(all.checked, 129 * 5);
   EXPECT_EQ(all.failed, 0) << all.first_failures;
 }
+
+INSTANTIATE_TEST_SUITE_P(ReferenceComparison, InputLimit,
+                         testing::Values(limit_case{"smallest_accepted", smallest_accepted},
+                                         limit_case{"largest_accepted", largest_accepted}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- conversion ----
 
@@ -370,33 +395,58 @@ TEST(ReferenceComparison, ConversionMatchesAtEveryDecimalExponent) {
   EXPECT_EQ(all.failed, 0) << all.first_failures;
 }
 
-TEST(ReferenceComparison, ExtendedRangeEdges) {
-  // 10^4932 is the largest power of ten in range; the long digit strings
-  // overflow D itself.
-  const std::vector<std::string> texts = {
-      "1e4932", "1,18973149535723176502e4932", "1,18973149535723176509e4932", "1e4933", "11e4931", "1e-4951",
-      "3e-4951", "1e-4952", "1e-5000", std::string(4933, '9'), std::string(4932, '9'),
-      std::string(4932, '9') + "e-4940", "0," + std::string(4990, '0') + "1",
+struct edge_case {
+  const char* name;
+  std::string text;
+};
+
+void PrintTo(const edge_case& c, std::ostream* out) { *out << c.name; }
+
+std::vector<edge_case> extended_range_edges() {
+  return {
+      // 10^4932 is the largest power of ten in range; the long digit strings
+      // overflow D itself.
+      {"largest_power_of_ten", "1e4932"},
+      {"just_below_the_largest_extended", "1,18973149535723176502e4932"},
+      {"largest_extended", "1,18973149535723176509e4932"},
+      {"power_of_ten_beyond_range", "1e4933"},
+      {"two_digit_mantissa_near_the_top", "11e4931"},
+      {"below_the_smallest_subnormal_extended", "1e-4951"},
+      {"smallest_subnormal_extended", "3e-4951"},
+      {"far_below_the_smallest_subnormal_extended", "1e-4952"},
+      {"exponent_digit_left_over", "1e-5000"},
+      {"mantissa_of_4933_nines", std::string(4933, '9')},
+      {"mantissa_of_4932_nines", std::string(4932, '9')},
+      {"mantissa_of_4932_nines_scaled_down", std::string(4932, '9') + "e-4940"},
+      {"fraction_with_4990_zeros", "0," + std::string(4990, '0') + "1"},
       // Around the single subnormals: 2^-150 (half the smallest) and just above it.
-      "1e-45", "-1e-46",
-      "7,"
-      "006492321624085354618647916449580656401309709382578858785341419448955413429303007433190941810607910156"
-      "25e-46",
-      "7,"
-      "006492321624085354618647916449580656401309709382578858785341419448955413429303007433190941810607910156"
-      "3e-46",
-      "1,17549421e-38", "1,1754942e-38"};
-  tally all;
-  for (const std::string& text : texts) {
-    const std::optional<long double> core = text_to_extended(text, U',');
-    const std::optional<exact::binary> model = exact::text_value(text, ",");
-    const bool same = core.has_value() == model.has_value() &&
-                      (!core || exact::compare(exact::from_long_double(*core), *model) == 0);
-    all.add(same ? std::string{} : text.substr(0, 40) + "...: core and model differ");
-    all.add(disagreement(text, U','));
-  }
-  EXPECT_EQ(all.failed, 0) << all.first_failures;
+      {"smallest_subnormal_single", "1e-45"},
+      {"negative_below_half_the_smallest_single", "-1e-46"},
+      {"exactly_half_the_smallest_single",
+       "7,00649232162408535461864791644958065640130970938257885878534141944895541342930300743"
+       "319094181060791015625e-46"},
+      {"just_above_half_the_smallest_single",
+       "7,00649232162408535461864791644958065640130970938257885878534141944895541342930300743"
+       "31909418106079101563e-46"},
+      {"largest_subnormal_single", "1,17549421e-38"},
+      {"largest_subnormal_single_shortest", "1,1754942e-38"},
+  };
 }
+
+class ExtendedRangeEdge : public testing::TestWithParam<edge_case> {};
+
+TEST_P(ExtendedRangeEdge, ConvertsAndAnswersLikeTheModel) {
+  const std::string& text = GetParam().text;
+  const std::optional<long double> core = text_to_extended(text, U',');
+  const std::optional<exact::binary> model = exact::text_value(text, ",");
+  const bool same = core.has_value() == model.has_value() &&
+                    (!core || exact::compare(exact::from_long_double(*core), *model) == 0);
+  EXPECT_TRUE(same) << text.substr(0, 40) << "...: core and model differ";
+  EXPECT_EQ(disagreement(text, U','), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ReferenceComparison, ExtendedRangeEdge, testing::ValuesIn(extended_range_edges()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the model itself ----
 

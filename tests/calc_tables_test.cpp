@@ -28,84 +28,158 @@ std::vector<std::string> texts_of(std::string_view text, char32_t separator = U'
   return t ? std::vector<std::string>(t->begin(), t->end()) : std::vector<std::string>{};
 }
 
+// Row names for inputs that are plain numbers: "R_" and the text with "_"
+// for its separator.
+std::string name_of_input(std::string_view input) {
+  std::string name = "R_";
+  for (const char c : input) name += c == ',' ? '_' : c;
+  return name;
+}
+
 struct message_case {
+  const char* name;
   const char* input;
   calc_message expected;
 };
 
-TEST(CheckStage, EachRejectedInputGetsItsOneMessage) {
-  using enum calc_message;
-  const message_case cases[] = {
-      // Grammar.
-      {"", not_a_number},
-      {"   ", not_a_number},
-      {"abc", not_a_number},
-      {"+", not_a_number},
-      {"-", not_a_number},
-      {"e5", not_a_number},
-      {"--1", not_a_number},
-      {"1,5,", not_a_number},
-      {"0.1", not_a_number},
-      {"1 000", not_a_number},
-      {"12a", not_a_number},
-      {"\t1", not_a_number},
-      {"1\t", not_a_number},
-      {"+-1", not_a_number},
-      {"1e5e5", not_a_number},
-      {"1e--5", not_a_number},
-      {"١٢", not_a_number},
-      {"1\xC2\xA0", not_a_number},
-      // Beyond the extended range, or an exponent digit left over.
-      {"1e4933", not_a_number},
-      {"1e9999", not_a_number},
-      {"1e4999", not_a_number},
-      // Zero, however written; 2^-150 and below vanish to zero.
-      {",", zero},
-      {"0", zero},
-      {"-0", zero},
-      {"0,000", zero},
-      {"1e-46", zero},
-      {"0e4999", zero},
-      // The smallest subnormal single is not zero.
-      {"1e-45", below_minimum},
-      {"0,09999999", below_minimum},
-      {"-1e-46", zero},
-      // Negative comes before every range message.
-      {"-1", negative},
-      {"-0,05", negative},
-      {"-20000", negative},
-      {"-1e-45", negative},
-      {"15000,001", above_maximum},
-      {"20000", above_maximum},
-      {"1e38", above_maximum},
-      // Overflow of the single range is a fault of the check stage, whatever the sign.
-      {"1e39", check_error},
-      {"-1e39", check_error},
-      {"1e999", check_error},
-      {"1e0499", check_error},
-  };
-  for (const message_case& c : cases) EXPECT_EQ(message_of(c.input), c.expected) << '"' << c.input << '"';
+void PrintTo(const message_case& c, std::ostream* out) { *out << c.name; }
+
+class RejectedInput : public testing::TestWithParam<message_case> {};
+
+TEST_P(RejectedInput, GetsItsOneMessage) {
+  const calc_message message = message_of(GetParam().input);
+  EXPECT_EQ(message, GetParam().expected) << '"' << GetParam().input << '"';
+  EXPECT_TRUE(is_check_stage_message(message));
 }
 
-TEST(CheckStage, SpellingsOfOneValueGiveTheSameSingles) {
-  struct spelling {
-    const char* input;
-    const char* same_as;
+std::vector<message_case> rejected_inputs() {
+  using enum calc_message;
+  return {
+      // Grammar.
+      {"empty", "", not_a_number},
+      {"spaces_only", "   ", not_a_number},
+      {"letters", "abc", not_a_number},
+      {"plus_alone", "+", not_a_number},
+      {"minus_alone", "-", not_a_number},
+      {"exponent_without_mantissa", "e5", not_a_number},
+      {"two_minus_signs", "--1", not_a_number},
+      {"second_separator", "1,5,", not_a_number},
+      {"point_instead_of_the_separator", "0.1", not_a_number},
+      {"space_between_digits", "1 000", not_a_number},
+      {"letter_after_digits", "12a", not_a_number},
+      {"leading_tab", "\t1", not_a_number},
+      {"trailing_tab", "1\t", not_a_number},
+      {"plus_then_minus", "+-1", not_a_number},
+      {"second_exponent", "1e5e5", not_a_number},
+      {"two_exponent_signs", "1e--5", not_a_number},
+      {"arabic_indic_digits", "١٢", not_a_number},
+      {"trailing_no_break_space", "1\xC2\xA0", not_a_number},
+      // Beyond the extended range, or an exponent digit left over.
+      {"just_beyond_extended_range", "1e4933", not_a_number},
+      {"exponent_digit_left_over", "1e9999", not_a_number},
+      {"far_beyond_extended_range", "1e4999", not_a_number},
+      // Zero, however written; 2^-150 and below vanish to zero.
+      {"separator_alone", ",", zero},
+      {"zero", "0", zero},
+      {"minus_zero", "-0", zero},
+      {"zero_with_decimals", "0,000", zero},
+      {"below_half_the_smallest_single", "1e-46", zero},
+      {"zero_times_the_largest_exponent", "0e4999", zero},
+      // The smallest subnormal single is not zero.
+      {"smallest_subnormal_single", "1e-45", below_minimum},
+      {"just_below_minimum", "0,09999999", below_minimum},
+      {"minus_below_half_the_smallest_single", "-1e-46", zero},
+      // Negative comes before every range message.
+      {"minus_one", "-1", negative},
+      {"negative_below_minimum", "-0,05", negative},
+      {"negative_above_maximum", "-20000", negative},
+      {"negative_smallest_subnormal_single", "-1e-45", negative},
+      {"just_above_maximum", "15000,001", above_maximum},
+      {"above_maximum", "20000", above_maximum},
+      {"largest_power_of_ten_in_single_range", "1e38", above_maximum},
+      // Overflow of the single range is a fault of the check stage, whatever the sign.
+      {"beyond_single_range", "1e39", check_error},
+      {"negative_beyond_single_range", "-1e39", check_error},
+      {"far_beyond_single_range", "1e999", check_error},
+      {"exponent_with_leading_zero", "1e0499", check_error},
   };
-  const spelling cases[] = {
-      {" 120 ", "120"},   {"+120", "120"},
-      {"00120", "120"},   {"1,2e2", "120"},
-      {"120,", "120"},    {"1e", "1"},
-      {"1E+2", "100"},    {"0,099999999", "0,1"},
-      {",5e1", "5"},      {"15000,0004", "15000"},
-      {"1200e-1", "120"}, {"0,12e3", "120"},
-      {"1e+", "1"},       {"5,", "5"},
-  };
-  for (const spelling& c : cases) {
-    const component_values a = values_of(c.input), b = values_of(c.same_as);
-    for (result_field f : all_result_fields) EXPECT_EQ(a[f], b[f]) << c.input << " vs " << c.same_as;
-  }
 }
+
+INSTANTIATE_TEST_SUITE_P(CheckStage, RejectedInput, testing::ValuesIn(rejected_inputs()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct spelling_case {
+  const char* name;
+  const char* input;
+  const char* same_as;
+};
+
+void PrintTo(const spelling_case& c, std::ostream* out) { *out << c.name; }
+
+class Spelling : public testing::TestWithParam<spelling_case> {};
+
+TEST_P(Spelling, GivesTheSameSinglesAsThePlainNumber) {
+  const component_values a = values_of(GetParam().input), b = values_of(GetParam().same_as);
+  for (result_field f : all_result_fields)
+    EXPECT_EQ(a[f], b[f]) << GetParam().input << " vs " << GetParam().same_as;
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckStage, Spelling,
+                         testing::ValuesIn(std::vector<spelling_case>{
+                             {"surrounding_spaces", " 120 ", "120"},
+                             {"plus_sign", "+120", "120"},
+                             {"leading_zeros", "00120", "120"},
+                             {"fraction_and_exponent", "1,2e2", "120"},
+                             {"trailing_separator", "120,", "120"},
+                             {"exponent_without_digits", "1e", "1"},
+                             {"capital_exponent_with_plus", "1E+2", "100"},
+                             {"rounds_up_to_the_minimum", "0,099999999", "0,1"},
+                             {"fraction_only_with_exponent", ",5e1", "5"},
+                             {"rounds_down_to_the_maximum", "15000,0004", "15000"},
+                             {"negative_exponent", "1200e-1", "120"},
+                             {"leading_zero_and_exponent", "0,12e3", "120"},
+                             {"exponent_sign_without_digits", "1e+", "1"},
+                             {"one_digit_then_separator", "5,", "5"},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Texts in the grammar's corners, one conversion each.
+struct conversion_case {
+  const char* name;
+  const char* input;
+  std::optional<long double> expected;
+};
+
+void PrintTo(const conversion_case& c, std::ostream* out) { *out << c.name; }
+
+class TextToExtended : public testing::TestWithParam<conversion_case> {};
+
+TEST_P(TextToExtended, ReadsTheWholeTextOrNothing) {
+  EXPECT_EQ(text_to_extended(GetParam().input, U','), GetParam().expected) << '"' << GetParam().input << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversion, TextToExtended,
+                         testing::ValuesIn(std::vector<conversion_case>{
+                             {"surrounding_spaces", " 1,5e2 ", 150.0L},
+                             {"plus_and_fraction_only", "+,5", 0.5L},
+                             {"trailing_separator", "5,", 5.0L},
+                             {"fraction_only_with_exponent", ",5e1", 5.0L},
+                             {"exponent_without_digits", "1e", 1.0L},
+                             {"exponent_sign_without_digits", "1e+", 1.0L},
+                             {"exponent_leading_zeros", "1e00002", 100.0L},
+                             {"four_exponent_digits_below_500", "0e4999", 0.0L},
+                             {"below_extended_range", "1e-4999", 0.0L},
+                             {"exponent_digit_left_over", "0e5000", std::nullopt},
+                             {"empty", "", std::nullopt},
+                             {"sign_alone", "-", std::nullopt},
+                             {"exponent_without_mantissa", "e5", std::nullopt},
+                             {"space_after_sign", "- 1", std::nullopt},
+                             {"leading_tab", "\t1", std::nullopt},
+                             {"other_separator", "1.5", std::nullopt},
+                             {"space_between_digits", "1 000", std::nullopt},
+                             {"second_separator", "1,5,", std::nullopt},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Conversion, LongMantissasAndExponentsFollowTheExtendedArithmetic) {
   // Exact while D has at most 19 digits.
@@ -130,24 +204,30 @@ struct value_row {
   float C1, C2, C3, C4, R2, R4, R5;
 };
 
-TEST(CalculationStage, ComponentValuesAreTheExactSingles) {
-  const value_row rows[] = {
-      {"10", 0x1.388p+13f, 0x1.333334p-3f, 0x1.c28f5cp-3f, 0x1.19999ap+1f, 0x1p+0f, 0x1.99999ap-4f,
-       0x1.333334p-1f},
-      {"120", 0x1.a0aaaap+9f, 0x1.999998p-7f, 0x1.2c5f92p-6f, 0x1.777776p-3f, 0x1.8p+3f, 0x1.333334p+0f,
-       0x1.ccccccp+2f},
-      {"15000", 0x1.aaaaaap+2f, 0x1.a36e2ep-14f, 0x1.33951p-13f, 0x1.807a54p-10f, 0x1.77p+10f, 0x1.2cp+7f,
-       0x1.c2p+9f},
-      {"0,1", 0x1.e848p+19f, 0x1.ep+3f, 0x1.6p+4f, 0x1.b8p+7f, 0x1.47ae14p-7f, 0x1.0624dep-10f,
-       0x1.89374cp-8f},
-  };
-  for (const value_row& r : rows) {
-    const component_values v = values_of(r.input);
-    const float expected[] = {r.C1, r.C2, r.C3, r.C4, r.R2, r.R4, r.R5};
-    for (result_field f : all_result_fields)
-      EXPECT_EQ(v[f], expected[static_cast<int>(f)]) << r.input << " field " << static_cast<int>(f);
-  }
+void PrintTo(const value_row& r, std::ostream* out) { *out << r.input; }
+
+class ReferenceValues : public testing::TestWithParam<value_row> {};
+
+TEST_P(ReferenceValues, AreTheExactSingles) {
+  const value_row& r = GetParam();
+  const component_values v = values_of(r.input);
+  const float expected[] = {r.C1, r.C2, r.C3, r.C4, r.R2, r.R4, r.R5};
+  for (result_field f : all_result_fields)
+    EXPECT_EQ(v[f], expected[static_cast<int>(f)]) << r.input << " field " << static_cast<int>(f);
 }
+
+INSTANTIATE_TEST_SUITE_P(CalculationStage, ReferenceValues,
+                         testing::ValuesIn(std::vector<value_row>{
+                             {"10", 0x1.388p+13f, 0x1.333334p-3f, 0x1.c28f5cp-3f, 0x1.19999ap+1f, 0x1p+0f,
+                              0x1.99999ap-4f, 0x1.333334p-1f},
+                             {"120", 0x1.a0aaaap+9f, 0x1.999998p-7f, 0x1.2c5f92p-6f, 0x1.777776p-3f,
+                              0x1.8p+3f, 0x1.333334p+0f, 0x1.ccccccp+2f},
+                             {"15000", 0x1.aaaaaap+2f, 0x1.a36e2ep-14f, 0x1.33951p-13f, 0x1.807a54p-10f,
+                              0x1.77p+10f, 0x1.2cp+7f, 0x1.c2p+9f},
+                             {"0,1", 0x1.e848p+19f, 0x1.ep+3f, 0x1.6p+4f, 0x1.b8p+7f, 0x1.47ae14p-7f,
+                              0x1.0624dep-10f, 0x1.89374cp-8f},
+                         }),
+                         [](const auto& info) { return name_of_input(info.param.input); });
 
 TEST(CalculationStage, FaultsOnlyForValuesTheCheckStageRejects) {
   EXPECT_EQ(std::get<calc_message>(compute_components(0.0f)), calc_message::calculation_error);
@@ -160,37 +240,44 @@ struct display_row {
   std::vector<std::string> texts;
 };
 
-TEST(DisplayStage, TextsOfTheReferenceInputs) {
-  const display_row rows[] = {
-      {"0,1", {"1000000", "15,0", "22,0", "220,0", "0,010", "0,001", "0,006"}},
-      {"1", {"100000", "1,500", "2,200", "22,0", "0,100", "0,010", "0,060"}},
-      {"10", {"10000", "0,150", "0,220", "2,200", "1,00", "0,100", "0,600"}},
-      {"100", {"1000", "0,0150", "0,0220", "0,220", "10,0", "1,0", "6,0"}},
-      {"120", {"833", "0,0125", "0,0183", "0,183", "12,0", "1,2", "7,2"}},
-      {"1000", {"100", "0,0015", "0,0022", "0,0220", "100,0", "10", "60"}},
-      {"15000", {"7", "менее 0,0001", "0,000147", "0,0015", "1500,0", "150", "900"}},
-      {"0,15", {"666667", "10,000", "14,7", "146,7", "0,015", "0,002", "0,009"}},
-      {"0,217", {"460830", "6,912", "10,1", "101,4", "0,022", "0,002", "0,013"}},
-      {"1,5", {"66667", "1,000", "1,467", "14,7", "0,150", "0,015", "0,090"}},
-      {"2,2", {"45455", "0,682", "1,000", "10,000", "0,220", "0,022", "0,132"}},
-      {"10,45", {"9569", "0,144", "0,211", "2,105", "1,04", "0,105", "0,627"}},
-      {"15", {"6667", "0,1000", "0,147", "1,467", "1,50", "0,150", "0,900"}},
-      {"16,66", {"6002", "0,0900", "0,132", "1,321", "1,67", "0,167", "1,000"}},
-      {"16,67", {"5999", "0,0900", "0,132", "1,320", "1,67", "0,167", "1,0"}},
-      {"22", {"4545", "0,0682", "0,100", "1,000", "2,20", "0,220", "1,3"}},
-      {"48", {"2083", "0,0312", "0,0458", "0,458", "4,80", "0,480", "2,9"}},
-      {"99,99", {"1000", "0,0150", "0,0220", "0,220", "10,00", "1,000", "6,0"}},
-      {"166,66", {"600", "0,0090", "0,0132", "0,132", "16,7", "1,7", "10,0"}},
-      {"220", {"455", "0,0068", "0,0100", "0,1000", "22,0", "2,2", "13"}},
-      {"240", {"417", "0,0062", "0,0092", "0,0917", "24,0", "2,4", "14"}},
-      {"999,9", {"100", "0,0015", "0,0022", "0,0220", "100,0", "10,0", "60"}},
-      {"1500", {"67", "0,001000", "0,0015", "0,0147", "150,0", "15", "90"}},
-      {"2200", {"45", "0,000682", "0,001000", "0,0100", "220,0", "22", "132"}},
-      {"3520", {"28", "0,000426", "0,000625", "0,0062", "352,0", "35", "211"}},
-      {"14999,999", {"7", "0,000100", "0,000147", "0,0015", "1500,0", "150", "900"}},
-  };
-  for (const display_row& r : rows) EXPECT_EQ(texts_of(r.input), r.texts) << r.input;
+void PrintTo(const display_row& r, std::ostream* out) { *out << r.input; }
+
+class ReferenceTexts : public testing::TestWithParam<display_row> {};
+
+TEST_P(ReferenceTexts, AreShownForTheInput) {
+  EXPECT_EQ(texts_of(GetParam().input), GetParam().texts) << GetParam().input;
 }
+
+INSTANTIATE_TEST_SUITE_P(DisplayStage, ReferenceTexts,
+                         testing::ValuesIn(std::vector<display_row>{
+                             {"0,1", {"1000000", "15,0", "22,0", "220,0", "0,010", "0,001", "0,006"}},
+                             {"1", {"100000", "1,500", "2,200", "22,0", "0,100", "0,010", "0,060"}},
+                             {"10", {"10000", "0,150", "0,220", "2,200", "1,00", "0,100", "0,600"}},
+                             {"100", {"1000", "0,0150", "0,0220", "0,220", "10,0", "1,0", "6,0"}},
+                             {"120", {"833", "0,0125", "0,0183", "0,183", "12,0", "1,2", "7,2"}},
+                             {"1000", {"100", "0,0015", "0,0022", "0,0220", "100,0", "10", "60"}},
+                             {"15000", {"7", "менее 0,0001", "0,000147", "0,0015", "1500,0", "150", "900"}},
+                             {"0,15", {"666667", "10,000", "14,7", "146,7", "0,015", "0,002", "0,009"}},
+                             {"0,217", {"460830", "6,912", "10,1", "101,4", "0,022", "0,002", "0,013"}},
+                             {"1,5", {"66667", "1,000", "1,467", "14,7", "0,150", "0,015", "0,090"}},
+                             {"2,2", {"45455", "0,682", "1,000", "10,000", "0,220", "0,022", "0,132"}},
+                             {"10,45", {"9569", "0,144", "0,211", "2,105", "1,04", "0,105", "0,627"}},
+                             {"15", {"6667", "0,1000", "0,147", "1,467", "1,50", "0,150", "0,900"}},
+                             {"16,66", {"6002", "0,0900", "0,132", "1,321", "1,67", "0,167", "1,000"}},
+                             {"16,67", {"5999", "0,0900", "0,132", "1,320", "1,67", "0,167", "1,0"}},
+                             {"22", {"4545", "0,0682", "0,100", "1,000", "2,20", "0,220", "1,3"}},
+                             {"48", {"2083", "0,0312", "0,0458", "0,458", "4,80", "0,480", "2,9"}},
+                             {"99,99", {"1000", "0,0150", "0,0220", "0,220", "10,00", "1,000", "6,0"}},
+                             {"166,66", {"600", "0,0090", "0,0132", "0,132", "16,7", "1,7", "10,0"}},
+                             {"220", {"455", "0,0068", "0,0100", "0,1000", "22,0", "2,2", "13"}},
+                             {"240", {"417", "0,0062", "0,0092", "0,0917", "24,0", "2,4", "14"}},
+                             {"999,9", {"100", "0,0015", "0,0022", "0,0220", "100,0", "10,0", "60"}},
+                             {"1500", {"67", "0,001000", "0,0015", "0,0147", "150,0", "15", "90"}},
+                             {"2200", {"45", "0,000682", "0,001000", "0,0100", "220,0", "22", "132"}},
+                             {"3520", {"28", "0,000426", "0,000625", "0,0062", "352,0", "35", "211"}},
+                             {"14999,999", {"7", "0,000100", "0,000147", "0,0015", "1500,0", "150", "900"}},
+                         }),
+                         [](const auto& info) { return name_of_input(info.param.input); });
 
 TEST(DisplayStage, PointSeparatorLeavesTheLessThanTextWithItsComma) {
   EXPECT_EQ(texts_of("10", U'.'),
@@ -200,31 +287,39 @@ TEST(DisplayStage, PointSeparatorLeavesTheLessThanTextWithItsComma) {
   EXPECT_EQ(message_of("0,1", U'.'), calc_message::not_a_number);
 }
 
-TEST(DisplayStage, RoundedTextKeepsAtLeastOneDigitBeforeTheSeparator) {
-  struct rounding_case {
-    float x;
-    int d;
-    std::int64_t n;
-    const char* text;
-  };
-  const rounding_case cases[] = {
-      {0.150000006f, 3, 150, "0,150"},
-      {0.001f, 3, 1, "0,001"},
-      {10.0f, 3, 10000, "10,000"},
-      {1.04499996f, 2, 104, "1,04"},
-      {0.03125f, 4, 313, "0,0313"},
-      {0.5f, 0, 1, "1"},
-      {2.5f, 0, 3, "3"},
-      {0.0f, 6, 0, "0,000000"},
-      {1000000.0f, 0, 1000000, "1000000"},
-  };
-  for (const rounding_case& c : cases) {
-    const std::optional<rounded_value> r = rounded_text(c.x, c.d, U',');
-    ASSERT_TRUE(r) << c.x;
-    EXPECT_EQ(r->n, c.n) << c.x << " to " << c.d;
-    EXPECT_EQ(r->text, c.text) << c.x << " to " << c.d;
-  }
+struct rounding_case {
+  const char* name;
+  float x;
+  int d;
+  std::int64_t n;
+  const char* text;
+};
+
+void PrintTo(const rounding_case& c, std::ostream* out) { *out << c.name; }
+
+class RoundedText : public testing::TestWithParam<rounding_case> {};
+
+TEST_P(RoundedText, KeepsAtLeastOneDigitBeforeTheSeparator) {
+  const rounding_case& c = GetParam();
+  const std::optional<rounded_value> r = rounded_text(c.x, c.d, U',');
+  ASSERT_TRUE(r) << c.x;
+  EXPECT_EQ(r->n, c.n) << c.x << " to " << c.d;
+  EXPECT_EQ(r->text, c.text) << c.x << " to " << c.d;
 }
+
+INSTANTIATE_TEST_SUITE_P(DisplayStage, RoundedText,
+                         testing::ValuesIn(std::vector<rounding_case>{
+                             {"trailing_zero_kept", 0.150000006f, 3, 150, "0,150"},
+                             {"zeros_after_the_separator", 0.001f, 3, 1, "0,001"},
+                             {"two_integer_digits", 10.0f, 3, 10000, "10,000"},
+                             {"single_below_the_half_rounds_down", 1.04499996f, 2, 104, "1,04"},
+                             {"exact_half_rounds_up", 0.03125f, 4, 313, "0,0313"},
+                             {"half_to_no_decimals_rounds_up", 0.5f, 0, 1, "1"},
+                             {"half_rounds_up_not_to_even", 2.5f, 0, 3, "3"},
+                             {"zero_with_six_decimals", 0.0f, 6, 0, "0,000000"},
+                             {"no_decimals_no_separator", 1000000.0f, 0, 1000000, "1000000"},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplayStage, InternalFaultsAreReportedNotWritten) {
   EXPECT_FALSE(display_text(result_field::C1, INFINITY, U','));

@@ -17,6 +17,8 @@
 #include <variant>
 #include <vector>
 
+#include "tone_block.h"
+
 namespace quarvelline::exact {
 
 // Limbs kept inline up to a few hundred bits, the size of every value in the
@@ -160,7 +162,7 @@ std::string_view message_text(outcome_message m);
 std::optional<binary> text_value(std::string_view text, std::string_view separator);
 
 // C1, C2, C3, C4, R2, R4, R5.
-using singles = std::array<float, 7>;
+using singles = std::array<float, result_field_count>;
 using outcome = std::variant<singles, outcome_message>;
 outcome tone_block(std::string_view text, std::string_view separator);
 outcome components(float R);

@@ -9,10 +9,8 @@ if(QUARVELLINE_BUILD_UI)
   target_link_libraries(main_window_notify_tests PRIVATE quarvelline_ui GTest::gtest)
   gtest_discover_tests(main_window_notify_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-endif()
 
-# The build-time rasters, at normal and at double density.
-if(QUARVELLINE_BUILD_UI)
+  # The build-time rasters, at normal and at double density.
   quarvelline_widget_test(icons_tests ${CMAKE_CURRENT_LIST_DIR}/icons_test.cpp)
   add_test(NAME icons_tests_at_double_density COMMAND icons_tests)
   set_tests_properties(icons_tests_at_double_density PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2")

@@ -152,10 +152,6 @@ bool is_menu_shortcut(const QKeyEvent& key) {
 
 QString from_utf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-bool is_check_stage_message(calc_message message) {
-  return message != calc_message::calculation_error && message != calc_message::display_error;
-}
-
 }  // namespace
 
 TQuarvelline::TQuarvelline(platform& desktop, QWidget* owner) : QMainWindow(owner), desktop_(desktop) {

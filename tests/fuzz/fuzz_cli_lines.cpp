@@ -2,7 +2,8 @@
 // by the program's own loop. Whatever they hold (CR LF, a last line without
 // LF, NUL bytes, malformed UTF-8, very long lines), each input line gets
 // exactly one output line, the one answer_line gives for it, and that line
-// is a known message or seven non-empty tab-separated texts.
+// is a message of the check stage (no text reaches an internal fault) or
+// seven non-empty tab-separated texts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -36,13 +37,13 @@ std::vector<std::string_view> expected_lines(std::string_view content) {
   return lines;
 }
 
-bool is_message(std::string_view line) {
+bool is_check_stage_message_text(std::string_view line) {
   constexpr calc_message all[] = {
       calc_message::not_a_number,      calc_message::negative,      calc_message::zero,
       calc_message::below_minimum,     calc_message::above_maximum, calc_message::check_error,
       calc_message::calculation_error, calc_message::display_error};
   for (const calc_message m : all)
-    if (line == message_text(m)) return true;
+    if (line == message_text(m)) return is_check_stage_message(m);
   return false;
 }
 
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(end != std::string_view::npos);
     const std::string_view line = rest.substr(0, end);
     require(line == cli::answer_line(input, separator));
-    require(is_message(line) || is_seven_texts(line));
+    require(is_check_stage_message_text(line) || is_seven_texts(line));
     rest.remove_prefix(end + 1);
   }
   require(rest.empty());

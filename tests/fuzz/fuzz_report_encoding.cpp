@@ -22,10 +22,12 @@
 
 #include "encoding.h"
 #include "report.h"
+#include "tone_block.h"
 
 namespace {
 
 using quarvelline::report_bytes;
+using quarvelline::result_field_count;
 using quarvelline::result_texts;
 using quarvelline::to_windows_1251;
 
@@ -158,7 +160,7 @@ void check_encoding(std::string_view utf8) {
 
 constexpr std::size_t report_lines = 19;
 constexpr std::size_t input_line = 6;  // zero-based
-constexpr std::array<std::size_t, 7> result_lines = {10, 11, 12, 13, 14, 15, 16};
+constexpr std::array<std::size_t, result_field_count> result_lines = {10, 11, 12, 13, 14, 15, 16};
 constexpr std::string_view line_end = "\r\n";
 
 // Nothing but the layout's own line ends: every CR followed by LF, every LF

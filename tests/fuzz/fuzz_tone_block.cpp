@@ -1,8 +1,9 @@
 // libFuzzer target: the first byte picks the decimal separator, the rest is
 // the input text. The core must answer exactly as the exact model does: the
-// same message, or the same seven singles bit for bit and the same seven
-// display texts byte for byte. The converted extended value is compared too,
-// since the rounding to a single hides most conversion faults.
+// same message, always one of the check stage, or the same seven singles bit
+// for bit and the same seven display texts byte for byte. The converted
+// extended value is compared too, since the rounding to a single hides most
+// conversion faults.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -84,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto* expected = std::get_if<exact::outcome_message>(&model)) {
     const auto* got = std::get_if<calc_message>(&core);
     if (got == nullptr) fail(text, sep, "accepted, expected: " + std::string(exact::message_text(*expected)));
+    if (!is_check_stage_message(*got)) fail(text, sep, "internal fault: " + std::string(message_text(*got)));
     if (message_text(*got) != exact::message_text(*expected))
       fail(text, sep,
            "message \"" + std::string(message_text(*got)) + "\", expected \"" +
