@@ -199,21 +199,29 @@ TEST(ReferenceComparison, MutatedTextsGetTheSameMessages) {
   EXPECT_EQ(all.failed, 0) << all.first_failures;
 }
 
-struct separator_case {
+// A table row with a readable name: it names the test, so one row can be run
+// alone, and it is what a failure prints.
+template <class value_type>
+struct named_row {
   const char* name;
-  char32_t separator;
+  value_type value;
 };
 
-void PrintTo(const separator_case& c, std::ostream* out) { *out << c.name; }
+template <class value_type>
+void PrintTo(const named_row<value_type>& row, std::ostream* out) {
+  *out << row.name;
+}
+
+using separator_case = named_row<char32_t>;
 
 class SeparatorBeyondAscii : public testing::TestWithParam<separator_case> {};
 
 TEST_P(SeparatorBeyondAscii, ReadsLikeAnyOther) {
-  const std::string sep = utf8_encode(GetParam().separator);
+  const std::string sep = utf8_encode(GetParam().value);
   tally all;
   for (const std::string& text : std::vector<std::string>{"1" + sep + "5", sep + "25", "120" + sep,
                                                           "1" + sep + "5e3", "1,5", "1.5", sep})
-    all.add(disagreement(text, GetParam().separator));
+    all.add(disagreement(text, GetParam().value));
   EXPECT_EQ(all.failed, 0) << all.first_failures;
 }
 
@@ -334,19 +342,14 @@ std::vector<std::pair<std::string, char32_t>> texts_for(float R) {
   return texts;
 }
 
-struct limit_case {
-  const char* name;
-  float limit;
-};
-
-void PrintTo(const limit_case& c, std::ostream* out) { *out << c.name; }
+using limit_case = named_row<float>;
 
 class InputLimit : public testing::TestWithParam<limit_case> {};
 
 TEST_P(InputLimit, EverySingleNearItMatches) {
   tally all;
   for (int step = -64; step <= 64; ++step) {
-    const float R = next_up(GetParam().limit, step);
+    const float R = next_up(GetParam().value, step);
     for (const auto& [text, separator] : texts_for(R)) all.add(disagreement(text, separator));
     all.add(disagreement("-" + texts_for(R)[0].first, U'.'));
   }

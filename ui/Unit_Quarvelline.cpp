@@ -80,32 +80,25 @@ QString save_failure_text(save_outcome outcome) {
   return {};
 }
 
+// The result rows, in field order: C1, C2, C3, C4, R2, R4, R5. Row i (from 0)
+// lies 16 (i + 1) pixels down the group, and its labels are numbered by row:
+// caption Quarvelline_Label<i + 3>, value Label<i + 1>.
 struct result_row {
-  int top;
   const char* caption;  // also the hint of both labels of the row
   QLabel* window_ui::*caption_label;
-  const char* caption_name;
   QLabel* window_ui::*result_label;
-  const char* result_name;
 };
 
-// The one list of the result rows, in field order: C1, C2, C3, C4, R2, R4, R5.
 const std::array<result_row, result_field_count> result_rows{{
-    {16, "Ёмкость конденсатора C1, пФ", &window_ui::Quarvelline_Label3, "Quarvelline_Label3",
-     &window_ui::Label1, "Label1"},
-    {32, "Ёмкость конденсатора C2, мкФ", &window_ui::Quarvelline_Label4, "Quarvelline_Label4",
-     &window_ui::Label2, "Label2"},
-    {48, "Ёмкость конденсатора C3, мкФ", &window_ui::Quarvelline_Label5, "Quarvelline_Label5",
-     &window_ui::Label3, "Label3"},
-    {64, "Ёмкость конденсатора C4, мкФ", &window_ui::Quarvelline_Label6, "Quarvelline_Label6",
-     &window_ui::Label4, "Label4"},
-    {80, "Сопротивление резистора R2, кОм", &window_ui::Quarvelline_Label7, "Quarvelline_Label7",
-     &window_ui::Label5, "Label5"},
-    {96, "Сопротивление резистора R4, кОм", &window_ui::Quarvelline_Label8, "Quarvelline_Label8",
-     &window_ui::Label6, "Label6"},
-    {112, "Сопротивление резистора R5, кОм", &window_ui::Quarvelline_Label9, "Quarvelline_Label9",
-     &window_ui::Label7, "Label7"},
+    {"Ёмкость конденсатора C1, пФ", &window_ui::Quarvelline_Label3, &window_ui::Label1},
+    {"Ёмкость конденсатора C2, мкФ", &window_ui::Quarvelline_Label4, &window_ui::Label2},
+    {"Ёмкость конденсатора C3, мкФ", &window_ui::Quarvelline_Label5, &window_ui::Label3},
+    {"Ёмкость конденсатора C4, мкФ", &window_ui::Quarvelline_Label6, &window_ui::Label4},
+    {"Сопротивление резистора R2, кОм", &window_ui::Quarvelline_Label7, &window_ui::Label5},
+    {"Сопротивление резистора R4, кОм", &window_ui::Quarvelline_Label8, &window_ui::Label6},
+    {"Сопротивление резистора R5, кОм", &window_ui::Quarvelline_Label9, &window_ui::Label7},
 }};
+constexpr int result_row_pitch = 16;
 
 // One instance for every window; it lives as long as the application.
 QStyle* shared_classic_style() {
@@ -244,13 +237,18 @@ void TQuarvelline::build_result_group() {
   QGroupBox* group = ui_.Quarvelline_GroupBox2 =
       make_group(QStringLiteral("  Результаты расчёта  "), QStringLiteral("Результаты расчёта"),
                  "Quarvelline_GroupBox2", result_group_area, centralWidget());
-  for (const result_row& row : result_rows)
-    ui_.*row.caption_label =
-        make_label(QString::fromUtf8(row.caption), row.caption_name, {caption_column, row.top}, group);
-  for (const result_row& row : result_rows) {
-    QLabel* label = make_label(QStringLiteral("0"), row.result_name, {result_column, row.top}, group);
-    set_hint(label, QString::fromUtf8(row.caption));
-    label->setToolTip(QString::fromUtf8(row.caption));
+  for (std::size_t i = 0; i < result_field_count; ++i) {
+    const result_row& row = result_rows[i];
+    const int row_number = int(i) + 1;
+    const int top = result_row_pitch * row_number;
+    const QString caption = QString::fromUtf8(row.caption);
+    const QByteArray caption_name = "Quarvelline_Label" + QByteArray::number(row_number + 2);
+    ui_.*row.caption_label = make_label(caption, caption_name.constData(), {caption_column, top}, group);
+
+    const QByteArray result_name = "Label" + QByteArray::number(row_number);
+    QLabel* label = make_label(QStringLiteral("0"), result_name.constData(), {result_column, top}, group);
+    set_hint(label, caption);
+    label->setToolTip(caption);
     label->setAutoFillBackground(true);
     label->setBackgroundRole(QPalette::Button);
     label->hide();
