@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculate command's work per input text: our check, formulas and
 // display texts against a naive version built from the C library (strtold,
 // long double formulas, snprintf "%.*f"). Both report the time per input.

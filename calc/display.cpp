@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display stage: decimals by field and size, rounding, fixed-point text.
 #include <algorithm>
 #include <array>

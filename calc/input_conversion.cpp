@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text to extended value: the grammar of the input field (see
 // text_to_extended) and its arithmetic.
 //

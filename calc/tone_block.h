@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tone-block calculation: from the text of the input field to either one
 // message for the user or the seven component values, and from those values to
 // the seven display texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 in both directions, one character at a time, without touching the heap.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quarvelline-calc as plain functions, so that tests and the fuzzer run the
 // same code as the program: arguments to an invocation, one input text to
 // one answer line, and a stream of lines to a stream of answers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quarvelline-calc: the calculator for scripts and cross-checks.
 //   printf '120\nabc\n' | quarvelline-calc --separator ,
 //   quarvelline-calc 120 10

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian installs manual pages and changelogs gzipped, reproducibly: best
 # compression, no name or time stamp in the header.
 find_program(GZIP_EXECUTABLE gzip REQUIRED)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in the build folder.
 set(QUARVELLINE_MAINTAINER "The Quarvelline developers <quarvelline@users.noreply.github.com>"
     CACHE STRING "Maintainer of the Debian package, as \"Name <address>\"")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Build tools from Debian's packages; a missing one stops the configuration
 # with the package to install.
 function(quarvelline_require_tool variable program package)

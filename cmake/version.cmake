@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The version as a header, for every target that shows or writes it: link
 # quarvelline_version and include "quarvelline_version.h".
 configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${PROJECT_BINARY_DIR}/generated/quarvelline_version.h @ONLY)

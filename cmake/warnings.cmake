@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The code without Qt also spells out every conversion that can lose a value
 # or a sign, every shadowed name and every cast.
 function(quarvelline_strict_warnings)

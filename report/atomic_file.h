@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file's whole content so that a failure leaves the old content
 // in place: the bytes go to a new file in the same folder, which is synced
 // and then renamed over the target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text of the report file: UTF-8 in memory, Windows-1251 on disk.
 #pragma once
 

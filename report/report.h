@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report file: the input and the seven result texts in a fixed 19-line
 // layout, Windows-1251, CR LF after every line.
 #pragma once

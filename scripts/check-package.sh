@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package in a finished build folder and checks it: no
 # lintian errors, the program linked from bin/ with its help file beside it,
 # and the unpacked calculator answering.

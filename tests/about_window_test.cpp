@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About window on the offscreen platform: its texts, layout, clock, link,
 // close paths, focus, and the main window standing still while it is open.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The calculation core.
 add_executable(calc_tests
   ${CMAKE_CURRENT_LIST_DIR}/calc_tables_test.cpp)

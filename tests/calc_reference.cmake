@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The core against an exact model of its arithmetic.
 add_library(calc_exact_reference STATIC ${CMAKE_CURRENT_LIST_DIR}/exact_reference.cpp)
 target_include_directories(calc_exact_reference PUBLIC ${CMAKE_CURRENT_LIST_DIR})

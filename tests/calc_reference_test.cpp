@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core against the exact model of its arithmetic: random input texts of
 // every shape, every single near a display-range bound or an input limit,
 // and the powers of ten behind the conversion. Values are compared bit for

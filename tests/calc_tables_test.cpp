@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tables of inputs and their outcomes: messages, exact singles, display texts.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quarvelline-calc's logic without a process: arguments, separators, the
 // quoting of messages, and lines of a stream to lines of answers.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # quarvelline-calc as a process: one line out per line in or per argument,
 # options, exit statuses, and the messages for usage, read and write errors.
 #   bash cli_test.sh BINARY EXPECTED_ANSWERS VERSION

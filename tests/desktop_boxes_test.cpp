@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real message, error and question boxes of the desktop layer, opened
 // from a main window that has been moved away from the middle of the screen.
 #include <gtest/gtest.h>

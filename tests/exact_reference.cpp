@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "exact_reference.h"
 
 #include <algorithm>

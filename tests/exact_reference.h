@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An independent model of the tone-block arithmetic for the tests: exact
 // integers and binary fractions, with every rounding (to the 64-bit
 // significand of the extended type, to a double, to a single) written out

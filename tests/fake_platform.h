@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A platform for widget tests: records every box and "open" instead of
 // showing or launching anything, and answers questions and the save dialog
 // from queues that the test fills.

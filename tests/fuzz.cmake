@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # libFuzzer targets, in a configure of their own with CMAKE_CXX_COMPILER=clang++
 # (tests/fuzz/run.sh). One call per target: its source is tests/fuzz/NAME.cpp,
 # its seed corpus and optional dictionary lie in tests/fuzz/. The LIBRARIES it

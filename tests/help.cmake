@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The help file, read back with libchm.
 if(QUARVELLINE_BUILD_UI)
   find_path(CHM_INCLUDE_DIR chm_lib.h)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help file: it holds every page and picture as they were written, its
 // links and contents lead somewhere, and the numbers and texts it quotes are
 // the ones the program produces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures drawn from build-time rasters: a deferred glyph must look
 // exactly like the icon it stands in for, at every density; window icons come
 // at every size; the schematic box shows its raster at its natural size.

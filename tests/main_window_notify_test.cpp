@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object's last line of defence: an error escaping any event
 // handler is shown in the error box and the message loop goes on.
 #include <gtest/gtest.h>

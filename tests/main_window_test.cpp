@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window under the offscreen platform: real widgets, real key
 // presses, a fake desktop that records boxes and answers questions.
 #include <gtest/gtest.h>

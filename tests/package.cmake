@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation, manual pages and desktop metadata.
 find_program(MANDOC_EXECUTABLE mandoc REQUIRED)
 add_test(NAME man_pages_lint

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Readable failures for Qt strings: texts as text rather than as lists of
 // characters.
 #pragma once

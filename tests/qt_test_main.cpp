@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry point of the widget tests: a real QApplication on the offscreen
 // platform (no display needed), then GoogleTest.
 #include <gtest/gtest.h>

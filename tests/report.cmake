@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The report file and the save command.
 add_executable(report_tests ${CMAKE_CURRENT_LIST_DIR}/report_test.cpp)
 target_link_libraries(report_tests PRIVATE quarvelline_report GTest::gtest_main)

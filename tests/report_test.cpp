@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report file: its exact bytes, and a save that leaves an existing file
 // untouched whenever it fails.
 #include "report.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save command on a real main window, with the dialog and the question
 // answered through the test platform.
 #include <gtest/gtest.h>

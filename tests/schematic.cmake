@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The schematic picture and the window's icons and menu glyphs.
 if(TARGET quarvelline_resources)
   add_executable(schematic_tests

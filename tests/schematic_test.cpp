@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The schematic picture, rendered at its natural size and compared with the
 // network it must show; and the window's icons and menu glyphs.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // calc_sweep: every single R that passes the check stage, from the single
 // nearest 0.1 up to 15000, through compute_components and format_results,
 // against the exact model. Prints the count checked, the mismatches and the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The main window: layout, menu, hints, keyboard and its commands.
 if(QUARVELLINE_BUILD_UI)
   quarvelline_widget_test(main_window_tests ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The strict UTF-8 decoder: every boundary of the encoding forms, the
 // malformed sequences it must refuse, and agreement with the encoder.
 #include "utf8.h"

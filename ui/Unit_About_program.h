@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About window: what the program is, who makes it and what it needs, with
 // a live clock, a link to the site and two close pictures.
 #pragma once

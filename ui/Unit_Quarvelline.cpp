@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Unit_Quarvelline.h"
 
 #include <QApplication>

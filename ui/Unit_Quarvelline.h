@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: input group, result group, schematic, status bar and the
 // menu with every command of the program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A label that reports a click: the press and the release of the left button
 // both on the label, as a push button counts it.
 #pragma once

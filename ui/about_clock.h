@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About window's clock format: the user's long time format without the
 // time-zone name that Qt's long format carries.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the program and the error message box for errors that escape a
 // handler: the application object catches them, shows them and goes on.
 #pragma once

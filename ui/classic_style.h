@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's classic look where Qt's styles differ: a top-level menu
 // item shows its glyph beside its caption (Qt's styles draw one or the
 // other), and a group box's caption sits on its etched frame line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The design's fonts, with metric-compatible stand-ins where the originals
 // are missing. Sizes in pixels, so the layout holds at any logical DPI.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hints: one text per control, shown in the main window's status bar for the
 // control under the pointer (or its nearest container with a hint), and given
 // to screen readers as the control's accessible description.

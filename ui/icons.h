@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures from the compiled-in vector art, made no earlier and no larger than
 // the screen needs them: parsing and rendering SVG is most of what a window
 // costs before its first frame.

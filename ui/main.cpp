@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Кварвеллин: a calculator of passive tone-control networks.
 #include "application.h"
 

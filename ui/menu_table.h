@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main menu as data: one row per item, in menu order. The window builds
 // the menu bar from it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every component carries its member's name as its object name, for debugging
 // and style sheets; it is given at creation, always through this.
 #pragma once

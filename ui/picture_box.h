@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An image box for a picture rendered from vector art at build time: drawn
 // centred at its natural size, never stretched, from the raster that suits
 // the screen's pixel density (a NAME@2x.png beside NAME.png serves twice the

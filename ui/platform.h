@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The few services of the desktop that the windows use, behind one interface
 // so that the window code reads plainly and tests can answer a question box,
 // see a message or observe an "open" without a modal dialog or a browser.

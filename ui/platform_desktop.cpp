@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A one-line edit field that, like the desktop's own, keeps of any text put
 // into it only what stands before the first line break: a value copied with
 // its line end pastes as the value alone.

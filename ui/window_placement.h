@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the program's windows open.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the bytes are quarvelline-calc's standard input, read
 // by the program's own loop. Whatever they hold (CR LF, a last line without
 // LF, NUL bytes, malformed UTF-8, very long lines), each input line gets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the report's Windows-1251 encoding, against a decoder
 // and a code page table of its own:
 // - to_windows_1251 of the whole input writes one byte per character: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the first byte picks the decimal separator, the rest is
 // the input text. The core must answer exactly as the exact model does: the
 // same message, always one of the check stage, or the same seven singles bit

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds every libFuzzer target of tests/fuzz.cmake with clang in BUILD_DIR and
 # runs each from its seed corpus in the repository, SECONDS (default 90)
 # shared between them; exits non-zero when any of them finds something.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Started through a link in another folder, as bin/quarvelline is, the program
 // must still see the folder of the real executable: its help file lies there.
 #include <gtest/gtest.h>

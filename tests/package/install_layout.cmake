@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix and checks the layout the program
 # relies on: bin/quarvelline a relative link into the folder that holds the
 # executable and its help file.
