@@ -4,10 +4,11 @@
 //
 // Arithmetic environment. Every value the user sees is an IEEE single; every
 // intermediate result inside one formula is the x87 80-bit extended type
-// (`long double` on x86-64, 64-bit significand), rounded to nearest, ties to
-// even. The process keeps the default x87 control word of x86-64 Linux
-// (0x037F: 64-bit precision, round to nearest). Faults (invalid operation,
-// division by zero, overflow) are not trapped: they are recognised from the
+// (`extended`, extended.h: 64-bit significand), rounded to nearest, ties to
+// even. Where that is the hardware's long double, the process keeps the
+// default x87 control word of x86-64 Linux (0x037F: 64-bit precision, round
+// to nearest). Faults (invalid operation, division by zero, overflow) are not
+// trapped: they are recognised from the
 // value they leave behind (NaN or infinity), which is deterministic and does
 // not depend on the optimisation level. Underflow and inexact results are not
 // faults.
@@ -25,8 +26,8 @@
 #include <string_view>
 #include <variant>
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the calculation needs the x87 80-bit extended type as long double");
+#include "extended.h"
+
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
               "float and double must be IEEE 754 single and double");
 
@@ -75,10 +76,10 @@ tone_block_result compute_components(float R);
 
 // The conversion of the check stage: the extended value of the text, or
 // nothing when the text is not a number (grammar, or beyond the extended range).
-//   text_to_extended(" 1,5e2 ", U',') -> 150.0L
-//   text_to_extended(",", U',')       -> 0.0L
+//   text_to_extended(" 1,5e2 ", U',') -> 150
+//   text_to_extended(",", U',')       -> 0
 //   text_to_extended("1e9999", U',')  -> nullopt (the last "9" is left over)
-std::optional<long double> text_to_extended(std::string_view text, char32_t decimal_separator);
+std::optional<extended> text_to_extended(std::string_view text, char32_t decimal_separator);
 
 // ---- Display stage ----
 

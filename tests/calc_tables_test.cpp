@@ -109,19 +109,20 @@ TEST(CheckStage, SpellingsOfOneValueGiveTheSameSingles) {
 
 TEST(Conversion, LongMantissasAndExponentsFollowTheExtendedArithmetic) {
   // Exact while D has at most 19 digits.
-  EXPECT_EQ(*text_to_extended("9999999999999999999", U','), 9999999999999999999.0L);
-  EXPECT_EQ(*text_to_extended(" -1,5e2 ", U','), -150.0L);
-  EXPECT_EQ(*text_to_extended(",", U','), 0.0L);
-  EXPECT_EQ(*text_to_extended("1e4932", U','), 1e4932L);
-  EXPECT_EQ(*text_to_extended("1e-4950", U','), 1e-4950L);
+  // Values written as x87 images where no small integer or double says them.
+  EXPECT_EQ(*text_to_extended("9999999999999999999", U','), extended_from_bits(0x8AC7230489E7FFFF, 0x403E));
+  EXPECT_EQ(*text_to_extended(" -1,5e2 ", U','), -extended(150));
+  EXPECT_EQ(*text_to_extended(",", U','), extended(0));
+  EXPECT_EQ(*text_to_extended("1e4932", U','), extended_from_bits(0xD72CB2A95C7EF6CD, 0x7FFE));
+  EXPECT_EQ(*text_to_extended("1e-4950", U','), extended_from_bits(3, 0));  // subnormal
   EXPECT_FALSE(text_to_extended("1e4933", U','));
   // A separator outside ASCII works like any other.
   EXPECT_EQ(*text_to_extended("2\xD9\xAB"
                               "5",
                               U'\u066B'),
-            2.5L);
+            extended(2.5));
   // Thousands of fraction digits neither wrap the exponent nor overflow.
-  EXPECT_EQ(*text_to_extended("0," + std::string(6000, '0') + "1", U','), 0.0L);
+  EXPECT_EQ(*text_to_extended("0," + std::string(6000, '0') + "1", U','), extended(0));
   EXPECT_FALSE(text_to_extended(std::string(5000, '9'), U','));
 }
 
