@@ -47,7 +47,10 @@ class soft_extended {
   friend constexpr soft_extended operator*(soft_extended a, soft_extended b) { return product(a, b); }
   friend constexpr soft_extended operator/(soft_extended a, soft_extended b) { return quotient(a, b); }
   friend constexpr soft_extended operator+(soft_extended a, soft_extended b) { return sum(a, b); }
-  friend constexpr soft_extended operator-(soft_extended a, soft_extended b) { return sum(a, -b); }
+  friend constexpr soft_extended operator-(soft_extended a, soft_extended b) {
+    // A NaN operand keeps its sign: only numbers are negated.
+    return a.is_nan() || b.is_nan() ? propagated_nan(a, b) : sum(a, -b);
+  }
   friend constexpr bool operator==(soft_extended a, soft_extended b) {
     return a <=> b == std::partial_ordering::equivalent;
   }
@@ -85,11 +88,15 @@ class soft_extended {
     return from_bits(integer_bit | quiet_bit, static_cast<std::uint16_t>(sign_bit | max_biased));
   }
   constexpr soft_extended quieted() const { return from_bits(significand_ | quiet_bit, sign_exponent_); }
-  // A NaN operand goes through quieted; of two, the larger significand wins.
+  // A NaN operand goes through quieted; of two, a quiet one before a
+  // signalling one, else the larger significand, else the positive one.
   static constexpr soft_extended propagated_nan(soft_extended a, soft_extended b) {
     if (!a.is_nan()) return b.quieted();
     if (!b.is_nan()) return a.quieted();
-    return ((a.significand_ | quiet_bit) >= (b.significand_ | quiet_bit) ? a : b).quieted();
+    const bool a_quiet = (a.significand_ & quiet_bit) != 0, b_quiet = (b.significand_ & quiet_bit) != 0;
+    if (a_quiet != b_quiet) return a_quiet ? a : b.quieted();
+    if (a.significand_ != b.significand_) return (a.significand_ > b.significand_ ? a : b).quieted();
+    return (a.negative() ? b : a).quieted();  // equal: the positive one
   }
 
   constexpr unpacked unpack() const {
