@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The calculation on arm64, where long double is not the x87 type: installs
 # Debian's cross compiler and qemu-user if missing, cross-builds the core,
-# quarvelline-calc and their tests (no Qt), runs the tests under qemu, and
+# quarvelline-calc and the calculation tests (no Qt), runs them under qemu, and
 # checks that quarvelline-calc writes the same bytes as the native one for a
 # table of inputs. Run as root.
 #   bash scripts/cross-arm64.sh NATIVE_BUILD_DIR [CROSS_BUILD_DIR]
@@ -22,17 +22,22 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The calculation's test programs; the report's need glibc's iconv modules,
+# which the cross packages do not bring.
+tests=(calc_tests extended_tests calc_reference_tests utf8_tests cli_tests)
 cmake -S . -B "$cross" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
   -DQUARVELLINE_BUILD_UI=OFF -DQUARVELLINE_BUILD_BENCH=OFF
-cmake --build "$cross" -j2
+cmake --build "$cross" -j2 --target quarvelline-calc "${tests[@]}"
 grep -q '^QUARVELLINE_SOFT_EXTENDED:BOOL=ON$' "$cross/CMakeCache.txt" || {
   echo "cross-arm64.sh: the arm64 build does not use the software extended type" >&2
   exit 1
 }
 
-# Test programs run through the emulator; the command test runs the program
-# from a script, so it gets a launcher of its own below.
-ctest --test-dir "$cross" --output-on-failure -j2 -E '^quarvelline_calc_command$'
+for t in "${tests[@]}"; do
+  echo "== $t on arm64"
+  qemu-aarch64 -L /usr/aarch64-linux-gnu "$cross/tests/$t" --gtest_brief=1
+done
+# The command test runs the program from a script: through a launcher.
 launcher="$(cd "$cross" && pwd)/quarvelline-calc-qemu"
 printf '#!/bin/sh\nexec qemu-aarch64 -L /usr/aarch64-linux-gnu "%s" "$@"\n' \
   "$(cd "$cross" && pwd)/cli/quarvelline-calc" >"$launcher"

@@ -243,12 +243,16 @@ TEST(DisplayStage, InternalFaultsAreReportedNotWritten) {
 namespace quarvelline {
 namespace {
 
+// Only an x86 processor has the x87 control word; elsewhere the software type
+// has no environment to check.
+#if defined(__x86_64__) || defined(__i386__)
 TEST(ArithmeticEnvironment, X87RoundsToNearestWithSixtyFourBitSignificands) {
   unsigned short control_word = 0;
   asm volatile("fnstcw %0" : "=m"(control_word));
   EXPECT_EQ((control_word >> 8) & 3, 3) << "precision control must be 64-bit";
   EXPECT_EQ((control_word >> 10) & 3, 0) << "rounding must be to nearest";
 }
+#endif
 
 }  // namespace
 }  // namespace quarvelline
