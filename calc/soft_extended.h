@@ -8,6 +8,7 @@
 #include <bit>
 #include <compare>
 #include <cstdint>
+#include <utility>
 
 #ifndef __SIZEOF_INT128__
 #error "the software extended type needs a compiler with unsigned __int128"
@@ -140,7 +141,15 @@ class soft_extended {
                      static_cast<std::uint16_t>(sign_of(negative) | (exponent - source_bias + bias)));
   }
 
-  // x >> shift, rounded to nearest even, for shift in 1..128; x > 0.
+  // x >> shift, rounded to nearest even, for shift >= 1.
+  static constexpr std::uint64_t shifted_rounded(std::uint64_t x, int shift) {
+    if (shift > 64) return 0;
+    const std::uint64_t kept = shift == 64 ? 0 : x >> shift;
+    const std::uint64_t dropped = shift == 64 ? x : x & ((1ULL << shift) - 1);
+    const std::uint64_t half = 1ULL << (shift - 1);
+    return kept + ((dropped > half || (dropped == half && (kept & 1) != 0)) ? 1 : 0);
+  }
+  // The same for 128 bits.
   static constexpr u128 shifted_rounded(u128 x, int shift) {
     if (shift > 128) return 0;
     const u128 kept = shift == 128 ? 0 : x >> shift;
@@ -152,19 +161,23 @@ class soft_extended {
   // sig * 2^exp rounded to extended; sig has its top bit (127) set, and any
   // inexact tail below it is already folded into its lowest bit.
   static constexpr soft_extended rounded(bool negative, std::int32_t exp, u128 sig) {
-    const std::int32_t leading = exp + 127;  // exponent of the leading bit
-    const std::int32_t biased_exponent = leading + bias;
-    const int shift = biased_exponent >= 1 ? 64 : 64 + 1 - biased_exponent;
-    const u128 r = shifted_rounded(sig, shift);
+    const std::int32_t biased_exponent = exp + 127 + bias;  // of the leading bit
     if (biased_exponent < 1) {
       // Subnormal: rounding up to 2^63 is the smallest normal, bits and all.
-      const auto s = static_cast<std::uint64_t>(r);
+      const auto s = static_cast<std::uint64_t>(shifted_rounded(sig, 64 + 1 - biased_exponent));
       return from_bits(s, static_cast<std::uint16_t>(sign_of(negative) | (s >> 63)));
     }
-    const bool carried = (r >> 64) != 0;
-    const std::int32_t e = biased_exponent + (carried ? 1 : 0);
+    // Normal: the high half, rounded by the low one.
+    auto s = static_cast<std::uint64_t>(sig >> 64);
+    const auto dropped = static_cast<std::uint64_t>(sig);
+    std::int32_t e = biased_exponent;
+    if (dropped > integer_bit || (dropped == integer_bit && (s & 1) != 0)) {
+      if (++s == 0) {
+        s = integer_bit;
+        ++e;
+      }
+    }
     if (e >= max_biased) return infinity(negative);
-    const auto s = static_cast<std::uint64_t>(carried ? r >> 1 : r);
     return from_bits(s, static_cast<std::uint16_t>(sign_of(negative) | e));
   }
 
@@ -196,14 +209,17 @@ class soft_extended {
     if (b.is_zero()) return a.is_zero() ? indefinite() : infinity(negative);
     if (a.is_zero()) return zero(negative);
     const unpacked x = a.unpack(), y = b.unpack();
-    // x.sig * 2^127 / y.sig in two 64-bit steps: 63 or 64 bits, then 64 more.
-    const u128 high = (u128{x.sig} << 63) / y.sig;
-    const u128 rest = (((u128{x.sig} << 63) % y.sig) << 64);
-    const u128 low = rest / y.sig;
-    const bool inexact = rest % y.sig != 0;
-    std::int32_t exp = x.exp - y.exp - 127;
-    const u128 sig = normalized((high << 64) | low, exp);
-    return rounded(negative, exp, sig | (inexact ? 1 : 0));
+    // One division gives a 64-bit quotient q; the remainder tells where the
+    // rest lies against half a unit of q, which is all rounding needs.
+    const int scale = x.sig >= y.sig ? 63 : 64;
+    const u128 dividend = u128{x.sig} << scale;
+    const auto q = static_cast<std::uint64_t>(dividend / y.sig);
+    const u128 twice_remainder = (dividend - u128{q} * y.sig) << 1;
+    const std::uint64_t rest = twice_remainder == 0       ? 0
+                               : twice_remainder < y.sig  ? 1
+                               : twice_remainder == y.sig ? integer_bit
+                                                          : integer_bit | 1;
+    return rounded(negative, x.exp - y.exp - scale - 64, (u128{q} << 64) | rest);
   }
 
   static constexpr soft_extended sum(soft_extended a, soft_extended b) {
@@ -216,7 +232,7 @@ class soft_extended {
     if (a.is_zero()) return b;
     if (b.is_zero()) return a;
     unpacked x = a.unpack(), y = b.unpack();
-    if (x.exp < y.exp || (x.exp == y.exp && x.sig < y.sig)) swap_unpacked(x, y);
+    if (x.exp < y.exp || (x.exp == y.exp && x.sig < y.sig)) std::swap(x, y);
     // The larger at bit 126 leaves room for a carry; the smaller's bits that
     // fall off below bit 0 only matter as "something was there".
     const std::int64_t distance = std::int64_t{x.exp} - y.exp;
@@ -230,12 +246,6 @@ class soft_extended {
     std::int32_t exp = x.exp - 63;
     const u128 sig = normalized(subtract ? big - small : big + small, exp);
     return rounded(x.negative, exp, sig);
-  }
-
-  static constexpr void swap_unpacked(unpacked& a, unpacked& b) {
-    const unpacked t = a;
-    a = b;
-    b = t;
   }
 };
 
@@ -251,7 +261,7 @@ constexpr float soft_extended::to_float() const {
   const std::int32_t leading = x.exp + 63;
   // 24 bits for a normal single, fewer below 2^-126.
   const std::int32_t shift = leading >= -126 ? 40 : 40 + (-126 - leading);
-  const auto r = static_cast<std::uint64_t>(shifted_rounded(u128{x.sig}, shift));
+  const std::uint64_t r = shifted_rounded(x.sig, shift);
   std::uint32_t bits = 0;
   if (leading < -126) {
     bits = static_cast<std::uint32_t>(r);  // 2^23 after rounding is the smallest normal
