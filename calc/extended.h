@@ -4,6 +4,7 @@
 // bits. The core only uses the operations below, so both give equal results.
 #pragma once
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
