@@ -2,6 +2,7 @@
 // The calculate command's work per input text: our check, formulas and
 // display texts against a naive version built from the C library (strtold,
 // long double formulas, snprintf "%.*f"). Both report the time per input.
+// Then the formulas' extended arithmetic alone, software and hardware type.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -94,8 +95,32 @@ void baseline(benchmark::State& state) {
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Widen, multiply, divide, round to a single, as the formulas for R_ohm, C1
+// and C2 do, per resistance.
+template <class T>
+void extended_formulas(benchmark::State& state) {
+  const std::vector<float> resistances = {0.1f, 1.0f, 10.0f, 22.0f, 120.0f, 470.0f, 1500.0f, 15000.0f};
+  const T ohms_per_kilohm(1000.0f), c1_numerator(100000000.0f), c2_factor(15.0f), micro(0.000001);
+  for (auto _ : state) {
+    for (float R : resistances) {
+      benchmark::DoNotOptimize(R);
+      const float R_ohm = quarvelline::to_single(T(R) * ohms_per_kilohm);
+      const float C1 = quarvelline::to_single(c1_numerator / T(R_ohm));
+      const float C2 = quarvelline::to_single((c2_factor * T(C1)) * micro);
+      benchmark::DoNotOptimize(C2);
+    }
+  }
+  state.counters["per_input"] =
+      benchmark::Counter(static_cast<double>(resistances.size()),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(ours);
 BENCHMARK(baseline);
+BENCHMARK_TEMPLATE(extended_formulas, quarvelline::soft_extended);
+#if QUARVELLINE_HARDWARE_EXTENDED
+BENCHMARK_TEMPLATE(extended_formulas, long double);
+#endif
 
 }  // namespace
 

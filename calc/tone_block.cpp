@@ -45,19 +45,19 @@ constexpr std::string_view message_texts[] = {
 // slightly below one millionth); widening them to extended is exact.
 constexpr double lower_limit = 0.1;
 constexpr float upper_limit = 15000.0f;
-constexpr long double ohms_per_kilohm = 1000.0f;
-constexpr long double c1_numerator = 100000000.0f;
-constexpr long double c2_factor = 15.0f, c3_factor = 22.0f, c4_factor = 220.0f;
-constexpr long double picofarads_to_microfarads = 0.000001;
-constexpr long double r2_factor = 0.1, r4_factor = 0.01, r5_factor = 0.06;
-constexpr long double ohms_to_kilohms = 0.001;
+constexpr extended ohms_per_kilohm(1000.0f);
+constexpr extended c1_numerator(100000000.0f);
+constexpr extended c2_factor(15.0f), c3_factor(22.0f), c4_factor(220.0f);
+constexpr extended picofarads_to_microfarads(0.000001);
+constexpr extended r2_factor(0.1), r4_factor(0.01), r5_factor(0.06);
+constexpr extended ohms_to_kilohms(0.001);
 
 // A named result: the extended value rounded once to a single. Overflow
 // leaves an infinity and an invalid operation a NaN, so `ok` turns false.
 struct single_results {
   bool ok = true;
-  float store(long double extended) {
-    const float single = static_cast<float>(extended);
+  float store(extended value) {
+    const float single = to_single(value);
     ok = ok && std::isfinite(single);
     return single;
   }
@@ -83,27 +83,27 @@ std::string_view message_text(calc_message m) { return message_texts[static_cast
 tone_block_result compute_components(float R) {
   single_results s;
   component_values v;
-  // Each product or quotient is rounded to extended (long double arithmetic),
-  // each named result to a single (store); later formulas use the singles.
-  const float R_ohm = s.store(R * ohms_per_kilohm);  // exact before storing
-  v.C1 = s.store(c1_numerator / R_ohm);
-  v.C2 = s.store((c2_factor * v.C1) * picofarads_to_microfarads);
-  v.C3 = s.store((c3_factor * v.C1) * picofarads_to_microfarads);
-  v.C4 = s.store((c4_factor * v.C1) * picofarads_to_microfarads);
-  v.R2 = s.store((r2_factor * R_ohm) * ohms_to_kilohms);
-  v.R4 = s.store((r4_factor * R_ohm) * ohms_to_kilohms);
-  v.R5 = s.store((r5_factor * R_ohm) * ohms_to_kilohms);
+  // Each product or quotient is rounded to extended, each named result to a
+  // single (store); later formulas use the singles, widened exactly.
+  const float R_ohm = s.store(extended(R) * ohms_per_kilohm);  // exact before storing
+  v.C1 = s.store(c1_numerator / extended(R_ohm));
+  v.C2 = s.store((c2_factor * extended(v.C1)) * picofarads_to_microfarads);
+  v.C3 = s.store((c3_factor * extended(v.C1)) * picofarads_to_microfarads);
+  v.C4 = s.store((c4_factor * extended(v.C1)) * picofarads_to_microfarads);
+  v.R2 = s.store((r2_factor * extended(R_ohm)) * ohms_to_kilohms);
+  v.R4 = s.store((r4_factor * extended(R_ohm)) * ohms_to_kilohms);
+  v.R5 = s.store((r5_factor * extended(R_ohm)) * ohms_to_kilohms);
   if (!s.ok) return calc_message::calculation_error;
   return v;
 }
 
 tone_block_result compute_tone_block(std::string_view text, char32_t decimal_separator) {
-  const std::optional<long double> value = text_to_extended(text, decimal_separator);
+  const std::optional<extended> value = text_to_extended(text, decimal_separator);
   if (!value) return calc_message::not_a_number;
 
   // The one rounding from extended to single; its overflow is a fault of the
   // check stage whatever the sign, so it comes before the range tests.
-  const float R = static_cast<float>(*value);
+  const float R = to_single(*value);
   if (std::isinf(R)) return calc_message::check_error;
 
   // Comparisons are exact: a single widens exactly to a double. -0 is not < 0.

@@ -5,13 +5,13 @@
 //
 // Arithmetic environment. Every value the user sees is an IEEE single; every
 // intermediate result inside one formula is the x87 80-bit extended type
-// (`long double` on x86-64, 64-bit significand), rounded to nearest, ties to
-// even. The process keeps the default x87 control word of x86-64 Linux
-// (0x037F: 64-bit precision, round to nearest). Faults (invalid operation,
-// division by zero, overflow) are not trapped: they are recognised from the
-// value they leave behind (NaN or infinity), which is deterministic and does
-// not depend on the optimisation level. Underflow and inexact results are not
-// faults.
+// (`extended`, extended.h: 64-bit significand), rounded to nearest, ties to
+// even. Where that is the hardware's long double, the process keeps the
+// default x87 control word of x86-64 Linux (0x037F: 64-bit precision, round
+// to nearest). Faults (invalid operation, division by zero, overflow) are not
+// trapped: they are recognised from the value they leave behind (NaN or
+// infinity), which is deterministic and does not depend on the optimisation
+// level. Underflow and inexact results are not faults.
 //
 // Texts are UTF-8. The decimal separator is one Unicode character, passed in
 // by the caller (the user's locale's, "," under the usual Russian settings).
@@ -26,8 +26,8 @@
 #include <string_view>
 #include <variant>
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the calculation needs the x87 80-bit extended type as long double");
+#include "extended.h"
+
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
               "float and double must be IEEE 754 single and double");
 
@@ -92,16 +92,16 @@ tone_block_result compute_components(float R);
 //   spaces    any number of " "
 // Nothing too when the mantissa's digits or the scaled value go beyond the
 // extended range; a value too small for it becomes zero.
-//   text_to_extended(" -1,5e2 ", U',') -> -150.0L
-//   text_to_extended("+,5", U',')      -> 0.5L
-//   text_to_extended("5,", U',')       -> 5.0L
-//   text_to_extended(",", U',')        -> 0.0L
-//   text_to_extended(",5e1", U',')     -> 5.0L
-//   text_to_extended("1e", U',')       -> 1.0L
-//   text_to_extended("1e+", U',')      -> 1.0L
-//   text_to_extended("1e00002", U',')  -> 100.0L
-//   text_to_extended("0e4999", U',')   -> 0.0L
-//   text_to_extended("1e-4999", U',')  -> 0.0L
+//   text_to_extended(" -1,5e2 ", U',') -> -150
+//   text_to_extended("+,5", U',')      -> 0.5
+//   text_to_extended("5,", U',')       -> 5
+//   text_to_extended(",", U',')        -> 0
+//   text_to_extended(",5e1", U',')     -> 5
+//   text_to_extended("1e", U',')       -> 1
+//   text_to_extended("1e+", U',')      -> 1
+//   text_to_extended("1e00002", U',')  -> 100
+//   text_to_extended("0e4999", U',')   -> 0
+//   text_to_extended("1e-4999", U',')  -> 0
 //   text_to_extended("0e5000", U',')   -> nullopt (the last "0" is left over)
 //   text_to_extended("1e4933", U',')   -> nullopt (beyond the extended range)
 //   text_to_extended("", U',')         -> nullopt
@@ -112,7 +112,7 @@ tone_block_result compute_components(float R);
 //   text_to_extended("1.5", U',')      -> nullopt
 //   text_to_extended("1 000", U',')    -> nullopt
 //   text_to_extended("1,5,", U',')     -> nullopt
-std::optional<long double> text_to_extended(std::string_view text, char32_t decimal_separator);
+std::optional<extended> text_to_extended(std::string_view text, char32_t decimal_separator);
 
 // ---- Display stage ----
 

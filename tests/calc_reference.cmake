@@ -7,8 +7,8 @@ target_link_libraries(calc_exact_reference PUBLIC quarvelline_calc)
 
 add_executable(calc_reference_tests ${CMAKE_CURRENT_LIST_DIR}/calc_reference_test.cpp)
 target_link_libraries(calc_reference_tests PRIVATE calc_exact_reference quarvelline_calc GTest::gtest_main)
-if(QUARVELLINE_SANITIZE)
-  # Sanitised builds run the model many times slower: fewer random texts.
+if(QUARVELLINE_SANITIZE OR CMAKE_CROSSCOMPILING)
+  # Sanitised and emulated builds run the model many times slower: fewer random texts.
   target_compile_definitions(calc_reference_tests PRIVATE QUARVELLINE_REFERENCE_SAMPLES=20000)
 endif()
 gtest_discover_tests(calc_reference_tests DISCOVERY_MODE PRE_TEST)

@@ -365,9 +365,21 @@ INSTANTIATE_TEST_SUITE_P(ReferenceComparison, InputLimit,
 
 // ---- conversion ----
 
-std::string extended_bits(long double x) {
+exact::x87_image image_of(extended x) {
+  const extended_bits b = extended_bits_of(x);
+  return {b.significand, b.sign_exponent};
+}
+#if QUARVELLINE_HARDWARE_EXTENDED
+exact::x87_image image_of_long_double(long double x) {
+  const extended_bits b = extended_bits_of(x);
+  return {b.significand, b.sign_exponent};
+}
+#endif
+
+// The x87 image as "sign_exponent:significand" in hex.
+std::string image_text(exact::x87_image x) {
   std::ostringstream s;
-  s << std::hexfloat << x;
+  s << std::hex << "0x" << x.sign_exponent << ":0x" << x.significand;
   return s.str();
 }
 
@@ -383,15 +395,15 @@ TEST(ReferenceComparison, ConversionMatchesAtEveryDecimalExponent) {
       const std::string text = n >= -4999 ? d + "e" + std::to_string(n)
                                           : "0," + std::string(static_cast<std::size_t>(-4999 - n), '0') +
                                                 (d.find(',') == std::string::npos ? d : "1") + "e-4999";
-      const std::optional<long double> core = text_to_extended(text, U',');
+      const std::optional<extended> core = text_to_extended(text, U',');
       const std::optional<exact::binary> model = exact::text_value(text, ",");
       std::string difference;
       if (core.has_value() != model.has_value()) {
-        difference = text + ": core " + (core ? extended_bits(*core) : "not a number") + ", model " +
-                     (model ? extended_bits(exact::to_long_double(*model)) : "not a number");
-      } else if (core && exact::compare(exact::from_long_double(*core), *model) != 0) {
-        difference = text + ": core " + extended_bits(*core) + ", model " +
-                     extended_bits(exact::to_long_double(*model));
+        difference = text + ": core " + (core ? image_text(image_of(*core)) : "not a number") + ", model " +
+                     (model ? image_text(exact::to_x87(*model)) : "not a number");
+      } else if (core && exact::compare(exact::from_x87(image_of(*core)), *model) != 0) {
+        difference =
+            text + ": core " + image_text(image_of(*core)) + ", model " + image_text(exact::to_x87(*model));
       }
       all.add(difference);
     }
@@ -441,10 +453,10 @@ class ExtendedRangeEdge : public testing::TestWithParam<edge_case> {};
 
 TEST_P(ExtendedRangeEdge, ConvertsAndAnswersLikeTheModel) {
   const std::string& text = GetParam().text;
-  const std::optional<long double> core = text_to_extended(text, U',');
+  const std::optional<extended> core = text_to_extended(text, U',');
   const std::optional<exact::binary> model = exact::text_value(text, ",");
   const bool same = core.has_value() == model.has_value() &&
-                    (!core || exact::compare(exact::from_long_double(*core), *model) == 0);
+                    (!core || exact::compare(exact::from_x87(image_of(*core)), *model) == 0);
   EXPECT_TRUE(same) << text.substr(0, 40) << "...: core and model differ";
   EXPECT_EQ(disagreement(text, U','), "");
 }
@@ -459,8 +471,14 @@ TEST(ExactModel, KnownRoundingsAndConstants) {
   const exact::binary tenth = exact::nearest(1, 1, exact::double_format);
   EXPECT_TRUE(exact::compare(tenth, exact::binary{false, exact::natural(3602879701896397), -55}) == 0);
   const exact::binary p28 = *exact::nearest_extended_power_of_ten(28);
-  EXPECT_EQ(exact::to_long_double(p28), 1e28L);
-  EXPECT_EQ(exact::to_long_double(*exact::nearest_extended_power_of_ten(4096)), 1e4096L);
+  EXPECT_EQ(exact::to_x87(p28), (exact::x87_image{0x813F3978F8940984, 0x405C}));
+  EXPECT_EQ(exact::to_x87(*exact::nearest_extended_power_of_ten(4096)),
+            (exact::x87_image{0xC46052028A20979B, 0x7525}));
+#if QUARVELLINE_HARDWARE_EXTENDED
+  // The compiler's own rounding of the literals agrees.
+  EXPECT_EQ(image_of_long_double(1e28L), exact::to_x87(p28));
+  EXPECT_EQ(image_of_long_double(1e4096L), exact::to_x87(*exact::nearest_extended_power_of_ten(4096)));
+#endif
   EXPECT_FALSE(exact::nearest_extended_power_of_ten(4933).has_value());
   // Ties go to even; the smallest subnormal single and what lies below half of it.
   const exact::binary three_halves_ulp{false, exact::natural((1ULL << 24) + 1), -1};
@@ -479,8 +497,17 @@ TEST(ExactModel, KnownRoundingsAndConstants) {
   for (float x : {0.1f, 0x1p-149f, 0x1.fffffep127f, -3.5f})
     EXPECT_EQ(std::bit_cast<std::uint32_t>(exact::to_float(exact::from_float(x))),
               std::bit_cast<std::uint32_t>(x));
-  for (long double x : {0.1L, 0x1p-16445L, 1e4932L, -1e-4940L})
-    EXPECT_EQ(exact::to_long_double(exact::from_long_double(x)), x);
+  // 0.1, the smallest subnormal, 1e4932 and -1e-4940 (subnormal).
+  for (exact::x87_image x :
+       {exact::x87_image{0xCCCCCCCCCCCCCCCD, 0x3FFB}, exact::x87_image{1, 0},
+        exact::x87_image{0xD72CB2A95C7EF6CD, 0x7FFE}, exact::x87_image{0x663278E62, 0x8000}})
+    EXPECT_EQ(exact::to_x87(exact::from_x87(x)), x) << image_text(x);
+#if QUARVELLINE_HARDWARE_EXTENDED
+  EXPECT_EQ(image_of_long_double(0.1L), (exact::x87_image{0xCCCCCCCCCCCCCCCD, 0x3FFB}));
+  EXPECT_EQ(image_of_long_double(0x1p-16445L), (exact::x87_image{1, 0}));
+  EXPECT_EQ(image_of_long_double(1e4932L), (exact::x87_image{0xD72CB2A95C7EF6CD, 0x7FFE}));
+  EXPECT_EQ(image_of_long_double(-1e-4940L), (exact::x87_image{0x663278E62, 0x8000}));
+#endif
 }
 
 TEST(ExactModel, RoundedValueAlwaysWritesAsItsInteger) {

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(CheckStage, Spelling,
 struct conversion_case {
   const char* name;
   const char* input;
-  std::optional<long double> expected;
+  std::optional<extended> expected;
 };
 
 void PrintTo(const conversion_case& c, std::ostream* out) { *out << c.name; }
@@ -161,15 +161,15 @@ TEST_P(TextToExtended, ReadsTheWholeTextOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Conversion, TextToExtended,
                          testing::ValuesIn(std::vector<conversion_case>{
-                             {"surrounding_spaces", " 1,5e2 ", 150.0L},
-                             {"plus_and_fraction_only", "+,5", 0.5L},
-                             {"trailing_separator", "5,", 5.0L},
-                             {"fraction_only_with_exponent", ",5e1", 5.0L},
-                             {"exponent_without_digits", "1e", 1.0L},
-                             {"exponent_sign_without_digits", "1e+", 1.0L},
-                             {"exponent_leading_zeros", "1e00002", 100.0L},
-                             {"four_exponent_digits_below_500", "0e4999", 0.0L},
-                             {"below_extended_range", "1e-4999", 0.0L},
+                             {"surrounding_spaces", " 1,5e2 ", extended(150.0)},
+                             {"plus_and_fraction_only", "+,5", extended(0.5)},
+                             {"trailing_separator", "5,", extended(5.0)},
+                             {"fraction_only_with_exponent", ",5e1", extended(5.0)},
+                             {"exponent_without_digits", "1e", extended(1.0)},
+                             {"exponent_sign_without_digits", "1e+", extended(1.0)},
+                             {"exponent_leading_zeros", "1e00002", extended(100.0)},
+                             {"four_exponent_digits_below_500", "0e4999", extended(0.0)},
+                             {"below_extended_range", "1e-4999", extended(0.0)},
                              {"exponent_digit_left_over", "0e5000", std::nullopt},
                              {"empty", "", std::nullopt},
                              {"sign_alone", "-", std::nullopt},
@@ -184,19 +184,20 @@ INSTANTIATE_TEST_SUITE_P(Conversion, TextToExtended,
 
 TEST(Conversion, LongMantissasAndExponentsFollowTheExtendedArithmetic) {
   // Exact while D has at most 19 digits.
-  EXPECT_EQ(*text_to_extended("9999999999999999999", U','), 9999999999999999999.0L);
-  EXPECT_EQ(*text_to_extended(" -1,5e2 ", U','), -150.0L);
-  EXPECT_EQ(*text_to_extended(",", U','), 0.0L);
-  EXPECT_EQ(*text_to_extended("1e4932", U','), 1e4932L);
-  EXPECT_EQ(*text_to_extended("1e-4950", U','), 1e-4950L);
+  // Values written as x87 images where no small integer or double says them.
+  EXPECT_EQ(*text_to_extended("9999999999999999999", U','), extended_from_bits(0x8AC7230489E7FFFF, 0x403E));
+  EXPECT_EQ(*text_to_extended(" -1,5e2 ", U','), -extended(150));
+  EXPECT_EQ(*text_to_extended(",", U','), extended(0));
+  EXPECT_EQ(*text_to_extended("1e4932", U','), extended_from_bits(0xD72CB2A95C7EF6CD, 0x7FFE));
+  EXPECT_EQ(*text_to_extended("1e-4950", U','), extended_from_bits(3, 0));  // subnormal
   EXPECT_FALSE(text_to_extended("1e4933", U','));
   // A separator outside ASCII works like any other.
   EXPECT_EQ(*text_to_extended("2\xD9\xAB"
                               "5",
                               U'\u066B'),
-            2.5L);
+            extended(2.5));
   // Thousands of fraction digits neither wrap the exponent nor overflow.
-  EXPECT_EQ(*text_to_extended("0," + std::string(6000, '0') + "1", U','), 0.0L);
+  EXPECT_EQ(*text_to_extended("0," + std::string(6000, '0') + "1", U','), extended(0));
   EXPECT_FALSE(text_to_extended(std::string(5000, '9'), U','));
 }
 
@@ -338,12 +339,16 @@ TEST(DisplayStage, InternalFaultsAreReportedNotWritten) {
 namespace quarvelline {
 namespace {
 
+// Only an x86 processor has the x87 control word; elsewhere the software type
+// has no environment to check.
+#if defined(__x86_64__) || defined(__i386__)
 TEST(ArithmeticEnvironment, X87RoundsToNearestWithSixtyFourBitSignificands) {
   unsigned short control_word = 0;
   asm volatile("fnstcw %0" : "=m"(control_word));
   EXPECT_EQ((control_word >> 8) & 3, 3) << "precision control must be 64-bit";
   EXPECT_EQ((control_word >> 10) & 3, 0) << "rounding must be to nearest";
 }
+#endif
 
 }  // namespace
 }  // namespace quarvelline

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 
 namespace quarvelline::exact {
 namespace {
@@ -289,21 +288,14 @@ float to_float(const binary& v) {
   return std::bit_cast<float>(bits);
 }
 
-// The x87 format: 64-bit significand with an explicit leading bit, then the
-// sign and a 15-bit exponent biased by 16383.
-binary from_long_double(long double x) {
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &x, sizeof bytes);
-  std::uint64_t significand;
-  std::uint16_t sign_exponent;
-  std::memcpy(&significand, bytes, 8);
-  std::memcpy(&sign_exponent, bytes + 8, 2);
-  const int biased = sign_exponent & 0x7FFF;
+binary from_x87(x87_image x) {
+  const int biased = x.sign_exponent & 0x7FFF;
   if (biased == 0x7FFF) std::abort();
-  return binary{(sign_exponent >> 15) != 0, natural(significand), (biased == 0 ? 1 : biased) - 16383 - 63};
+  return binary{(x.sign_exponent >> 15) != 0, natural(x.significand),
+                (biased == 0 ? 1 : biased) - 16383 - 63};
 }
 
-long double to_long_double(const binary& v) {
+x87_image to_x87(const binary& v) {
   std::uint64_t significand = 0;
   int biased = 0;
   if (!v.is_zero()) {
@@ -314,13 +306,7 @@ long double to_long_double(const binary& v) {
     significand = m.to_u64();
     biased = (significand >> 63) != 0 ? static_cast<int>(exponent + 16383 + 63) : 0;
   }
-  const auto sign_exponent = static_cast<std::uint16_t>((v.negative ? 0x8000 : 0) | biased);
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, &significand, 8);
-  std::memcpy(bytes + 8, &sign_exponent, 2);
-  long double x;
-  std::memcpy(&x, bytes, sizeof x);
-  return x;
+  return {significand, static_cast<std::uint16_t>((v.negative ? 0x8000 : 0) | biased)};
 }
 
 // ---- the tone block ----

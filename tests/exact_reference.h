@@ -3,8 +3,8 @@
 // integers and binary fractions, with every rounding (to the 64-bit
 // significand of the extended type, to a double, to a single) written out
 // explicitly. No floating-point operation takes part in a computation here;
-// floats and long doubles are only containers that values are copied in and
-// out of, bit for bit.
+// floats and x87 images are only containers that values are copied in and out
+// of, bit for bit.
 #pragma once
 
 #include <algorithm>
@@ -141,9 +141,16 @@ std::optional<binary> nearest_extended_power_of_ten(int k);
 
 // Bit-exact conversions of containers.
 binary from_float(float x);
-binary from_long_double(long double x);
+// The x87 format: 64-bit significand with an explicit leading bit, then the
+// sign and a 15-bit exponent biased by 16383.
+struct x87_image {
+  std::uint64_t significand = 0;
+  std::uint16_t sign_exponent = 0;
+  friend bool operator==(const x87_image&, const x87_image&) = default;
+};
+binary from_x87(x87_image x);
 float to_float(const binary& single_value);
-long double to_long_double(const binary& extended_value);
+x87_image to_x87(const binary& extended_value);
 
 // ---- The tone block ----
 

@@ -45,13 +45,17 @@ std::string hex_bits(float x) {
 }
 
 void compare_conversion(std::string_view text, char32_t separator, std::string_view sep) {
-  const std::optional<long double> core = text_to_extended(text, separator);
+  const std::optional<extended> core = text_to_extended(text, separator);
   const std::optional<exact::binary> model = exact::text_value(text, sep);
   if (core.has_value() != model.has_value())
     fail(text, sep, core ? "the core reads a number, the model none" : "the core reads no number");
-  if (core && exact::compare(exact::from_long_double(*core), *model) != 0) {
+  if (!core) return;
+  const extended_bits got = extended_bits_of(*core);
+  if (exact::compare(exact::from_x87({got.significand, got.sign_exponent}), *model) != 0) {
+    const exact::x87_image expected = exact::to_x87(*model);
     std::ostringstream s;
-    s << std::hexfloat << "extended value " << *core << ", expected " << exact::to_long_double(*model);
+    s << std::hex << "extended image 0x" << got.sign_exponent << ":0x" << got.significand << ", expected 0x"
+      << expected.sign_exponent << ":0x" << expected.significand;
     fail(text, sep, s.str());
   }
 }
