@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `extended`: the 80-bit extended type of the calculation. Where long double
 // is the x87 format it is long double itself; elsewhere, or when the build
 // asks for it (QUARVELLINE_SOFT_EXTENDED), the software type with the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 80-bit extended type in software: a 64-bit significand with an explicit
 // integer bit, a 15-bit exponent biased by 16383, subnormals, infinities and
 // NaNs laid out and rounded (to nearest, ties to even) as the x87 does, so that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GoogleTest: the installed library, or, when cross-compiling (no library for
 # the target is installed), built here from the sources Debian ships.
 if(CMAKE_CROSSCOMPILING)

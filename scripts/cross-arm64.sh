@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The calculation on arm64, where long double is not the x87 type: installs
 # Debian's cross compiler and qemu-user if missing, cross-builds the core,
 # quarvelline-calc and the calculation tests (no Qt), runs them under qemu, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The extended type of the calculation, software and (where there is one) hardware.
 add_executable(extended_tests ${CMAKE_CURRENT_LIST_DIR}/extended_test.cpp)
 target_link_libraries(extended_tests PRIVATE quarvelline_calc GTest::gtest_main)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software extended type: named cases with their x87 images written out,
 // and, where long double is the x87 type, the same cases and a few hundred
 // thousand random and edge operands against the hardware, bit for bit.
