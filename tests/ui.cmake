@@ -11,6 +11,8 @@ if(QUARVELLINE_BUILD_UI)
   gtest_discover_tests(main_window_notify_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 
+  quarvelline_widget_test(fonts_tests ${CMAKE_CURRENT_LIST_DIR}/fonts_test.cpp)
+
   # The build-time rasters, at normal and at double density.
   quarvelline_widget_test(icons_tests ${CMAKE_CURRENT_LIST_DIR}/icons_test.cpp)
   add_test(NAME icons_tests_at_double_density COMMAND icons_tests)

@@ -200,7 +200,7 @@ void TQuarvelline::build_window() {
   ui_.Quarvelline_StatusBar1 = named(new QStatusBar(this), "Quarvelline_StatusBar1");
   ui_.Quarvelline_StatusBar1->setSizeGripEnabled(false);
   ui_.Quarvelline_StatusBar1->setFixedHeight(status_bar_height);
-  ui_.Quarvelline_StatusBar1->setFont(QApplication::font("QStatusBar"));
+  ui_.Quarvelline_StatusBar1->setFont(system_font("QStatusBar"));
   setStatusBar(ui_.Quarvelline_StatusBar1);
 
   build_input_group();
@@ -217,6 +217,7 @@ void TQuarvelline::build_input_group() {
 
   QLineEdit* field = ui_.Edit1 =
       named(new single_line_edit(QStringLiteral("0"), ui_.Quarvelline_GroupBox1), "Edit1");
+  widen_font_when_needed(field);
   field->setGeometry(input_field_area);
   field->setFocusPolicy(Qt::StrongFocus);
   field->setMaxLength(std::numeric_limits<int>::max());  // no limit of its own
@@ -259,7 +260,7 @@ void TQuarvelline::build_result_group() {
 
 void TQuarvelline::build_menu() {
   QMenuBar* menu_bar = ui_.Quarvelline_MainMenu1 = named(new QMenuBar(this), "Quarvelline_MainMenu1");
-  menu_bar->setFont(QApplication::font("QMenuBar"));
+  menu_bar->setFont(system_font("QMenuBar"));
   menu_bar->setStyle(shared_classic_style());
   setMenuBar(menu_bar);
 

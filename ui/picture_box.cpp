@@ -6,18 +6,23 @@
 
 namespace quarvelline::ui {
 
-// Only the header is read here; the pixels when the picture is first painted.
-picture_box::picture_box(const QString& picture, QWidget* owner)
-    : QWidget(owner), picture_(picture), size_(QImageReader(picture).size()) {}
+picture_box::picture_box(const QString& picture, QWidget* owner) : QWidget(owner), path_(picture) {}
 
-QSize picture_box::picture_size() const { return size_.isValid() ? size_ : QSize(); }
+QSize picture_box::picture_size() const {
+  if (!size_) {
+    const QSize size = QImageReader(path_).size();  // the header only
+    size_ = size.isValid() ? size : QSize();
+  }
+  return *size_;
+}
 
 void picture_box::paintEvent(QPaintEvent*) {
   if (picture_size().isEmpty()) return;
+  if (!picture_) picture_.emplace(path_);
   QRect area(QPoint(), picture_size());
   area.moveCenter(rect().center());
   QPainter painter(this);
-  picture_.paint(&painter, area);
+  picture_->paint(&painter, area);
 }
 
 }  // namespace quarvelline::ui

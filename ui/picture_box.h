@@ -2,11 +2,13 @@
 // An image box for a picture rendered from vector art at build time: drawn
 // centred at its natural size, never stretched, from the raster that suits
 // the screen's pixel density (a NAME@2x.png beside NAME.png serves twice the
-// density).
+// density). The file is read when the box is first painted, after the window
+// is on the screen.
 #pragma once
 
 #include <QIcon>
 #include <QWidget>
+#include <optional>
 
 namespace quarvelline::ui {
 
@@ -21,8 +23,9 @@ class picture_box : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QIcon picture_;
-  QSize size_;
+  QString path_;
+  mutable std::optional<QSize> size_;
+  std::optional<QIcon> picture_;
 };
 
 }  // namespace quarvelline::ui
