@@ -56,6 +56,9 @@ T apply(operation op, T a, T b) {
   return a;
 }
 
+// Names each test after its row, so one row can be run alone.
+const auto row_name = [](const auto& info) { return std::string(info.param.name); };
+
 struct arithmetic_case {
   const char* name;
   operation op;
@@ -130,22 +133,20 @@ const arithmetic_case arithmetic_cases[] = {
 
 class ExtendedArithmetic : public testing::TestWithParam<arithmetic_case> {};
 
-TEST_P(ExtendedArithmetic, SoftwareGivesTheImage) {
-  const arithmetic_case& c = GetParam();
-  EXPECT_EQ(extended_bits_of(apply(c.op, soft(c.a), soft(c.b))), c.expected);
-}
-
 #if QUARVELLINE_HARDWARE_EXTENDED
 long double hardware(extended_bits b) { return long_double_from_bits(b.significand, b.sign_exponent); }
-
-TEST_P(ExtendedArithmetic, HardwareGivesTheSameImage) {
-  const arithmetic_case& c = GetParam();
-  EXPECT_EQ(extended_bits_of(apply(c.op, hardware(c.a), hardware(c.b))), c.expected);
-}
 #endif
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExtendedArithmetic, testing::ValuesIn(arithmetic_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Each row holds for the software type and, where there is one, the x87.
+TEST_P(ExtendedArithmetic, GivesTheImage) {
+  const arithmetic_case& c = GetParam();
+  EXPECT_EQ(extended_bits_of(apply(c.op, soft(c.a), soft(c.b))), c.expected) << "software";
+#if QUARVELLINE_HARDWARE_EXTENDED
+  EXPECT_EQ(extended_bits_of(apply(c.op, hardware(c.a), hardware(c.b))), c.expected) << "x87";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtendedArithmetic, testing::ValuesIn(arithmetic_cases), row_name);
 
 struct single_case {
   const char* name;
@@ -179,20 +180,15 @@ const single_case single_cases[] = {
 
 class ExtendedToSingle : public testing::TestWithParam<single_case> {};
 
-TEST_P(ExtendedToSingle, SoftwareRoundsOnce) {
+TEST_P(ExtendedToSingle, RoundsOnce) {
   const single_case& c = GetParam();
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(to_single(soft(c.value))), c.expected);
-}
-
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(to_single(soft(c.value))), c.expected) << "software";
 #if QUARVELLINE_HARDWARE_EXTENDED
-TEST_P(ExtendedToSingle, HardwareRoundsTheSame) {
-  const single_case& c = GetParam();
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(to_single(hardware(c.value))), c.expected);
-}
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(to_single(hardware(c.value))), c.expected) << "x87";
 #endif
+}
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExtendedToSingle, testing::ValuesIn(single_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ExtendedToSingle, testing::ValuesIn(single_cases), row_name);
 
 struct widening_case {
   const char* name;
@@ -221,8 +217,7 @@ class ExtendedWidening : public testing::TestWithParam<widening_case> {};
 
 TEST_P(ExtendedWidening, IsExact) { EXPECT_EQ(extended_bits_of(GetParam().value), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExtendedWidening, testing::ValuesIn(widening_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ExtendedWidening, testing::ValuesIn(widening_cases), row_name);
 
 TEST(ExtendedComparison, OrdersLikeTheValues) {
   const soft_extended ordered[] = {soft(negative_infinity),
