@@ -13,15 +13,7 @@ cross="${2:-build-arm64}"
 cd "$root"
 
 packages=(g++-aarch64-linux-gnu libstdc++-12-dev-arm64-cross qemu-user)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-missing.sh "${packages[@]}"
 
 # The calculation's test programs; the report's need glibc's iconv modules,
 # which the cross packages do not bring.
