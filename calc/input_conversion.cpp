@@ -8,6 +8,9 @@
 // the power for |n| mod 32, then by the one for 32 * ((|n| / 32) mod 16),
 // then by the one for 512 * (|n| / 512), each step one multiplication (n > 0)
 // or division (n < 0) rounded to extended. The sign is applied last.
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "extended.h"
@@ -17,42 +20,91 @@
 namespace quarvelline {
 namespace {
 
-// The extended values nearest the powers of ten, as x87 images (significand,
-// sign and biased exponent), so that every build scales by the same bits;
-// 10^0 .. 10^27 are exact.
 constexpr extended image(std::uint64_t significand, std::uint16_t sign_exponent) {
   return extended_from_bits(significand, sign_exponent);
 }
+
+// A whole number of up to 256 64-bit words, little end first: enough for
+// 10^4608 (< 2^15360), the largest power the scaling uses.
+struct whole_number {
+  std::array<std::uint64_t, 256> words{1};
+  std::size_t used = 1;
+
+  constexpr void multiply(std::uint64_t factor) {
+    uint128 carry = 0;
+    for (std::size_t i = 0; i < used; ++i) {
+      const uint128 product = static_cast<uint128>(words[i]) * factor + carry;
+      words[i] = static_cast<std::uint64_t>(product);
+      carry = product >> 64;
+    }
+    if (carry != 0) words[used++] = static_cast<std::uint64_t>(carry);
+  }
+  constexpr bool bit(std::size_t position) const { return (words[position / 64] >> (position % 64)) & 1U; }
+  constexpr std::size_t bit_length() const {
+    return (used - 1) * 64 + static_cast<std::size_t>(std::bit_width(words[used - 1]));
+  }
+  // The 64 bits from `low` upwards.
+  constexpr std::uint64_t bits_from(std::size_t low) const {
+    std::uint64_t result = 0;
+    for (std::size_t i = 0; i < 64; ++i)
+      if (low + i < used * 64 && bit(low + i)) result |= std::uint64_t{1} << i;
+    return result;
+  }
+  constexpr bool any_bit_below(std::size_t position) const {
+    for (std::size_t i = 0; i < position; ++i)
+      if (bit(i)) return true;
+    return false;
+  }
+};
+
+// 10^k (k >= 0) rounded to the nearest extended value, ties to even, worked
+// out in integers when the program is compiled, so that every build scales by
+// the same bits whatever its long double. 10^0 .. 10^27 come out exact.
+//   power_of_ten(3)    -> 1000
+//   power_of_ten(4608) -> 0xAE3511626ED559F0 * 2^(0x7BCA - 16383 - 63)
+constexpr extended power_of_ten(int k) {
+  constexpr std::uint64_t ten_to_the_19 = 10'000'000'000'000'000'000U;
+  whole_number n;
+  for (int i = 0; i < k / 19; ++i) n.multiply(ten_to_the_19);
+  std::uint64_t rest = 1;
+  for (int i = 0; i < k % 19; ++i) rest *= 10;
+  n.multiply(rest);
+
+  const std::size_t length = n.bit_length();
+  std::uint64_t significand = 0;
+  int exponent = 16383 + static_cast<int>(length) - 1;
+  if (length <= 64) {
+    significand = n.words[0] << (64 - length);
+  } else {
+    const std::size_t low = length - 64;
+    significand = n.bits_from(low);
+    const bool half = n.bit(low - 1);
+    const bool beyond_half = n.any_bit_below(low - 1);
+    if (half && (beyond_half || (significand & 1U) != 0)) {
+      ++significand;
+      if (significand == 0) {  // carried out of the top bit
+        significand = std::uint64_t{1} << 63;
+        ++exponent;
+      }
+    }
+  }
+  return image(significand, static_cast<std::uint16_t>(exponent));
+}
+
+template <std::size_t count>
+constexpr std::array<extended, count> powers_of_ten(int step) {
+  std::array<extended, count> powers{};
+  for (std::size_t i = 0; i < count; ++i) powers[i] = power_of_ten(static_cast<int>(i) * step);
+  return powers;
+}
+
 // 10^0 .. 10^31
-constexpr extended pow10_units[32] = {
-    image(0x8000000000000000, 0x3FFF), image(0xA000000000000000, 0x4002), image(0xC800000000000000, 0x4005),
-    image(0xFA00000000000000, 0x4008), image(0x9C40000000000000, 0x400C), image(0xC350000000000000, 0x400F),
-    image(0xF424000000000000, 0x4012), image(0x9896800000000000, 0x4016), image(0xBEBC200000000000, 0x4019),
-    image(0xEE6B280000000000, 0x401C), image(0x9502F90000000000, 0x4020), image(0xBA43B74000000000, 0x4023),
-    image(0xE8D4A51000000000, 0x4026), image(0x9184E72A00000000, 0x402A), image(0xB5E620F480000000, 0x402D),
-    image(0xE35FA931A0000000, 0x4030), image(0x8E1BC9BF04000000, 0x4034), image(0xB1A2BC2EC5000000, 0x4037),
-    image(0xDE0B6B3A76400000, 0x403A), image(0x8AC7230489E80000, 0x403E), image(0xAD78EBC5AC620000, 0x4041),
-    image(0xD8D726B7177A8000, 0x4044), image(0x878678326EAC9000, 0x4048), image(0xA968163F0A57B400, 0x404B),
-    image(0xD3C21BCECCEDA100, 0x404E), image(0x84595161401484A0, 0x4052), image(0xA56FA5B99019A5C8, 0x4055),
-    image(0xCECB8F27F4200F3A, 0x4058), image(0x813F3978F8940984, 0x405C), image(0xA18F07D736B90BE5, 0x405F),
-    image(0xC9F2C9CD04674EDF, 0x4062), image(0xFC6F7C4045812296, 0x4065),
-};
+constexpr std::array<extended, 32> pow10_units = powers_of_ten<32>(1);
 // 10^0, 10^32 .. 10^480
-constexpr extended pow10_thirty_twos[16] = {
-    image(0x8000000000000000, 0x3FFF), image(0x9DC5ADA82B70B59E, 0x4069), image(0xC2781F49FFCFA6D5, 0x40D3),
-    image(0xEFB3AB16C59B14A3, 0x413D), image(0x93BA47C980E98CE0, 0x41A8), image(0xB616A12B7FE617AA, 0x4212),
-    image(0xE070F78D3927556B, 0x427C), image(0x8A5296FFE33CC930, 0x42E7), image(0xAA7EEBFB9DF9DE8E, 0x4351),
-    image(0xD226FC195C6A2F8C, 0x43BB), image(0x81842F29F2CCE376, 0x4426), image(0x9FA42700DB900AD2, 0x4490),
-    image(0xC4C5E310AEF8AA17, 0x44FA), image(0xF28A9C07E9B09C59, 0x4564), image(0x957A4AE1EBF7F3D4, 0x45CF),
-    image(0xB83ED8DC0795A262, 0x4639),
-};
+constexpr std::array<extended, 16> pow10_thirty_twos = powers_of_ten<16>(32);
 // 10^(512 * k) exists in extended for k <= 9 only.
-constexpr extended pow10_five_hundred_twelves[10] = {
-    image(0x8000000000000000, 0x3FFF), image(0xE319A0AEA60E91C7, 0x46A3), image(0xC976758681750C17, 0x4D48),
-    image(0xB2B8353B3993A7E4, 0x53ED), image(0x9E8B3B5DC53D5DE5, 0x5A92), image(0x8CA554C020A1F0A6, 0x6137),
-    image(0xF9895D25D88B5A8B, 0x67DB), image(0xDD5DC8A2BF27F3F8, 0x6E80), image(0xC46052028A20979B, 0x7525),
-    image(0xAE3511626ED559F0, 0x7BCA),
-};
+constexpr std::array<extended, 10> pow10_five_hundred_twelves = powers_of_ten<10>(512);
+
 // Beyond this every non-zero D overflows (n > 0) or vanishes far below the
 // single range (n < 0).
 constexpr int largest_scaled_exponent = 10 * 512 - 1;
@@ -89,8 +141,9 @@ extended scaled(extended d, int n) {
   if (a > largest_scaled_exponent)
     return up ? image(0x8000000000000000, 0x7FFF) : extended(0);  // infinity or zero
   // Three steps, each rounded to extended: the order is part of the result.
-  for (extended p :
-       {pow10_units[a % 32], pow10_thirty_twos[(a / 32) % 16], pow10_five_hundred_twelves[a / 512]}) {
+  const auto steps = static_cast<std::size_t>(a);
+  for (extended p : {pow10_units[steps % 32], pow10_thirty_twos[(steps / 32) % 16],
+                     pow10_five_hundred_twelves[steps / 512]}) {
     if (p != extended(1)) d = up ? d * p : d / p;
   }
   return d;
