@@ -51,25 +51,22 @@ struct whole_number {
     return result;
   }
   constexpr bool any_bit_below(std::size_t position) const {
-    for (std::size_t i = 0; i < position; ++i)
-      if (bit(i)) return true;
-    return false;
+    for (std::size_t i = 0; i < position / 64; ++i)
+      if (words[i] != 0) return true;
+    const std::uint64_t part = position % 64 == 0 ? 0 : words[position / 64] << (64 - position % 64);
+    return part != 0;
+  }
+  // Times 10^k, in steps of at most 10^19 (the largest power in a word).
+  constexpr void multiply_by_power_of_ten(int k) {
+    for (; k >= 19; k -= 19) multiply(10'000'000'000'000'000'000U);
+    std::uint64_t rest = 1;
+    for (; k > 0; --k) rest *= 10;
+    multiply(rest);
   }
 };
 
-// 10^k (k >= 0) rounded to the nearest extended value, ties to even, worked
-// out in integers when the program is compiled, so that every build scales by
-// the same bits whatever its long double. 10^0 .. 10^27 come out exact.
-//   power_of_ten(3)    -> 1000
-//   power_of_ten(4608) -> 0xAE3511626ED559F0 * 2^(0x7BCA - 16383 - 63)
-constexpr extended power_of_ten(int k) {
-  constexpr std::uint64_t ten_to_the_19 = 10'000'000'000'000'000'000U;
-  whole_number n;
-  for (int i = 0; i < k / 19; ++i) n.multiply(ten_to_the_19);
-  std::uint64_t rest = 1;
-  for (int i = 0; i < k % 19; ++i) rest *= 10;
-  n.multiply(rest);
-
+// The whole number rounded to the nearest extended value, ties to even.
+constexpr extended nearest_extended(const whole_number& n) {
   const std::size_t length = n.bit_length();
   std::uint64_t significand = 0;
   int exponent = 16383 + static_cast<int>(length) - 1;
@@ -91,10 +88,19 @@ constexpr extended power_of_ten(int k) {
   return image(significand, static_cast<std::uint16_t>(exponent));
 }
 
+// 10^0, 10^step, 10^(2 step), ... rounded to extended, worked out in integers
+// when the program is compiled, so that every build scales by the same bits
+// whatever its long double. 10^0 .. 10^27 come out exact.
+//   powers_of_ten<3>(1)      -> {1, 10, 100}
+//   powers_of_ten<10>(512)[9] -> 0xAE3511626ED559F0 * 2^(0x7BCA - 16383 - 63)
 template <std::size_t count>
 constexpr std::array<extended, count> powers_of_ten(int step) {
   std::array<extended, count> powers{};
-  for (std::size_t i = 0; i < count; ++i) powers[i] = power_of_ten(static_cast<int>(i) * step);
+  whole_number n;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) n.multiply_by_power_of_ten(step);
+    powers[i] = nearest_extended(n);
+  }
   return powers;
 }
 
