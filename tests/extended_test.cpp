@@ -7,9 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,24 +29,6 @@ void PrintTo(const extended_bits& b, std::ostream* out) {
 }
 
 namespace {
-
-// x87 images of the values the cases use.
-constexpr extended_bits one{0x8000000000000000, 0x3FFF};
-constexpr extended_bits half{0x8000000000000000, 0x3FFE};
-constexpr extended_bits one_and_a_half{0xC000000000000000, 0x3FFF};
-constexpr extended_bits three{0xC000000000000000, 0x4000};
-constexpr extended_bits five{0xA000000000000000, 0x4001};
-constexpr extended_bits ten{0xA000000000000000, 0x4002};
-constexpr extended_bits zero{0, 0};
-constexpr extended_bits negative_zero{0, 0x8000};
-constexpr extended_bits largest{0xFFFFFFFFFFFFFFFF, 0x7FFE};
-constexpr extended_bits smallest_normal{0x8000000000000000, 0x0001};
-constexpr extended_bits smallest_subnormal{1, 0};
-constexpr extended_bits infinity{0x8000000000000000, 0x7FFF};
-constexpr extended_bits negative_infinity{0x8000000000000000, 0xFFFF};
-constexpr extended_bits indefinite{0xC000000000000000, 0xFFFF};  // what an invalid operation leaves
-constexpr extended_bits quiet_nan{0xC000000000000005, 0x7FFF};
-constexpr extended_bits signalling_nan{0x8000000000000005, 0x7FFF};
 
 soft_extended soft(extended_bits b) { return soft_extended::from_bits(b.significand, b.sign_exponent); }
 
@@ -60,76 +49,110 @@ T apply(operation op, T a, T b) {
 const auto row_name = [](const auto& info) { return std::string(info.param.name); };
 
 struct arithmetic_case {
-  const char* name;
+  std::string name;
   operation op;
   extended_bits a, b, expected;
 };
 
-// clang-format off
-const arithmetic_case arithmetic_cases[] = {
-    {"exact_product", operation::multiply, three, five, {0xF000000000000000, 0x4002}},
-    // (1 + 2^-63) * 1.5 lies halfway between two neighbours: the even one.
-    {"product_tie_rounds_up_to_even", operation::multiply, {0x8000000000000001, 0x3FFF}, one_and_a_half,
-     {0xC000000000000002, 0x3FFF}},
-    {"product_tie_rounds_down_to_even", operation::multiply, {0x8000000000000003, 0x3FFF}, one_and_a_half,
-     {0xC000000000000004, 0x3FFF}},
-    {"product_tail_far_below_half_rounds_down", operation::multiply, {0x8000000000000001, 0x3FFF},
-     {0x8000000000000001, 0x3FFF}, {0x8000000000000002, 0x3FFF}},
-    {"product_overflows", operation::multiply, largest, {0x8000000000000000, 0x4000}, infinity},
-    {"negative_product_overflows", operation::multiply, largest, {0x8000000000000000, 0xC000},
-     negative_infinity},
-    {"product_underflows_to_subnormal", operation::multiply, smallest_normal, half, {0x4000000000000000, 0}},
-    {"subnormal_tie_rounds_to_zero", operation::multiply, smallest_subnormal, half, zero},
-    {"subnormal_tie_rounds_to_two", operation::multiply, {3, 0}, half, {2, 0}},
-    {"subnormal_rounds_up_to_smallest_normal", operation::multiply, smallest_normal,
-     {0xFFFFFFFFFFFFFFFF, 0x3FFE}, smallest_normal},
-    {"negative_times_zero_is_negative_zero", operation::multiply, {0x8000000000000000, 0xBFFF}, zero,
-     negative_zero},
-    {"zero_times_infinity_is_invalid", operation::multiply, zero, infinity, indefinite},
-    {"quiet_nan_goes_through", operation::multiply, quiet_nan, one, quiet_nan},
-    {"signalling_nan_comes_out_quiet", operation::multiply, one, signalling_nan, quiet_nan},
-    {"quiet_nan_before_signalling_nan", operation::add, {0x8000000000000009, 0x7FFF}, quiet_nan, quiet_nan},
-    {"equal_nan_significands_give_the_positive_one", operation::multiply, {0xC000000000000005, 0xFFFF},
-     quiet_nan, quiet_nan},
-    {"nan_subtrahend_keeps_its_sign", operation::subtract, one, {0xC000000000000005, 0xFFFF},
-     {0xC000000000000005, 0xFFFF}},
-    {"larger_nan_significand_wins", operation::add, {0xC000000000000003, 0xFFFF}, quiet_nan, quiet_nan},
-    {"one_third", operation::divide, one, three, {0xAAAAAAAAAAAAAAAB, 0x3FFD}},
-    {"ten_thirds", operation::divide, ten, three, {0xD555555555555555, 0x4000}},
-    {"exact_quotient", operation::divide, {0xF000000000000000, 0x4002}, five, three},
-    {"division_by_zero", operation::divide, one, zero, infinity},
-    {"negative_division_by_zero", operation::divide, one, negative_zero, negative_infinity},
-    {"zero_by_zero_is_invalid", operation::divide, zero, zero, indefinite},
-    {"infinity_by_infinity_is_invalid", operation::divide, infinity, infinity, indefinite},
-    {"division_by_infinity", operation::divide, one, infinity, zero},
-    {"quotient_by_subnormal_overflows", operation::divide, one, smallest_subnormal, infinity},
-    {"quotient_underflows_to_subnormal", operation::divide, smallest_normal, {0x8000000000000000, 0x4001},
-     {0x2000000000000000, 0}},
-    {"exact_sum", operation::add, three, five, {0x8000000000000000, 0x4002}},
-    {"sum_tie_rounds_to_even", operation::add, one, {0x8000000000000000, 0x3FBF}, one},
-    {"sum_above_tie_rounds_up", operation::add, one, {0x8000000000000001, 0x3FBF}, {0x8000000000000001, 0x3FFF}},
-    {"sum_carries_into_the_exponent", operation::add, {0xFFFFFFFFFFFFFFFF, 0x3FFF}, {0x8000000000000000, 0x3FC0},
-     {0x8000000000000000, 0x4000}},
-    {"sum_overflows_on_rounding", operation::add, largest, {0x8000000000000000, 0x7FBE}, infinity},
-    {"sum_far_below_rounds_away", operation::add, one, smallest_subnormal, one},
-    {"sum_of_subnormals", operation::add, {3, 0}, {5, 0}, {8, 0}},
-    {"subnormals_sum_to_normal", operation::add, {0x7FFFFFFFFFFFFFFF, 0}, smallest_subnormal, smallest_normal},
-    {"opposite_signs", operation::add, {0xC000000000000000, 0xC000}, five, {0x8000000000000000, 0x4000}},
-    {"equal_magnitudes_cancel_to_positive_zero", operation::subtract, three, three, zero},
-    {"negative_zeros_sum_to_negative_zero", operation::add, negative_zero, negative_zero, negative_zero},
-    {"zeros_of_both_signs_sum_to_positive_zero", operation::add, negative_zero, zero, zero},
-    {"exact_difference_below_one", operation::subtract, one, {0x8000000000000000, 0x3FBF},
-     {0xFFFFFFFFFFFFFFFF, 0x3FFE}},
-    // 2^64 - (0.5 + 2^-64): just below the midpoint of 2^64 - 1 and 2^64,
-    // which only the bits shifted out of the smaller operand show.
-    {"difference_with_dropped_bits_below_tie", operation::subtract, {0x8000000000000000, 0x403F},
-     {0x8000000000000001, 0x3FFE}, {0xFFFFFFFFFFFFFFFF, 0x403E}},
-    {"difference_tie_rounds_to_even", operation::subtract, {0x8000000000000000, 0x403F}, half,
-     {0x8000000000000000, 0x403F}},
-    {"infinity_minus_infinity_is_invalid", operation::subtract, infinity, infinity, indefinite},
-    {"infinity_plus_finite", operation::add, negative_infinity, largest, negative_infinity},
+struct single_case {
+  std::string name;
+  extended_bits value;
+  std::uint32_t expected;  // bits of the single
 };
-// clang-format on
+
+void PrintTo(const arithmetic_case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const single_case& c, std::ostream* out) { *out << c.name; }
+
+// The cases of extended_cases.txt, read once; lines that do not read are
+// kept as errors, which a test reports.
+struct case_file {
+  std::map<std::string, extended_bits> images;
+  std::vector<arithmetic_case> arithmetic;
+  std::vector<single_case> singles;
+  std::vector<std::string> errors;
+};
+
+std::optional<std::uint64_t> hex_number(const std::string& text) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value, 16);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+std::optional<extended_bits> operand(const std::string& text, const case_file& cases) {
+  if (const auto named = cases.images.find(text); named != cases.images.end()) return named->second;
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  const std::optional<std::uint64_t> significand = hex_number(text.substr(0, colon));
+  const std::optional<std::uint64_t> sign_exponent = hex_number(text.substr(colon + 1));
+  if (!significand || !sign_exponent || *sign_exponent > 0xFFFF) return std::nullopt;
+  return extended_bits{*significand, static_cast<std::uint16_t>(*sign_exponent)};
+}
+
+std::optional<operation> operation_of(const std::string& text) {
+  static const std::map<std::string, operation> operations = {{"*", operation::multiply},
+                                                              {"/", operation::divide},
+                                                              {"+", operation::add},
+                                                              {"-", operation::subtract}};
+  const auto found = operations.find(text);
+  return found == operations.end() ? std::nullopt : std::optional(found->second);
+}
+
+bool read_case(const std::vector<std::string>& words, case_file& cases) {
+  if (words.size() == 3 && words[0] == "image") {
+    const auto value = operand(words[2], cases);
+    return value && cases.images.emplace(words[1], *value).second;
+  }
+  if (words.size() == 6 && words[0] == "arithmetic") {
+    const auto op = operation_of(words[2]);
+    const auto a = operand(words[3], cases), b = operand(words[4], cases),
+               expected = operand(words[5], cases);
+    if (!op || !a || !b || !expected) return false;
+    cases.arithmetic.push_back({words[1], *op, *a, *b, *expected});
+    return true;
+  }
+  if (words.size() == 4 && words[0] == "single") {
+    const auto value = operand(words[2], cases);
+    const auto expected = hex_number(words[3]);
+    if (!value || !expected || *expected > 0xFFFFFFFF) return false;
+    cases.singles.push_back({words[1], *value, static_cast<std::uint32_t>(*expected)});
+    return true;
+  }
+  return false;
+}
+
+const case_file& cases() {
+  static const case_file file = [] {
+    case_file read;
+    std::ifstream in(QUARVELLINE_EXTENDED_CASES);
+    if (!in) read.errors.push_back("cannot open " QUARVELLINE_EXTENDED_CASES);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream fields(line);
+      std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
+      if (!read_case(words, read)) read.errors.push_back("line " + std::to_string(number) + ": " + line);
+    }
+    if (in.bad()) read.errors.push_back("read error");
+    return read;
+  }();
+  return file;
+}
+
+// An image the case file names; a missing name fails the test that asks.
+extended_bits image(const std::string& name) {
+  const auto found = cases().images.find(name);
+  if (found != cases().images.end()) return found->second;
+  ADD_FAILURE() << "no image named " << name;
+  return {};
+}
+
+TEST(ExtendedCases, EveryLineReads) {
+  EXPECT_TRUE(cases().errors.empty()) << testing::PrintToString(cases().errors);
+  EXPECT_FALSE(cases().arithmetic.empty());
+  EXPECT_FALSE(cases().singles.empty());
+}
 
 class ExtendedArithmetic : public testing::TestWithParam<arithmetic_case> {};
 
@@ -146,37 +169,7 @@ TEST_P(ExtendedArithmetic, GivesTheImage) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExtendedArithmetic, testing::ValuesIn(arithmetic_cases), row_name);
-
-struct single_case {
-  const char* name;
-  extended_bits value;
-  std::uint32_t expected;  // bits of the single
-};
-
-// clang-format off
-const single_case single_cases[] = {
-    {"one", one, 0x3F800000},
-    {"negative_zero", negative_zero, 0x80000000},
-    {"tie_rounds_down_to_even", {0x8000008000000000, 0x3FFF}, 0x3F800000},
-    {"tie_rounds_up_to_even", {0x8000018000000000, 0x3FFF}, 0x3F800002},
-    // 1 + 2^-24 + 2^-60: through a double first it would be a tie and go down.
-    {"no_double_rounding", {0x8000008000000008, 0x3FFF}, 0x3F800001},
-    {"largest_single", {0xFFFFFF0000000000, 0x407E}, 0x7F7FFFFF},
-    {"just_below_overflow_midpoint", {0xFFFFFF7FFFFFFFFF, 0x407E}, 0x7F7FFFFF},
-    {"overflow_midpoint_goes_to_infinity", {0xFFFFFF8000000000, 0x407E}, 0x7F800000},
-    {"far_beyond_the_range", {0x8000000000000000, 0xC0C7}, 0xFF800000},
-    {"smallest_subnormal_single", {0x8000000000000000, 0x3F6A}, 0x00000001},
-    {"half_the_smallest_subnormal_is_zero", {0x8000000000000000, 0x3F69}, 0x00000000},
-    {"just_above_half_the_smallest_subnormal", {0x8000000000000001, 0x3F69}, 0x00000001},
-    {"subnormal_tie_rounds_to_even", {0xC000000000000000, 0x3F6A}, 0x00000002},
-    {"subnormal_rounds_up_to_smallest_normal", {0xFFFFFFC000000000, 0x3F80}, 0x00800000},
-    {"extended_subnormal_vanishes", {5, 0x8000}, 0x80000000},
-    {"infinity", negative_infinity, 0xFF800000},
-    {"indefinite", indefinite, 0xFFC00000},
-    {"nan_keeps_its_top_payload_bits", {0xC000030000000000, 0x7FFF}, 0x7FC00003},
-};
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Cases, ExtendedArithmetic, testing::ValuesIn(cases().arithmetic), row_name);
 
 class ExtendedToSingle : public testing::TestWithParam<single_case> {};
 
@@ -188,7 +181,7 @@ TEST_P(ExtendedToSingle, RoundsOnce) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExtendedToSingle, testing::ValuesIn(single_cases), row_name);
+INSTANTIATE_TEST_SUITE_P(Cases, ExtendedToSingle, testing::ValuesIn(cases().singles), row_name);
 
 struct widening_case {
   const char* name;
@@ -198,17 +191,17 @@ struct widening_case {
 
 // clang-format off
 const widening_case widening_cases[] = {
-    {"single_one", soft_extended(1.0f), one},
+    {"single_one", soft_extended(1.0f), image("one")},
     {"single_smallest_subnormal", soft_extended(0x1p-149f), {0x8000000000000000, 0x3F6A}},
     {"single_largest", soft_extended(0x1.fffffep127f), {0xFFFFFF0000000000, 0x407E}},
-    {"single_negative_zero", soft_extended(-0.0f), negative_zero},
+    {"single_negative_zero", soft_extended(-0.0f), image("negative_zero")},
     {"single_signalling_nan", soft_extended(std::bit_cast<float>(0x7F800001u)), {0xC000010000000000, 0x7FFF}},
-    {"single_infinity", soft_extended(std::bit_cast<float>(0xFF800000u)), negative_infinity},
+    {"single_infinity", soft_extended(std::bit_cast<float>(0xFF800000u)), image("negative_infinity")},
     {"double_tenth", soft_extended(0.1), {0xCCCCCCCCCCCCD000, 0x3FFB}},
     {"double_smallest_subnormal", soft_extended(0x1p-1074), {0x8000000000000000, 0x3BCD}},
     {"double_subnormal_with_low_bits", soft_extended(0x0.0000000000003p-1022), {0xC000000000000000, 0x3BCE}},
-    {"integer_zero", soft_extended(0), zero},
-    {"integer_ten", soft_extended(10), ten},
+    {"integer_zero", soft_extended(0), image("zero")},
+    {"integer_ten", soft_extended(10), image("ten")},
     {"integer_negative", soft_extended(-7), {0xE000000000000000, 0xC001}},
 };
 // clang-format on
@@ -220,75 +213,56 @@ TEST_P(ExtendedWidening, IsExact) { EXPECT_EQ(extended_bits_of(GetParam().value)
 INSTANTIATE_TEST_SUITE_P(Cases, ExtendedWidening, testing::ValuesIn(widening_cases), row_name);
 
 TEST(ExtendedComparison, OrdersLikeTheValues) {
-  const soft_extended ordered[] = {soft(negative_infinity),
-                                   -soft(largest),
-                                   -soft(ten),
-                                   -soft(one),
-                                   -soft(smallest_subnormal),
-                                   soft(zero),
-                                   soft(smallest_subnormal),
-                                   soft(smallest_normal),
-                                   soft(half),
-                                   soft(one),
-                                   soft(ten),
-                                   soft(largest),
-                                   soft(infinity)};
+  const soft_extended ordered[] = {soft(image("negative_infinity")),
+                                   -soft(image("largest")),
+                                   -soft(image("ten")),
+                                   -soft(image("one")),
+                                   -soft(image("smallest_subnormal")),
+                                   soft(image("zero")),
+                                   soft(image("smallest_subnormal")),
+                                   soft(image("smallest_normal")),
+                                   soft(image("half")),
+                                   soft(image("one")),
+                                   soft(image("ten")),
+                                   soft(image("largest")),
+                                   soft(image("infinity"))};
   for (std::size_t i = 0; i < std::size(ordered); ++i)
     for (std::size_t j = 0; j < std::size(ordered); ++j) {
       EXPECT_EQ(ordered[i] < ordered[j], i < j) << i << " " << j;
       EXPECT_EQ(ordered[i] == ordered[j], i == j) << i << " " << j;
       EXPECT_EQ(ordered[i] > ordered[j], i > j) << i << " " << j;
     }
-  EXPECT_TRUE(soft(zero) == soft(negative_zero));
-  const soft_extended nan = soft(quiet_nan);
+  EXPECT_TRUE(soft(image("zero")) == soft(image("negative_zero")));
+  const soft_extended nan = soft(image("quiet_nan"));
   EXPECT_FALSE(nan == nan);
   EXPECT_TRUE(nan != nan);
-  EXPECT_FALSE(nan < soft(one) || nan > soft(one) || nan <= nan || nan >= nan);
+  EXPECT_FALSE(nan < soft(image("one")) || nan > soft(image("one")) || nan <= nan || nan >= nan);
 }
 
 TEST(ExtendedClassification, NanInfinityFinite) {
-  EXPECT_TRUE(is_nan(soft(quiet_nan)) && is_nan(soft(indefinite)) && is_nan(soft(signalling_nan)));
-  EXPECT_FALSE(is_nan(soft(infinity)) || is_nan(soft(largest)));
-  EXPECT_TRUE(soft(negative_infinity).is_inf() && !soft(quiet_nan).is_inf());
-  EXPECT_TRUE(is_finite(soft(largest)) && is_finite(soft(smallest_subnormal)) && is_finite(soft(zero)));
-  EXPECT_FALSE(is_finite(soft(infinity)) || is_finite(soft(quiet_nan)));
+  EXPECT_TRUE(is_nan(soft(image("quiet_nan"))) && is_nan(soft(image("indefinite"))) &&
+              is_nan(soft(image("signalling_nan"))));
+  EXPECT_FALSE(is_nan(soft(image("infinity"))) || is_nan(soft(image("largest"))));
+  EXPECT_TRUE(soft(image("negative_infinity")).is_inf() && !soft(image("quiet_nan")).is_inf());
+  EXPECT_TRUE(is_finite(soft(image("largest"))) && is_finite(soft(image("smallest_subnormal"))) &&
+              is_finite(soft(image("zero"))));
+  EXPECT_FALSE(is_finite(soft(image("infinity"))) || is_finite(soft(image("quiet_nan"))));
 }
 
-// The conversion's power-of-ten tables are read back through "1eK", which
-// multiplies 1 by one table entry; the compiler rounds each literal itself.
 #if QUARVELLINE_HARDWARE_EXTENDED
-struct power_case {
-  const char* text;
-  long double literal;
-};
-
-#define QUARVELLINE_POWER(k) \
-  { "1e" #k, 1e##k##L }
-// clang-format off
-const power_case power_cases[] = {
-    QUARVELLINE_POWER(1), QUARVELLINE_POWER(2), QUARVELLINE_POWER(3), QUARVELLINE_POWER(4),
-    QUARVELLINE_POWER(5), QUARVELLINE_POWER(6), QUARVELLINE_POWER(7), QUARVELLINE_POWER(8),
-    QUARVELLINE_POWER(9), QUARVELLINE_POWER(10), QUARVELLINE_POWER(11), QUARVELLINE_POWER(12),
-    QUARVELLINE_POWER(13), QUARVELLINE_POWER(14), QUARVELLINE_POWER(15), QUARVELLINE_POWER(16),
-    QUARVELLINE_POWER(17), QUARVELLINE_POWER(18), QUARVELLINE_POWER(19), QUARVELLINE_POWER(20),
-    QUARVELLINE_POWER(21), QUARVELLINE_POWER(22), QUARVELLINE_POWER(23), QUARVELLINE_POWER(24),
-    QUARVELLINE_POWER(25), QUARVELLINE_POWER(26), QUARVELLINE_POWER(27), QUARVELLINE_POWER(28),
-    QUARVELLINE_POWER(29), QUARVELLINE_POWER(30), QUARVELLINE_POWER(31), QUARVELLINE_POWER(32),
-    QUARVELLINE_POWER(64), QUARVELLINE_POWER(96), QUARVELLINE_POWER(128), QUARVELLINE_POWER(160),
-    QUARVELLINE_POWER(192), QUARVELLINE_POWER(224), QUARVELLINE_POWER(256), QUARVELLINE_POWER(288),
-    QUARVELLINE_POWER(320), QUARVELLINE_POWER(352), QUARVELLINE_POWER(384), QUARVELLINE_POWER(416),
-    QUARVELLINE_POWER(448), QUARVELLINE_POWER(480), QUARVELLINE_POWER(512), QUARVELLINE_POWER(1024),
-    QUARVELLINE_POWER(1536), QUARVELLINE_POWER(2048), QUARVELLINE_POWER(2560), QUARVELLINE_POWER(3072),
-    QUARVELLINE_POWER(3584), QUARVELLINE_POWER(4096), QUARVELLINE_POWER(4608),
-};
-// clang-format on
-#undef QUARVELLINE_POWER
-
-TEST(ExtendedConstants, PowersOfTenAreTheCompilersLiterals) {
-  for (const power_case& c : power_cases) {
-    const std::optional<extended> value = text_to_extended(c.text, U',');
-    ASSERT_TRUE(value.has_value()) << c.text;
-    EXPECT_EQ(extended_bits_of(*value), extended_bits_of(c.literal)) << c.text;
+// Every entry of the conversion's tables (10^1 .. 10^31, 10^32k for k < 16,
+// 10^512k for k < 10) read back through "1eK", which multiplies 1 by that
+// one entry, against glibc's strtold, which rounds correctly.
+TEST(ExtendedConstants, PowersOfTenAreCorrectlyRounded) {
+  std::vector<int> exponents;
+  for (int k = 1; k < 32; ++k) exponents.push_back(k);
+  for (int k = 1; k < 16; ++k) exponents.push_back(32 * k);
+  for (int k = 1; k < 10; ++k) exponents.push_back(512 * k);
+  for (const int k : exponents) {
+    const std::string text = "1e" + std::to_string(k);
+    const std::optional<extended> value = text_to_extended(text, U',');
+    ASSERT_TRUE(value.has_value()) << text;
+    EXPECT_EQ(extended_bits_of(*value), extended_bits_of(std::strtold(text.c_str(), nullptr))) << text;
   }
 }
 
