@@ -13,5 +13,6 @@ packages=(
   fp-utils librsvg2-bin libchm-dev xchm xdg-utils
   dpkg-dev fakeroot file lintian mandoc desktop-file-utils appstream
   locales
+  libeigen3-dev ngspice
 )
 bash "$(dirname "$0")/install-missing.sh" "${packages[@]}"

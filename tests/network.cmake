@@ -1,0 +1,9 @@
+# SPDX-License-Identifier: MIT
+# The network's frequency response, by hand-checkable limits and closed forms,
+# and its netlist against Debian's ngspice.
+find_program(QUARVELLINE_NGSPICE ngspice)
+add_executable(network_tests ${CMAKE_CURRENT_LIST_DIR}/network_test.cpp)
+target_link_libraries(network_tests PRIVATE quarvelline_network GTest::gtest_main)
+# A missing ngspice fails its test instead of skipping it.
+target_compile_definitions(network_tests PRIVATE QUARVELLINE_NGSPICE="${QUARVELLINE_NGSPICE}")
+gtest_discover_tests(network_tests DISCOVERY_MODE PRE_TEST)
