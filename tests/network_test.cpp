@@ -43,6 +43,11 @@ cplx capacitor(double farads, double hz) { return 1.0 / cplx(0, 2 * std::numbers
 
 cplx parallel(cplx a, cplx b) { return a * b / (a + b); }
 
+template <class Row>
+std::string row_name(const testing::TestParamInfo<Row>& info) {
+  return info.param.name;
+}
+
 // ---- Pot laws ----
 
 struct law_case {
@@ -69,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     law_case{"antilog_mid_is_tenth", qn::pot_law::inverse_logarithmic, 0.5, 0.1},
                     law_case{"antilog_three_quarters", qn::pot_law::inverse_logarithmic, 0.75, 0.325},
                     law_case{"antilog_end", qn::pot_law::inverse_logarithmic, 1, 1}),
-    [](const testing::TestParamInfo<law_case>& info) { return std::string(info.param.name); });
+    row_name<law_case>);
 
 TEST(pot_laws, logarithmic_and_inverse_logarithmic_undo_each_other) {
   for (double p = 0; p <= 1; p += 0.05) {
@@ -131,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     divider_case{"flat_loaded", qn::pot_law::linear, 0.5, 0.5, 10e3},
                     divider_case{"antilog_loaded", qn::pot_law::inverse_logarithmic, 0.5, 0.5, 10e3},
                     divider_case{"log_extremes_loaded", qn::pot_law::logarithmic, 1, 0, 10e3}),
-    [](const testing::TestParamInfo<divider_case>& info) { return std::string(info.param.name); });
+    row_name<divider_case>);
 
 // ---- Each branch alone, in closed form ----
 
@@ -191,14 +196,14 @@ INSTANTIATE_TEST_SUITE_P(
                     branch_case{"bass_none", qn::pot_role::bass, qn::pot_law::linear, 0, 0},
                     branch_case{"bass_antilog_600_ohm_source", qn::pot_role::bass,
                                 qn::pot_law::inverse_logarithmic, 0.9, 600}),
-    [](const testing::TestParamInfo<branch_case>& info) { return std::string(info.param.name); });
+    row_name<branch_case>);
 
 // ---- Independence of R ----
 
+// Positions and law only: an ideal source into an open output.
 struct setting_case {
   const char* name;
-  qn::pot_law law;
-  double treble, bass;
+  qn::controls controls;
 };
 
 class scaling : public testing::TestWithParam<setting_case> {};
@@ -206,8 +211,7 @@ class scaling : public testing::TestWithParam<setting_case> {};
 // Every part scales with R, so an ideal source into an open output sees the
 // same response at every R.
 TEST_P(scaling, response_does_not_depend_on_R_without_source_and_load) {
-  const setting_case& c = GetParam();
-  const qn::controls controls{c.treble, c.bass, c.law, 0, std::nullopt};
+  const qn::controls& controls = GetParam().controls;
   const qn::part_values reference = *qn::values_for(120, true);
   for (float R : {0.1f, 4.7f, 1000.0f, 15000.0f}) {
     const qn::part_values v = *qn::values_for(R, true);
@@ -222,11 +226,11 @@ TEST_P(scaling, response_does_not_depend_on_R_without_source_and_load) {
 
 INSTANTIATE_TEST_SUITE_P(
     settings, scaling,
-    testing::Values(setting_case{"flat", qn::pot_law::linear, 0.5, 0.5},
-                    setting_case{"boost_both_log", qn::pot_law::logarithmic, 0.9, 0.9},
-                    setting_case{"cut_both_antilog", qn::pot_law::inverse_logarithmic, 0.1, 0.1},
-                    setting_case{"ends", qn::pot_law::linear, 1, 0}),
-    [](const testing::TestParamInfo<setting_case>& info) { return std::string(info.param.name); });
+    testing::Values(setting_case{"flat", {0.5, 0.5, qn::pot_law::linear, 0, {}}},
+                    setting_case{"boost_both_log", {0.9, 0.9, qn::pot_law::logarithmic, 0, {}}},
+                    setting_case{"cut_both_antilog", {0.1, 0.1, qn::pot_law::inverse_logarithmic, 0, {}}},
+                    setting_case{"ends", {1, 0, qn::pot_law::linear, 0, {}}}),
+    row_name<setting_case>);
 
 TEST(scaling, a_source_resistance_makes_small_R_differ) {
   const qn::controls controls{0.5, 0.5, qn::pot_law::linear, 600, std::nullopt};
@@ -279,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                     controls_case{"position_nan", {NAN, 0.5, qn::pot_law::linear, 0, {}}, false},
                     controls_case{"negative_source", {0.5, 0.5, qn::pot_law::linear, -1, {}}, false},
                     controls_case{"zero_load", {0.5, 0.5, qn::pot_law::linear, 0, 0.0}, false}),
-    [](const testing::TestParamInfo<controls_case>& info) { return std::string(info.param.name); });
+    row_name<controls_case>);
 
 TEST(sweep, steps_by_fractions_of_a_decade_from_20_Hz_to_20_kHz) {
   const std::vector<double> decades = qn::decade_sweep(1);
