@@ -60,6 +60,18 @@ expect separator_from_russian_locale 0 "$answer_10_comma"$'\n'"$not_a_number" ''
 expect separator_option_beats_locale 0 "$answer_10_point" '' \
   'LOCPATH=$tmp LC_ALL=ru_RU.UTF-8 "$calc" --separator . 10.0'
 
+# Frequency response: CSV, one row per point; the group letters name the laws.
+expect response_points_per_decade 0 'frequency_hz,gain_db,phase_deg'$'\n''20,'*$'\n''200,'*$'\n''2000,'*$'\n''20000,'* '' \
+  '"$calc" response --points 1 120'
+expect response_group_letter_is_the_law 0 'same' '' \
+  'cmp <("$calc" response --law Б --treble 1 120) <("$calc" response --law log --treble 1 120) && echo same'
+expect response_options_change_the_curve 0 'differ' '' \
+  'cmp -s <("$calc" response --bass 0 120) <("$calc" response --bass 1 120) || echo differ'
+expect response_position_out_of_range 2 '' "quarvelline-calc: the treble position is not in 0..1"$'\n'"$usage" \
+  '"$calc" response --treble 2 120'
+expect response_refused_value 2 '' "quarvelline-calc: В поле ввода*"$'\n'"$usage" '"$calc" response 0'
+expect response_write_error 1 '' "quarvelline-calc$full" '"$calc" response 120 >/dev/full'
+
 # Help, version and usage errors.
 expect help 0 "$usage" '' '"$calc" --help'
 expect version 0 "quarvelline-calc $version" '' '"$calc" --version'

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: MIT
+#include "response_command.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <functional>
+#include <system_error>
+
+#include "extended.h"
+#include "tone_block.h"
+
+namespace quarvelline::cli {
+
+namespace {
+
+struct law_name {
+  std::string_view name;
+  network::pot_law law;
+};
+
+// The Russian group letters name the same laws.
+constexpr std::array<law_name, 9> law_names = {{
+    {"lin", network::pot_law::linear},
+    {"log", network::pot_law::logarithmic},
+    {"antilog", network::pot_law::inverse_logarithmic},
+    {"А", network::pot_law::linear},
+    {"Б", network::pot_law::logarithmic},
+    {"В", network::pot_law::inverse_logarithmic},
+    {"а", network::pot_law::linear},
+    {"б", network::pot_law::logarithmic},
+    {"в", network::pot_law::inverse_logarithmic},
+}};
+
+std::optional<double> read_number(std::string_view text, char32_t separator) {
+  std::string plain(text);
+  const std::string mark = utf8_encode(separator);
+  if (const std::size_t at = plain.find(mark); at != std::string::npos) plain.replace(at, mark.size(), ".");
+  double x = 0;
+  const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), x);
+  if (ec != std::errc{} || end != plain.data() + plain.size()) return std::nullopt;
+  return x;
+}
+
+using setter = std::function<std::optional<usage_error>(response_request&, std::string_view)>;
+
+std::optional<usage_error> bad_value(std::string_view option, std::string_view text) {
+  return usage_error{"invalid value '" + printable(text) + "' for '" + std::string(option) + "'"};
+}
+
+// Sets a number of the request, read with the separator the options chose.
+setter number_option(std::string_view option, void (*store)(response_request&, double)) {
+  return [option, store](response_request& r, std::string_view text) -> std::optional<usage_error> {
+    const std::optional<double> x = read_number(text, r.separator);
+    if (!x) return bad_value(option, text);
+    store(r, *x);
+    return std::nullopt;
+  };
+}
+
+struct option {
+  std::string_view name;
+  setter set;
+};
+
+std::optional<usage_error> set_law(response_request& r, std::string_view text) {
+  for (const law_name& l : law_names)
+    if (l.name == text) {
+      r.controls.law = l.law;
+      return std::nullopt;
+    }
+  return bad_value("--law", text);
+}
+
+std::optional<usage_error> set_points(response_request& r, std::string_view text) {
+  int n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc{} || end != text.data() + text.size() || n < 1 || n > 1000)
+    return bad_value("--points", text);
+  r.per_decade = n;
+  return std::nullopt;
+}
+
+const std::array<option, 6>& options_with_value() {
+  static const std::array<option, 6> table = {{
+      {"--treble", number_option("--treble", [](response_request& r, double x) { r.controls.treble = x; })},
+      {"--bass", number_option("--bass", [](response_request& r, double x) { r.controls.bass = x; })},
+      {"--source-ohms",
+       number_option("--source-ohms", [](response_request& r, double x) { r.controls.source_ohms = x; })},
+      {"--load-ohms",
+       number_option("--load-ohms", [](response_request& r, double x) { r.controls.load_ohms = x; })},
+      {"--law", set_law},
+      {"--points", set_points},
+  }};
+  return table;
+}
+
+const option* find_option(std::string_view name) {
+  for (const option& o : options_with_value())
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
+std::optional<stream_error> write_csv(const std::string& text, std::FILE* out) {
+  if (std::fwrite(text.data(), 1, text.size(), out) == text.size()) return std::nullopt;
+  return stream_error{stream_error::direction::write, errno};
+}
+
+}  // namespace
+
+parsed_response parse_response_arguments(std::span<const std::string_view> arguments,
+                                         char32_t default_separator) {
+  response_request request;
+  request.separator = default_separator;
+  // The separator first: every number depends on it.
+  for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
+    if (arguments[i] == "--separator") {
+      const std::optional<char32_t> chosen = separator_character(arguments[i + 1]);
+      if (!chosen) return usage_error{"invalid separator '" + printable(arguments[i + 1]) + "'"};
+      request.separator = *chosen;
+    }
+  std::optional<std::string_view> value;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--exact") {
+      request.exact = true;
+    } else if (argument == "--separator") {
+      ++i;
+    } else if (const option* o = find_option(argument)) {
+      if (++i == arguments.size())
+        return usage_error{"option '" + std::string(argument) + "' needs an argument"};
+      if (std::optional<usage_error> error = o->set(request, arguments[i])) return *error;
+    } else if (argument.starts_with("--")) {
+      return usage_error{"unknown option '" + printable(argument) + "'"};
+    } else if (value) {
+      return usage_error{"response takes one value"};
+    } else {
+      value = argument;
+    }
+  }
+  if (!value) return usage_error{"response needs a value"};
+  request.value = *value;
+  if (const std::optional<std::string_view> error = network::controls_error(request.controls))
+    return usage_error{std::string(*error)};
+  return request;
+}
+
+std::variant<std::string, usage_error> response_csv(const response_request& request) {
+  const tone_block_result checked = compute_tone_block(request.value, request.separator);
+  if (const auto* message = std::get_if<calc_message>(&checked))
+    return usage_error{std::string(message_text(*message))};
+  const float R = to_single(*text_to_extended(request.value, request.separator));
+  const std::optional<network::part_values> values = network::values_for(R, request.exact);
+  if (!values) return usage_error{std::string(message_text(calc_message::display_error))};
+  std::string csv = "frequency_hz,gain_db,phase_deg\n";
+  for (const double hz : network::decade_sweep(request.per_decade)) {
+    const network::response_point p = network::response_at(*values, request.controls, hz);
+    std::array<char, 96> line{};
+    const int n = std::snprintf(line.data(), line.size(), "%.6g,%.4f,%.3f\n", p.hz, p.gain_db, p.phase_deg);
+    if (n < 0 || static_cast<std::size_t>(n) >= line.size()) return usage_error{"cannot write a point"};
+    csv.append(line.data(), static_cast<std::size_t>(n));
+  }
+  return csv;
+}
+
+int run_response(std::span<const std::string_view> arguments, char32_t default_separator, std::FILE* out,
+                 std::FILE* err) {
+  const parsed_response parsed = parse_response_arguments(arguments, default_separator);
+  if (const auto* error = std::get_if<usage_error>(&parsed)) return report_usage_error(*error, err);
+  const std::variant<std::string, usage_error> csv = response_csv(std::get<response_request>(parsed));
+  if (const auto* error = std::get_if<usage_error>(&csv)) return report_usage_error(*error, err);
+  const std::optional<stream_error> failure = write_csv(std::get<std::string>(csv), out);
+  const std::optional<stream_error> closing = close_output(out);
+  return finish(failure ? failure : closing, err);
+}
+
+}  // namespace quarvelline::cli

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// quarvelline-calc response R: the network's frequency response for the
+// values the window shows for R, as CSV.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "calc_command.h"
+#include "network.h"
+
+namespace quarvelline::cli {
+
+inline constexpr std::string_view response_command = "response";
+
+struct response_request {
+  std::string_view value;  // R in kOhm, with `separator`
+  char32_t separator = U'.';
+  network::controls controls;
+  int per_decade = 10;
+  bool exact = false;  // the unrounded singles instead of the shown values
+};
+
+using parsed_response = std::variant<response_request, usage_error>;
+
+// The arguments after "response". Numbers take "." or the separator.
+//   {"--treble", "1", "--law", "Б", "120"} -> treble 1, logarithmic, R "120"
+//   {"--treble", "2", "120"}              -> error "the treble position is not in 0..1"
+parsed_response parse_response_arguments(std::span<const std::string_view> arguments,
+                                         char32_t default_separator);
+
+// A header line, then frequency (Hz), gain (dB) and phase (degrees) per
+// point from 20 Hz to 20 kHz; or the error for an R the calculation refuses.
+std::variant<std::string, usage_error> response_csv(const response_request& request);
+
+// The whole command: 0, 1 on a write error, 2 on a usage error.
+int run_response(std::span<const std::string_view> arguments, char32_t default_separator, std::FILE* out,
+                 std::FILE* err);
+
+}  // namespace quarvelline::cli
