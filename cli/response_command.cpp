@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <functional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "extended.h"
 #include "tone_block.h"
@@ -113,32 +115,42 @@ parsed_response parse_response_arguments(std::span<const std::string_view> argum
                                          char32_t default_separator) {
   response_request request;
   request.separator = default_separator;
-  // The separator first: every number depends on it.
-  for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
-    if (arguments[i] == "--separator") {
-      const std::optional<char32_t> chosen = separator_character(arguments[i + 1]);
-      if (!chosen) return usage_error{"invalid separator '" + printable(arguments[i + 1]) + "'"};
-      request.separator = *chosen;
-    }
+  // Options are read once the separator is known, wherever it stands.
+  std::vector<std::pair<const option*, std::string_view>> settings;
   std::optional<std::string_view> value;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (argument == "--exact") {
       request.exact = true;
-    } else if (argument == "--separator") {
-      ++i;
-    } else if (const option* o = find_option(argument)) {
-      if (++i == arguments.size())
-        return usage_error{"option '" + std::string(argument) + "' needs an argument"};
-      if (std::optional<usage_error> error = o->set(request, arguments[i])) return *error;
-    } else if (argument.starts_with("--")) {
-      return usage_error{"unknown option '" + printable(argument) + "'"};
-    } else if (value) {
-      return usage_error{"response takes one value"};
-    } else {
+      continue;
+    }
+    if (!argument.starts_with("--")) {
+      if (value) return usage_error{"response takes one value"};
       value = argument;
+      continue;
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    const option* o = find_option(name);
+    if (o == nullptr && name != "--separator") return usage_error{"unknown option '" + printable(name) + "'"};
+    std::string_view text;
+    if (equals != std::string_view::npos) {
+      text = argument.substr(equals + 1);
+    } else if (++i < arguments.size()) {
+      text = arguments[i];
+    } else {
+      return usage_error{"option '" + std::string(name) + "' needs an argument"};
+    }
+    if (o != nullptr) {
+      settings.emplace_back(o, text);
+    } else if (const std::optional<char32_t> chosen = separator_character(text)) {
+      request.separator = *chosen;
+    } else {
+      return usage_error{"invalid separator '" + printable(text) + "'"};
     }
   }
+  for (const auto& [o, text] : settings)
+    if (std::optional<usage_error> error = o->set(request, text)) return *error;
   if (!value) return usage_error{"response needs a value"};
   request.value = *value;
   if (const std::optional<std::string_view> error = network::controls_error(request.controls))

@@ -70,6 +70,16 @@ expect response_options_change_the_curve 0 'differ' '' \
 expect response_position_out_of_range 2 '' "quarvelline-calc: the treble position is not in 0..1"$'\n'"$usage" \
   '"$calc" response --treble 2 120'
 expect response_refused_value 2 '' "quarvelline-calc: В поле ввода*"$'\n'"$usage" '"$calc" response 0'
+expect response_joined_options_and_separator 0 'same' '' \
+  'cmp <("$calc" response --treble=0,9 --separator=, 120) <("$calc" response --treble 0.9 120) && echo same'
+expect response_unknown_option 2 '' "quarvelline-calc: unknown option '--volume'"$'\n'"$usage" \
+  '"$calc" response --volume 1 120'
+expect response_option_without_argument 2 '' "quarvelline-calc: option '--law' needs an argument"$'\n'"$usage" \
+  '"$calc" response 120 --law'
+expect response_unknown_law 2 '' "quarvelline-calc: invalid value 'Г' for '--law'"$'\n'"$usage" \
+  '"$calc" response --law Г 120'
+expect response_one_value_only 2 '' "quarvelline-calc: response takes one value"$'\n'"$usage" \
+  '"$calc" response 120 10'
 expect response_write_error 1 '' "quarvelline-calc$full" '"$calc" response 120 >/dev/full'
 
 # Help, version and usage errors.
