@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "extended.h"
+#include "netlist.h"
 #include "tone_block.h"
 
 namespace quarvelline::cli {
@@ -104,7 +105,7 @@ const option* find_option(std::string_view name) {
   return nullptr;
 }
 
-std::optional<stream_error> write_csv(const std::string& text, std::FILE* out) {
+std::optional<stream_error> write_all(const std::string& text, std::FILE* out) {
   if (std::fwrite(text.data(), 1, text.size(), out) == text.size()) return std::nullopt;
   return stream_error{stream_error::direction::write, errno};
 }
@@ -125,7 +126,7 @@ parsed_response parse_response_arguments(std::span<const std::string_view> argum
       continue;
     }
     if (!argument.starts_with("--")) {
-      if (value) return usage_error{"response takes one value"};
+      if (value) return usage_error{"the command takes one value"};
       value = argument;
       continue;
     }
@@ -151,23 +152,31 @@ parsed_response parse_response_arguments(std::span<const std::string_view> argum
   }
   for (const auto& [o, text] : settings)
     if (std::optional<usage_error> error = o->set(request, text)) return *error;
-  if (!value) return usage_error{"response needs a value"};
+  if (!value) return usage_error{"the command needs a value"};
   request.value = *value;
   if (const std::optional<std::string_view> error = network::controls_error(request.controls))
     return usage_error{std::string(*error)};
   return request;
 }
 
-std::variant<std::string, usage_error> response_csv(const response_request& request) {
+namespace {
+
+using command_output = std::variant<std::string, usage_error>;
+
+std::variant<network::part_values, usage_error> values_of(const response_request& request) {
   const tone_block_result checked = compute_tone_block(request.value, request.separator);
   if (const auto* message = std::get_if<calc_message>(&checked))
     return usage_error{std::string(message_text(*message))};
   const float R = to_single(*text_to_extended(request.value, request.separator));
   const std::optional<network::part_values> values = network::values_for(R, request.exact);
   if (!values) return usage_error{std::string(message_text(calc_message::display_error))};
+  return *values;
+}
+
+command_output csv_of(const network::part_values& values, const response_request& request) {
   std::string csv = "frequency_hz,gain_db,phase_deg\n";
   for (const double hz : network::decade_sweep(request.per_decade)) {
-    const network::response_point p = network::response_at(*values, request.controls, hz);
+    const network::response_point p = network::response_at(values, request.controls, hz);
     std::array<char, 96> line{};
     const int n = std::snprintf(line.data(), line.size(), "%.6g,%.4f,%.3f\n", p.hz, p.gain_db, p.phase_deg);
     if (n < 0 || static_cast<std::size_t>(n) >= line.size()) return usage_error{"cannot write a point"};
@@ -176,13 +185,35 @@ std::variant<std::string, usage_error> response_csv(const response_request& requ
   return csv;
 }
 
-int run_response(std::span<const std::string_view> arguments, char32_t default_separator, std::FILE* out,
-                 std::FILE* err) {
+command_output netlist_of(const network::part_values& values, const response_request& request) {
+  return network::spice_netlist(values, request.controls, request.per_decade);
+}
+
+command_output output_of(const response_request& request,
+                         command_output (*write)(const network::part_values&, const response_request&)) {
+  const std::variant<network::part_values, usage_error> values = values_of(request);
+  if (const auto* error = std::get_if<usage_error>(&values)) return *error;
+  return write(std::get<network::part_values>(values), request);
+}
+
+}  // namespace
+
+std::variant<std::string, usage_error> response_csv(const response_request& request) {
+  return output_of(request, csv_of);
+}
+
+std::variant<std::string, usage_error> netlist_text(const response_request& request) {
+  return output_of(request, netlist_of);
+}
+
+int run_network_command(std::string_view command, std::span<const std::string_view> arguments,
+                        char32_t default_separator, std::FILE* out, std::FILE* err) {
   const parsed_response parsed = parse_response_arguments(arguments, default_separator);
   if (const auto* error = std::get_if<usage_error>(&parsed)) return report_usage_error(*error, err);
-  const std::variant<std::string, usage_error> csv = response_csv(std::get<response_request>(parsed));
-  if (const auto* error = std::get_if<usage_error>(&csv)) return report_usage_error(*error, err);
-  const std::optional<stream_error> failure = write_csv(std::get<std::string>(csv), out);
+  const response_request& request = std::get<response_request>(parsed);
+  const command_output text = command == netlist_command ? netlist_text(request) : response_csv(request);
+  if (const auto* error = std::get_if<usage_error>(&text)) return report_usage_error(*error, err);
+  const std::optional<stream_error> failure = write_all(std::get<std::string>(text), out);
   const std::optional<stream_error> closing = close_output(out);
   return finish(failure ? failure : closing, err);
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// quarvelline-calc response R: the network's frequency response for the
-// values the window shows for R, as CSV.
+// quarvelline-calc response R and netlist R: the network's frequency
+// response as CSV, or its SPICE netlist, for the values the window shows for R.
 #pragma once
 
 #include <cstdio>
@@ -16,6 +16,7 @@
 namespace quarvelline::cli {
 
 inline constexpr std::string_view response_command = "response";
+inline constexpr std::string_view netlist_command = "netlist";
 
 struct response_request {
   std::string_view value;  // R in kOhm, with `separator`
@@ -37,8 +38,12 @@ parsed_response parse_response_arguments(std::span<const std::string_view> argum
 // point from 20 Hz to 20 kHz; or the error for an R the calculation refuses.
 std::variant<std::string, usage_error> response_csv(const response_request& request);
 
-// The whole command: 0, 1 on a write error, 2 on a usage error.
-int run_response(std::span<const std::string_view> arguments, char32_t default_separator, std::FILE* out,
-                 std::FILE* err);
+// The SPICE netlist for the request, its sweep with the request's points a
+// decade; or the error for an R the calculation refuses.
+std::variant<std::string, usage_error> netlist_text(const response_request& request);
+
+// The whole response or netlist command: 0, 1 on a write error, 2 on a usage error.
+int run_network_command(std::string_view command, std::span<const std::string_view> arguments,
+                        char32_t default_separator, std::FILE* out, std::FILE* err);
 
 }  // namespace quarvelline::cli

@@ -63,9 +63,9 @@ std::string spice_netlist(const part_values& v, const controls& c, int per_decad
   for (std::string_view p : position_names)
     out += ".param " + std::string(p) + "_share={" + law_expression(c.law, p) + "}\n";
   if (c.source_ohms == 0) {
-    out += "Vsource in 0 AC 1\n";
+    out += "Vsource in 0 DC 0 AC 1\n";
   } else {
-    out += "Vsource source 0 AC 1\n";
+    out += "Vsource source 0 DC 0 AC 1\n";
     out += "Rsource source in " + number(c.source_ohms) + "\n";
   }
   for (std::size_t i = 0; i < fixed_parts.size(); ++i)

@@ -2,6 +2,7 @@
 #include "network.h"
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -30,6 +31,14 @@ std::optional<double> read_number(const std::string& text) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
   if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   return x;
+}
+
+// The shortest decimal that reads back as the single: the R the user typed.
+double typed_value(float x) {
+  std::array<char, 32> text{};
+  const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), x);
+  if (ec != std::errc{}) return static_cast<double>(x);
+  return read_number(std::string(text.data(), end)).value_or(static_cast<double>(x));
 }
 
 std::size_t index_of(node n) { return static_cast<std::size_t>(n); }
@@ -100,6 +109,7 @@ std::optional<part_values> values_for(float R_kohm, bool exact) {
   if (exact) return out;
   const std::optional<display_texts> texts = format_results(*v, U'.');
   if (!texts) return std::nullopt;
+  out.pot_ohms = typed_value(R_kohm) * 1e3;
   for (std::size_t i = 0; i < result_field_count; ++i) {
     if (const std::optional<double> shown = read_number((*texts)[i]))
       out.fixed[i] = *shown * unit_scale(all_result_fields[i]);

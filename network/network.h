@@ -72,9 +72,10 @@ struct part_values {
 // converted to ohms and farads.
 part_values si_values(float R_kohm, const component_values& v);
 
-// The values for R as the window shows them (its display texts read back), or
-// with `exact` the unrounded singles; nothing when R is not accepted. A
-// capacitor shown as "less than" keeps its unrounded value.
+// The values for R as the window shows them (its display texts read back, R
+// as the shortest decimal of the single), or with `exact` the unrounded
+// singles; nothing when R is not accepted. A capacitor shown as "less than"
+// keeps its unrounded value.
 std::optional<part_values> values_for(float R_kohm, bool exact);
 
 // The pot's law: the share of its resistance between the wiper and the end

@@ -247,6 +247,8 @@ TEST(values, shown_values_are_the_window_texts_and_exact_ones_the_singles) {
   EXPECT_DOUBLE_EQ(fixed(shown, result_field::C1), 833e-12);
   EXPECT_DOUBLE_EQ(fixed(shown, result_field::C2), 0.0125e-6);
   EXPECT_DOUBLE_EQ(fixed(exact, result_field::C1), static_cast<double>(833.333313f) * 1e-12);
+  EXPECT_EQ(shown_values(4.7f).pot_ohms, 4700);
+  EXPECT_EQ(qn::values_for(4.7f, true)->pot_ohms, static_cast<double>(4.7f) * 1e3);
 }
 
 TEST(values, every_part_has_a_value_across_the_range_even_below_what_the_window_shows) {
