@@ -18,10 +18,13 @@ constexpr std::array<std::string_view, 2> position_names = {"treble", "bass"};
 
 std::string_view name_of(node n) { return node_names[static_cast<std::size_t>(n)]; }
 
-// The shortest text that reads back as the same double.
+// Fifteen significant digits: every digit a double holds for sure, so a
+// value read from a short decimal prints as that decimal (1.83e-07, not
+// 1.8299999999999998e-07).
 std::string number(double x) {
   std::array<char, 32> text{};
-  const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), x);
+  const auto [end, ec] =
+      std::to_chars(text.data(), text.data() + text.size(), x, std::chars_format::general, 15);
   if (ec != std::errc{}) throw std::runtime_error("number too long");
   return {text.data(), end};
 }
