@@ -7,3 +7,5 @@ target_link_libraries(network_tests PRIVATE quarvelline_network GTest::gtest_mai
 # A missing ngspice fails its test instead of skipping it.
 target_compile_definitions(network_tests PRIVATE QUARVELLINE_NGSPICE="${QUARVELLINE_NGSPICE}")
 gtest_discover_tests(network_tests DISCOVERY_MODE PRE_TEST)
+add_test(NAME documented_examples_are_the_tools_output
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/doc_examples.sh $<TARGET_FILE:quarvelline-calc> ${PROJECT_SOURCE_DIR})
