@@ -20,10 +20,6 @@
 namespace quarvelline {
 namespace {
 
-constexpr extended image(std::uint64_t significand, std::uint16_t sign_exponent) {
-  return extended_from_bits(significand, sign_exponent);
-}
-
 // A whole number of up to 256 64-bit words, little end first: enough for
 // 10^4608 (< 2^15360), the largest power the scaling uses.
 struct whole_number {
@@ -85,7 +81,7 @@ constexpr extended nearest_extended(const whole_number& n) {
       }
     }
   }
-  return image(significand, static_cast<std::uint16_t>(exponent));
+  return extended_from_bits(significand, static_cast<std::uint16_t>(exponent));
 }
 
 // 10^0, 10^step, 10^(2 step), ... rounded to extended, worked out in integers
@@ -145,7 +141,7 @@ extended scaled(extended d, int n) {
   const bool up = n > 0;
   const int a = up ? n : -n;
   if (a > largest_scaled_exponent)
-    return up ? image(0x8000000000000000, 0x7FFF) : extended(0);  // infinity or zero
+    return up ? extended_from_bits(0x8000000000000000, 0x7FFF) : extended(0);  // infinity or zero
   // Three steps, each rounded to extended: the order is part of the result.
   const auto steps = static_cast<std::size_t>(a);
   for (extended p : {pow10_units[steps % 32], pow10_thirty_twos[(steps / 32) % 16],

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "exact_reference.h"
+#include "named_rows.h"
 #include "tone_block.h"
 
 #ifndef QUARVELLINE_REFERENCE_SAMPLES
@@ -200,19 +201,6 @@ TEST(ReferenceComparison, MutatedTextsGetTheSameMessages) {
   EXPECT_EQ(all.failed, 0) << all.first_failures;
 }
 
-// A table row with a readable name: it names the test, so one row can be run
-// alone, and it is what a failure prints.
-template <class value_type>
-struct named_row {
-  const char* name;
-  value_type value;
-};
-
-template <class value_type>
-void PrintTo(const named_row<value_type>& row, std::ostream* out) {
-  *out << row.name;
-}
-
 using separator_case = named_row<char32_t>;
 
 class SeparatorBeyondAscii : public testing::TestWithParam<separator_case> {};
@@ -231,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(ReferenceComparison, SeparatorBeyondAscii,
                                          separator_case{"middle_dot", U'\u00B7'},
                                          separator_case{"three_bytes", U'\u2396'},
                                          separator_case{"four_bytes", U'\U0001D7D8'}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         row_name);
 
 // ---- singles near the bounds ----
 
@@ -361,7 +349,7 @@ TEST_P(InputLimit, EverySingleNearItMatches) {
 INSTANTIATE_TEST_SUITE_P(ReferenceComparison, InputLimit,
                          testing::Values(limit_case{"smallest_accepted", smallest_accepted},
                                          limit_case{"largest_accepted", largest_accepted}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         row_name);
 
 // ---- conversion ----
 
@@ -462,7 +450,7 @@ TEST_P(ExtendedRangeEdge, ConvertsAndAnswersLikeTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReferenceComparison, ExtendedRangeEdge, testing::ValuesIn(extended_range_edges()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         row_name);
 
 // ---- the model itself ----
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "named_rows.h"
 #include "tone_block.h"
 
 namespace quarvelline {
@@ -106,8 +107,7 @@ std::vector<message_case> rejected_inputs() {
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(CheckStage, RejectedInput, testing::ValuesIn(rejected_inputs()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CheckStage, RejectedInput, testing::ValuesIn(rejected_inputs()), row_name);
 
 struct spelling_case {
   const char* name;
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(CheckStage, Spelling,
                              {"exponent_sign_without_digits", "1e+", "1"},
                              {"one_digit_then_separator", "5,", "5"},
                          }),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         row_name);
 
 // Texts in the grammar's corners, one conversion each.
 struct conversion_case {
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Conversion, TextToExtended,
                              {"space_between_digits", "1 000", std::nullopt},
                              {"second_separator", "1,5,", std::nullopt},
                          }),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         row_name);
 
 TEST(Conversion, LongMantissasAndExponentsFollowTheExtendedArithmetic) {
   // Exact while D has at most 19 digits.
@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(DisplayStage, RoundedText,
                              {"zero_with_six_decimals", 0.0f, 6, 0, "0,000000"},
                              {"no_decimals_no_separator", 1000000.0f, 0, 1000000, "1000000"},
                          }),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         row_name);
 
 TEST(DisplayStage, InternalFaultsAreReportedNotWritten) {
   EXPECT_FALSE(display_text(result_field::C1, INFINITY, U','));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calc_command.h"
+#include "named_rows.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         arguments_case{
             "help_ends_the_parse", {"--help", "--bogus"}, U',', expected_call{action::help, U',', {}}},
         arguments_case{"version", {"120", "--version"}, U',', expected_call{action::version, U',', {}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    row_name);
 
 INSTANTIATE_TEST_SUITE_P(
     UsageErrors, ParseArguments,
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                        U',',
                        "invalid separator '\\xC0\\x80'"},
         arguments_case{"control_in_option_quoted", {"--a\tb\n"}, U',', "unknown option '--a\\x09b\\x0A'"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    row_name);
 
 // ---------------------------------------------------------------------------
 // Separators, from an argument or from the locale.
@@ -144,11 +145,7 @@ void PrintTo(const separator_case& c, std::ostream* out) { *out << c.name; }
 class SeparatorCharacter : public testing::TestWithParam<separator_case> {};
 
 TEST_P(SeparatorCharacter, AcceptsOneCharacterTheGrammarLeavesFree) {
-  const std::optional<char32_t> got = separator_character(GetParam().text);
-  ASSERT_EQ(got.has_value(), GetParam().expected.has_value());
-  if (got) {
-    EXPECT_EQ(static_cast<unsigned long>(*got), static_cast<unsigned long>(*GetParam().expected));
-  }
+  EXPECT_EQ(separator_character(GetParam().text), GetParam().expected);
 }
 
 TEST_P(SeparatorCharacter, LocaleFallsBackToPoint) {
@@ -164,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                     separator_case{"no_break_space", "\u00A0", U'\u00A0'},
                     separator_case{"beyond_the_basic_plane", "\U0001F600", U'\U0001F600'},
                     separator_case{"last_code_point", "\U0010FFFF", U'\U0010FFFF'}),
-    [](const auto& info) { return std::string(info.param.name); });
+    row_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Invalid, SeparatorCharacter,
@@ -189,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         separator_case{"beyond_unicode", "\xF4\x90\x80\x80", std::nullopt},
         separator_case{"lone_continuation", "\x80", std::nullopt},
         separator_case{"cut_short", "\xE2\x82", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    row_name);
 
 // ---------------------------------------------------------------------------
 // Quoting in messages.
@@ -214,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, Printable,
                                          printable_case{"malformed_byte_by_byte", "a\xE2\x82z",
                                                         "a\\xE2\\x82z"},
                                          printable_case{"overlong", "\xC0\xAC", "\\xC0\\xAC"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         row_name);
 
 // ---------------------------------------------------------------------------
 // Standard input to standard output: one answer line per input line.
@@ -282,6 +279,6 @@ INSTANTIATE_TEST_SUITE_P(
                     stream_case{"malformed_utf8", "\xC0\x80\n\xFF", {"\xC0\x80", "\xFF"}},
                     stream_case{
                         "long_line", std::string(100000, '1') + "\n5", {std::string(100000, '1'), "5"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    row_name);
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "named_rows.h"
 #include "tone_block.h"
 
 namespace quarvelline {
@@ -44,9 +45,6 @@ T apply(operation op, T a, T b) {
   }
   return a;
 }
-
-// Names each test after its row, so one row can be run alone.
-const auto row_name = [](const auto& info) { return std::string(info.param.name); };
 
 struct arithmetic_case {
   std::string name;

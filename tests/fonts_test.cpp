@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 
+#include "named_rows.h"
+
 namespace {
 
 using quarvelline::ui::widen_font_when_needed;
@@ -45,9 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, InputField,
                                          text_case{"greek", "Ω"}, text_case{"chinese", "一二〇"},
                                          text_case{"emoji", "\xF0\x9F\x8E\xB8"},
                                          text_case{"arabic_digits", "\xD9\xA1\xD9\xA2"}),
-                         [](const testing::TestParamInfo<text_case>& info) {
-                           return std::string(info.param.name);
-                         });
+                         row_name);
 
 TEST(InputField, OwnTextsNeedNoOtherFont) {
   QLineEdit field;

@@ -22,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+#include "named_rows.h"
 #include "report.h"
 #include "tone_block.h"
 
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(picture_case{"MainWindow", "images/main-window.png", docs / "main-window.png"},
                     picture_case{"AboutWindow", "images/about-window.png", docs / "about-window.png"},
                     picture_case{"Schematic", "images/schematic.png", help_stage / "images/schematic.png"}),
-    [](const testing::TestParamInfo<picture_case>& info) { return std::string(info.param.name); });
+    row_name);
 
 // Contents and index are read in the code page of the help's language.
 class HelpNavigation : public testing::TestWithParam<std::string> {};
@@ -379,10 +380,7 @@ const quote_case quotes[] = {
     {"CommandLineVersion", "cli.html", [] { return std::string("quarvelline-calc ") + PROJECT_VERSION; }},
 };
 
-INSTANTIATE_TEST_SUITE_P(ProgramTexts, HelpQuote, testing::ValuesIn(quotes),
-                         [](const testing::TestParamInfo<quote_case>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(ProgramTexts, HelpQuote, testing::ValuesIn(quotes), row_name);
 
 // The example table: one row per field, the texts for 10 and for 120 side by side.
 TEST(HelpExamples, TableHoldsTheResultsForTenAndOneHundredTwenty) {

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "named_rows.h"
 #include "picture_box.h"
 
 namespace {
@@ -64,9 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Densities, DeferredGlyph,
                                          glyph_case{"normal_at_2x", 2.0, QIcon::Normal},
                                          glyph_case{"disabled_at_1x", 1.0, QIcon::Disabled},
                                          glyph_case{"disabled_at_2x", 2.0, QIcon::Disabled}),
-                         [](const testing::TestParamInfo<glyph_case>& info) {
-                           return std::string(info.param.name);
-                         });
+                         row_name);
 
 TEST(DeferredGlyph, MissingPictureGivesANullIcon) {
   EXPECT_TRUE(deferred_icon(QStringLiteral(":/raster/glyphs/No_such_item.png")).isNull());

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "named_rows.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReportInput,
                                                     "\xE2\x82\xF3\xA0\x80\x81"
                                                     "0",
                                                     U"???0"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         row_name);
 
 // ---------------------------------------------------------------------------
 // Saving to disk.
@@ -397,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
                     link_rule_case{"strangers_link_without_sticky_bit", fs::perms(0777), 0, stranger, true},
                     link_rule_case{"strangers_link_in_sticky_folder_only_its_owner_writes", fs::perms(01755),
                                    0, stranger, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    row_name);
 
 // The new file is private while its bytes go in and gets its final mode only
 // when complete, so no other user can read a half-written report.
@@ -438,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(Umasks, ReportFileMode,
                                          mode_case{"new_file_umask_077", std::nullopt, 077, fs::perms(0600)},
                                          mode_case{"replaced_file_keeps_its_mode", fs::perms(0664), 077,
                                                    fs::perms(0664)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         row_name);
 
 struct fault_case {
   const char* name;
@@ -575,6 +576,6 @@ INSTANTIATE_TEST_SUITE_P(
                                [](const fs::path& folder) { return folder / "new.txt"; },
                                {.file_size_limit = 100},
                                save_outcome::cannot_write}),
-    [](const auto& info) { return std::string(info.param.name); });
+    row_name);
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "Unit_Quarvelline.h"
 #include "fake_platform.h"
+#include "named_rows.h"
 #include "qt_print.h"
 #include "report.h"
 
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          mkfifo(QFile::encodeName(d.filePath("name")).constData(), 0666), 0);
                                    },
                                    true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    row_name);
 
 // A link whose target is missing: the question names what the user chose,
 // and only a link the user may trust is followed to create its target.
@@ -276,6 +277,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(dangling_case{"own_link_answered_no", false, answer::no, {}, false},
                     dangling_case{"own_link_answered_yes", false, answer::yes, {}, true},
                     dangling_case{"planted_link_answered_yes", true, answer::yes, {cannot_create}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    row_name);
 
 }  // namespace

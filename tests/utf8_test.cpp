@@ -9,6 +9,15 @@
 #include <ostream>
 #include <string_view>
 
+#include "named_rows.h"
+
+namespace quarvelline {
+void PrintTo(const utf8_decoded& d, std::ostream* out) {
+  *out << "U+" << std::hex << static_cast<unsigned long>(d.character) << std::dec << " in " << d.size
+       << " bytes";
+}
+}  // namespace quarvelline
+
 namespace {
 
 using namespace quarvelline;
@@ -25,13 +34,7 @@ void PrintTo(const decode_case& c, std::ostream* out) { *out << c.name; }
 class DecodeUtf8 : public testing::TestWithParam<decode_case> {};
 
 TEST_P(DecodeUtf8, ReadsTheFirstCharacterOrNothing) {
-  const std::optional<utf8_decoded> got = decode_utf8(GetParam().bytes);
-  ASSERT_EQ(got.has_value(), GetParam().expected.has_value());
-  if (got) {
-    EXPECT_EQ(static_cast<unsigned long>(got->character),
-              static_cast<unsigned long>(GetParam().expected->character));
-    EXPECT_EQ(got->size, GetParam().expected->size);
-  }
+  EXPECT_EQ(decode_utf8(GetParam().bytes), GetParam().expected);
 }
 
 constexpr std::optional<utf8_decoded> refused = std::nullopt;
@@ -52,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                     decode_case{"last_code_point", "\xF4\x8F\xBF\xBF", utf8_decoded{0x10FFFF, 4}},
                     decode_case{"only_the_first_of_two", "A\x80", utf8_decoded{0x41, 1}},
                     decode_case{"only_the_first_before_garbage", "\xD0\x81\xFF", utf8_decoded{0x401, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    row_name);
 
 INSTANTIATE_TEST_SUITE_P(Malformed, DecodeUtf8,
                          testing::Values(decode_case{"empty", "", refused},  //
@@ -77,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Malformed, DecodeUtf8,
                                          decode_case{"fourth_byte_not_continuation", "\xF0\x9F\x98(",
                                                      refused},
                                          decode_case{"nul_inside_sequence", "\xE2\x82\0"sv, refused}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         row_name);
 
 TEST(DecodeUtf8Encoder, EveryScalarValueComesBackWhole) {
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
