@@ -23,6 +23,7 @@
 #include <system_error>
 #include <vector>
 
+#include "named_rows.h"
 #include "netlist.h"
 
 namespace {
@@ -42,11 +43,6 @@ double fixed(const qn::part_values& v, result_field f) { return v.fixed[static_c
 cplx capacitor(double farads, double hz) { return 1.0 / cplx(0, 2 * std::numbers::pi * hz * farads); }
 
 cplx parallel(cplx a, cplx b) { return a * b / (a + b); }
-
-template <class Row>
-std::string row_name(const testing::TestParamInfo<Row>& info) {
-  return info.param.name;
-}
 
 // ---- Pot laws ----
 
@@ -74,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     law_case{"antilog_mid_is_tenth", qn::pot_law::inverse_logarithmic, 0.5, 0.1},
                     law_case{"antilog_three_quarters", qn::pot_law::inverse_logarithmic, 0.75, 0.325},
                     law_case{"antilog_end", qn::pot_law::inverse_logarithmic, 1, 1}),
-    row_name<law_case>);
+    row_name);
 
 TEST(pot_laws, logarithmic_and_inverse_logarithmic_undo_each_other) {
   for (double p = 0; p <= 1; p += 0.05) {
@@ -136,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     divider_case{"flat_loaded", qn::pot_law::linear, 0.5, 0.5, 10e3},
                     divider_case{"antilog_loaded", qn::pot_law::inverse_logarithmic, 0.5, 0.5, 10e3},
                     divider_case{"log_extremes_loaded", qn::pot_law::logarithmic, 1, 0, 10e3}),
-    row_name<divider_case>);
+    row_name);
 
 // ---- Each branch alone, in closed form ----
 
@@ -196,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                     branch_case{"bass_none", qn::pot_role::bass, qn::pot_law::linear, 0, 0},
                     branch_case{"bass_antilog_600_ohm_source", qn::pot_role::bass,
                                 qn::pot_law::inverse_logarithmic, 0.9, 600}),
-    row_name<branch_case>);
+    row_name);
 
 // ---- Independence of R ----
 
@@ -230,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                     setting_case{"boost_both_log", {0.9, 0.9, qn::pot_law::logarithmic, 0, {}}},
                     setting_case{"cut_both_antilog", {0.1, 0.1, qn::pot_law::inverse_logarithmic, 0, {}}},
                     setting_case{"ends", {1, 0, qn::pot_law::linear, 0, {}}}),
-    row_name<setting_case>);
+    row_name);
 
 TEST(scaling, a_source_resistance_makes_small_R_differ) {
   const qn::controls controls{0.5, 0.5, qn::pot_law::linear, 600, std::nullopt};
@@ -285,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                     controls_case{"position_nan", {NAN, 0.5, qn::pot_law::linear, 0, {}}, false},
                     controls_case{"negative_source", {0.5, 0.5, qn::pot_law::linear, -1, {}}, false},
                     controls_case{"zero_load", {0.5, 0.5, qn::pot_law::linear, 0, 0.0}, false}),
-    row_name<controls_case>);
+    row_name);
 
 TEST(sweep, steps_by_fractions_of_a_decade_from_20_Hz_to_20_kHz) {
   const std::vector<double> decades = qn::decade_sweep(1);
