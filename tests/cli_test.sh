@@ -84,6 +84,21 @@ expect netlist_for_ngspice 0 '* Tone network'*'.param treble=1 bass=0.5'*'Rsourc
   '"$calc" netlist --treble 1 --source-ohms 600 --points 5 120'
 expect response_write_error 1 '' "quarvelline-calc$full" '"$calc" response 120 >/dev/full'
 
+# The response as an SVG plot: to standard output or, whole or not at all, to a file.
+expect response_svg_to_stdout 0 '<?xml version="1.0" encoding="UTF-8"?>'$'\n''<svg '*'</svg>' '' '"$calc" response --svg - 100'
+expect response_svg_well_formed 0 'well-formed' '' \
+  '"$calc" response --svg=- --law Б --separator , 4,7 | xmllint --noout - && echo well-formed'
+expect response_svg_file_and_nothing_on_stdout 0 '' '' \
+  '"$calc" response --svg "$tmp/plot.svg" 100 && cmp "$tmp/plot.svg" <("$calc" response --svg - 100)'
+expect response_svg_missing_folder 1 '' "quarvelline-calc: cannot create '/nonexistent/x.svg'" \
+  '"$calc" response --svg /nonexistent/x.svg 100'
+expect response_svg_onto_a_folder_leaves_nothing 1 'left: folder' "quarvelline-calc: cannot create '$tmp/plots/folder'" \
+  'mkdir -p "$tmp/plots/folder"; "$calc" response --svg "$tmp/plots/folder" 100; s=$?; echo "left: $(ls -A "$tmp/plots")"; exit $s'
+expect response_svg_refused_value_writes_nothing 2 'absent' "quarvelline-calc: В поле ввода*"$'\n'"$usage" \
+  '"$calc" response --svg "$tmp/refused.svg" 0; s=$?; [[ -e $tmp/refused.svg ]] || echo absent; exit $s'
+expect netlist_takes_no_svg 2 '' "quarvelline-calc: option '--svg' is for the response command"$'\n'"$usage" \
+  '"$calc" netlist --svg - 120'
+
 # Help, version and usage errors.
 expect help 0 "$usage" '' '"$calc" --help'
 expect version 0 "quarvelline-calc $version" '' '"$calc" --version'
