@@ -94,6 +94,12 @@ expect response_svg_missing_folder 1 '' "quarvelline-calc: cannot create '/nonex
   '"$calc" response --svg /nonexistent/x.svg 100'
 expect response_svg_onto_a_folder_leaves_nothing 1 'left: folder' "quarvelline-calc: cannot create '$tmp/plots/folder'" \
   'mkdir -p "$tmp/plots/folder"; "$calc" response --svg "$tmp/plots/folder" 100; s=$?; echo "left: $(ls -A "$tmp/plots")"; exit $s'
+expect response_svg_replaces_a_file 0 '' '' \
+  'echo old >"$tmp/old.svg" && "$calc" response --svg "$tmp/old.svg" 100 && cmp "$tmp/old.svg" "$tmp/plot.svg"'
+# The writer refuses a write-protected file for root too, so this holds under CI.
+expect response_svg_write_protected_file_kept 1 'old|left: kept.svg' "quarvelline-calc: cannot create '$tmp/kept/kept.svg'" \
+  'mkdir "$tmp/kept" && echo old >"$tmp/kept/kept.svg" && chmod 444 "$tmp/kept/kept.svg"
+   "$calc" response --svg "$tmp/kept/kept.svg" 100; s=$?; echo "$(cat "$tmp/kept/kept.svg")|left: $(ls -A "$tmp/kept")"; exit $s'
 expect response_svg_refused_value_writes_nothing 2 'absent' "quarvelline-calc: В поле ввода*"$'\n'"$usage" \
   '"$calc" response --svg "$tmp/refused.svg" 0; s=$?; [[ -e $tmp/refused.svg ]] || echo absent; exit $s'
 expect netlist_takes_no_svg 2 '' "quarvelline-calc: option '--svg' is for the response command"$'\n'"$usage" \
