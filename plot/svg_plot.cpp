@@ -244,11 +244,12 @@ std::string svg_document(const figure& f) {
       w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
   if (!f.title_lines.empty()) svg += "<title>" + escape_xml(f.title_lines.front()) + "</title>\n";
   svg += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
+  // The first line is the heading, the others its small print.
   double y = 28;
-  for (const std::string& line : f.title_lines) {
-    const bool first = y == 28;
-    svg += text_element(plot_left, y, line, {.size = first ? 18.0 : 13.0, .bold = first});
-    y += first ? 24 : 18;
+  for (std::size_t i = 0; i < f.title_lines.size(); ++i) {
+    const bool heading = i == 0;
+    svg += text_element(plot_left, y, f.title_lines[i], {.size = heading ? 18.0 : 13.0, .bold = heading});
+    y += heading ? 24 : 18;
   }
   const gain_scale scale = common_scale(f);
   for (std::size_t i = 0; i < f.panels.size(); ++i) svg += panel_svg(f.panels[i], i, scale, f.separator);

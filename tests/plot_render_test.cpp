@@ -11,6 +11,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct request_case {
   const char* name;
   std::vector<std::string_view> arguments;
 };
+
+void PrintTo(const request_case& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<request_case> requests = {
     {"Defaults", {"100"}},
