@@ -102,6 +102,8 @@ expect response_svg_write_protected_file_kept 1 'old|left: kept.svg' "quarvellin
    "$calc" response --svg "$tmp/kept/kept.svg" 100; s=$?; echo "$(cat "$tmp/kept/kept.svg")|left: $(ls -A "$tmp/kept")"; exit $s'
 expect response_svg_refused_value_writes_nothing 2 'absent' "quarvelline-calc: В поле ввода*"$'\n'"$usage" \
   '"$calc" response --svg "$tmp/refused.svg" 0; s=$?; [[ -e $tmp/refused.svg ]] || echo absent; exit $s'
+expect response_svg_empty_name 2 '' "quarvelline-calc: invalid value '' for '--svg'"$'\n'"$usage" \
+  '"$calc" response --svg= 100'
 expect netlist_takes_no_svg 2 '' "quarvelline-calc: option '--svg' is for the response command"$'\n'"$usage" \
   '"$calc" netlist --svg - 120'
 
