@@ -36,6 +36,8 @@ const std::string_view usage_text =
     "  --load-ohms R    load resistance (default none, the output open)\n"
     "  --points N    points per decade (default 10)\n"
     "  --exact       the unrounded values instead of those the window shows\n"
+    "  --svg FILE    write a plot of the bass and treble sweeps (rotations 0, 0.25,\n"
+    "                0.5, 0.75, 1) as SVG to FILE instead (\"-\": standard output)\n"
     "quarvelline-calc netlist [OPTION]... VALUE\n"
     "prints the same network as a SPICE netlist (the same options); each pot is\n"
     "two resistors that follow the parameters \"treble\" and \"bass\".\n"

@@ -10,8 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "atomic_file.h"
 #include "extended.h"
 #include "netlist.h"
+#include "response_figure.h"
 #include "tone_block.h"
 
 namespace quarvelline::cli {
@@ -85,8 +87,14 @@ std::optional<usage_error> set_points(response_request& r, std::string_view text
   return std::nullopt;
 }
 
-const std::array<option, 6>& options_with_value() {
-  static const std::array<option, 6> table = {{
+std::optional<usage_error> set_svg_file(response_request& r, std::string_view text) {
+  if (text.empty()) return bad_value("--svg", text);
+  r.svg_file = text;
+  return std::nullopt;
+}
+
+const std::array<option, 7>& options_with_value() {
+  static const std::array<option, 7> table = {{
       {"--treble", number_option("--treble", [](response_request& r, double x) { r.controls.treble = x; })},
       {"--bass", number_option("--bass", [](response_request& r, double x) { r.controls.bass = x; })},
       {"--source-ohms",
@@ -95,6 +103,7 @@ const std::array<option, 6>& options_with_value() {
        number_option("--load-ohms", [](response_request& r, double x) { r.controls.load_ohms = x; })},
       {"--law", set_law},
       {"--points", set_points},
+      {"--svg", set_svg_file},
   }};
   return table;
 }
@@ -189,6 +198,12 @@ command_output netlist_of(const network::part_values& values, const response_req
   return network::spice_netlist(values, request.controls, request.per_decade);
 }
 
+command_output svg_of(const network::part_values& values, const response_request& request) {
+  const std::string separator = utf8_encode(request.separator);
+  return plot::svg_document(
+      plot::response_figure(values, request.controls, request.per_decade, {request.value, separator}));
+}
+
 command_output output_of(const response_request& request,
                          command_output (*write)(const network::part_values&, const response_request&)) {
   const std::variant<network::part_values, usage_error> values = values_of(request);
@@ -202,17 +217,47 @@ std::variant<std::string, usage_error> response_csv(const response_request& requ
   return output_of(request, csv_of);
 }
 
+std::variant<std::string, usage_error> response_svg(const response_request& request) {
+  return output_of(request, svg_of);
+}
+
 std::variant<std::string, usage_error> netlist_text(const response_request& request) {
   return output_of(request, netlist_of);
 }
+
+namespace {
+
+bool writes_file(const response_request& request) { return request.svg_file && *request.svg_file != "-"; }
+
+command_output command_text(std::string_view command, const response_request& request) {
+  if (command == netlist_command) {
+    if (request.svg_file) return usage_error{"option '--svg' is for the response command"};
+    return netlist_text(request);
+  }
+  return request.svg_file ? response_svg(request) : response_csv(request);
+}
+
+// The file gets all of the text or keeps what it held.
+int write_file(std::string_view path, const std::string& text, std::FILE* out, std::FILE* err) {
+  const save_outcome saved = replace_file_contents(std::string(path), text);
+  if (saved == save_outcome::saved) return finish(close_output(out), err);
+  const std::string what = saved == save_outcome::cannot_create ? "cannot create '" : "cannot write '";
+  const std::string line = std::string(program_name) + ": " + what + printable(path) + "'\n";
+  static_cast<void>(std::fwrite(line.data(), 1, line.size(), err));
+  static_cast<void>(close_output(out));
+  return 1;
+}
+
+}  // namespace
 
 int run_network_command(std::string_view command, std::span<const std::string_view> arguments,
                         char32_t default_separator, std::FILE* out, std::FILE* err) {
   const parsed_response parsed = parse_response_arguments(arguments, default_separator);
   if (const auto* error = std::get_if<usage_error>(&parsed)) return report_usage_error(*error, err);
   const response_request& request = std::get<response_request>(parsed);
-  const command_output text = command == netlist_command ? netlist_text(request) : response_csv(request);
+  const command_output text = command_text(command, request);
   if (const auto* error = std::get_if<usage_error>(&text)) return report_usage_error(*error, err);
+  if (writes_file(request)) return write_file(*request.svg_file, std::get<std::string>(text), out, err);
   const std::optional<stream_error> failure = write_all(std::get<std::string>(text), out);
   const std::optional<stream_error> closing = close_output(out);
   return finish(failure ? failure : closing, err);

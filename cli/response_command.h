@@ -24,6 +24,8 @@ struct response_request {
   network::controls controls;
   int per_decade = 10;
   bool exact = false;  // the unrounded singles instead of the shown values
+  // Where the plot goes instead of the CSV ("-": standard output).
+  std::optional<std::string_view> svg_file;
 };
 
 using parsed_response = std::variant<response_request, usage_error>;
@@ -38,11 +40,16 @@ parsed_response parse_response_arguments(std::span<const std::string_view> argum
 // point from 20 Hz to 20 kHz; or the error for an R the calculation refuses.
 std::variant<std::string, usage_error> response_csv(const response_request& request);
 
+// Both curve families as one SVG picture; or the error for an R the
+// calculation refuses.
+std::variant<std::string, usage_error> response_svg(const response_request& request);
+
 // The SPICE netlist for the request, its sweep with the request's points a
 // decade; or the error for an R the calculation refuses.
 std::variant<std::string, usage_error> netlist_text(const response_request& request);
 
-// The whole response or netlist command: 0, 1 on a write error, 2 on a usage error.
+// The whole response or netlist command: 0, 1 on a write error (a file that
+// cannot be written keeps what it held), 2 on a usage error.
 int run_network_command(std::string_view command, std::span<const std::string_view> arguments,
                         char32_t default_separator, std::FILE* out, std::FILE* err);
 

@@ -14,5 +14,6 @@ packages=(
   dpkg-dev fakeroot file lintian mandoc desktop-file-utils appstream
   locales
   libeigen3-dev ngspice
+  chromium libxml2-utils
 )
 bash "$(dirname "$0")/install-missing.sh" "${packages[@]}"

@@ -84,6 +84,31 @@ expect netlist_for_ngspice 0 '* Tone network'*'.param treble=1 bass=0.5'*'Rsourc
   '"$calc" netlist --treble 1 --source-ohms 600 --points 5 120'
 expect response_write_error 1 '' "quarvelline-calc$full" '"$calc" response 120 >/dev/full'
 
+# The response as an SVG plot: to standard output or, whole or not at all, to a
+# file. The files have relative names, as qemu-user (the arm64 run) looks
+# absolute ones up in its sysroot.
+expect response_svg_to_stdout 0 '<?xml version="1.0" encoding="UTF-8"?>'$'\n''<svg '*'</svg>' '' '"$calc" response --svg - 100'
+expect response_svg_well_formed 0 'well-formed' '' \
+  '"$calc" response --svg=- --law Б --separator , 4,7 | xmllint --noout - && echo well-formed'
+expect response_svg_file_and_nothing_on_stdout 0 '' '' \
+  'cd "$tmp" && "$calc" response --svg plot.svg 100 && cmp plot.svg <("$calc" response --svg - 100)'
+expect response_svg_replaces_a_file 0 '' '' \
+  'cd "$tmp" && echo old >old.svg && "$calc" response --svg old.svg 100 && cmp old.svg plot.svg'
+expect response_svg_missing_folder 1 '' "quarvelline-calc: cannot create '/nonexistent/x.svg'" \
+  '"$calc" response --svg /nonexistent/x.svg 100'
+expect response_svg_onto_a_folder_leaves_nothing 1 'left: folder' "quarvelline-calc: cannot create 'plots/folder'" \
+  'cd "$tmp" && mkdir -p plots/folder; "$calc" response --svg plots/folder 100; s=$?; echo "left: $(ls -A plots)"; exit $s'
+# The writer refuses a write-protected file for root too, so this holds under CI.
+expect response_svg_write_protected_file_kept 1 'old|left: kept.svg' "quarvelline-calc: cannot create 'kept/kept.svg'" \
+  'cd "$tmp" && mkdir kept && echo old >kept/kept.svg && chmod 444 kept/kept.svg
+   "$calc" response --svg kept/kept.svg 100; s=$?; echo "$(cat kept/kept.svg)|left: $(ls -A kept)"; exit $s'
+expect response_svg_refused_value_writes_nothing 2 'absent' "quarvelline-calc: В поле ввода*"$'\n'"$usage" \
+  'cd "$tmp" && "$calc" response --svg refused.svg 0; s=$?; [[ -e refused.svg ]] || echo absent; exit $s'
+expect response_svg_empty_name 2 '' "quarvelline-calc: invalid value '' for '--svg'"$'\n'"$usage" \
+  '"$calc" response --svg= 100'
+expect netlist_takes_no_svg 2 '' "quarvelline-calc: option '--svg' is for the response command"$'\n'"$usage" \
+  '"$calc" netlist --svg - 120'
+
 # Help, version and usage errors.
 expect help 0 "$usage" '' '"$calc" --help'
 expect version 0 "quarvelline-calc $version" '' '"$calc" --version'

@@ -164,7 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
     Pictures, HelpPicture,
     testing::Values(picture_case{"MainWindow", "images/main-window.png", docs / "main-window.png"},
                     picture_case{"AboutWindow", "images/about-window.png", docs / "about-window.png"},
-                    picture_case{"Schematic", "images/schematic.png", help_stage / "images/schematic.png"}),
+                    picture_case{"Schematic", "images/schematic.png", help_stage / "images/schematic.png"},
+                    picture_case{"ResponseLinear", "images/response-lin.png",
+                                 help_stage / "images/response-lin.png"},
+                    picture_case{"ResponseInverseLogarithmic", "images/response-antilog.png",
+                                 help_stage / "images/response-antilog.png"}),
     row_name);
 
 // Contents and index are read in the code page of the help's language.

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// The network's response as a figure: the bass control swept with the treble
+// held, above the treble control swept with the bass held, titled in Russian
+// with R, the law, the source and the load.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "network.h"
+#include "svg_plot.h"
+
+namespace quarvelline::plot {
+
+// The rotations each control is swept over.
+inline constexpr std::array<double, 5> swept_positions = {0, 0.25, 0.5, 0.75, 1};
+
+struct response_description {
+  std::string_view r_text;     // R in kOhm as the user wrote it
+  std::string_view separator;  // for every number shown
+};
+
+// Curves with `per_decade` points a decade from 20 Hz to 20 kHz; the held
+// control stays where `held` puts it.
+figure response_figure(const network::part_values& values, const network::controls& held, int per_decade,
+                       const response_description& description);
+
+}  // namespace quarvelline::plot
