@@ -7,3 +7,8 @@ target_link_libraries(network_tests PRIVATE quarvelline_network GTest::gtest_mai
 # A missing ngspice fails its test instead of skipping it.
 target_compile_definitions(network_tests PRIVATE QUARVELLINE_NGSPICE="${QUARVELLINE_NGSPICE}")
 gtest_discover_tests(network_tests DISCOVERY_MODE PRE_TEST)
+
+# The standard values of the parts: the series' tables, the nearest member and its text.
+add_executable(standard_values_tests ${CMAKE_CURRENT_LIST_DIR}/standard_values_test.cpp)
+target_link_libraries(standard_values_tests PRIVATE quarvelline_network GTest::gtest_main)
+gtest_discover_tests(standard_values_tests DISCOVERY_MODE PRE_TEST)
