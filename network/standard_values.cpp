@@ -43,17 +43,17 @@ double power_of_ten(int n) {
   return p;
 }
 
-// The members of the decades around `value`, ascending, with the first of
-// the decade after them: wide enough that log10's rounding near a power of
-// ten cannot leave the nearest member out.
+// The members of the decade `value` is in, ascending, and the first of the
+// next: nothing below the decade's first member can be nearer. When log10
+// rounds across a power of ten, the value sits at an end of that list, where
+// the member it goes to is still the right one.
 std::vector<standard_value> members_around(double value, e_series series) {
   const std::span<const int> mantissas = series_mantissas(series);
   const int digits = mantissas.front() == 10 ? 2 : 3;
-  const int lowest = static_cast<int>(std::floor(std::log10(value))) - digits;
+  const int exponent = static_cast<int>(std::floor(std::log10(value))) - digits + 1;
   std::vector<standard_value> members;
-  for (int exponent = lowest; exponent < lowest + 3; ++exponent)
-    for (const int m : mantissas) members.push_back({m, exponent});
-  members.push_back({mantissas.front(), lowest + 3});
+  for (const int m : mantissas) members.push_back({m, exponent});
+  members.push_back({mantissas.front(), exponent + 1});
   return members;
 }
 
