@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "network.h"
 #include "quarvelline_version.h"
 #include "tone_block.h"
 #include "utf8.h"
@@ -23,6 +24,8 @@ const std::string_view usage_text =
     "                decimal separator, one character other than a digit, \"+\",\n"
     "                \"-\", \"e\", \"E\", a space or a control character\n"
     "                (default: the locale's when it is such a character, else \".\")\n"
+    "  --series S, --series=S\n"
+    "                each result followed by its nearest value in E12, E24 or E96\n"
     "  --help        show this help and exit\n"
     "  --version     show the version and exit\n"
     "  --            end of options: every later argument is a value\n"
@@ -38,6 +41,7 @@ const std::string_view usage_text =
     "  --exact       the unrounded values instead of those the window shows\n"
     "  --svg FILE    write a plot of the bass and treble sweeps (rotations 0, 0.25,\n"
     "                0.5, 0.75, 1) as SVG to FILE instead (\"-\": standard output)\n"
+    "  --series S    the seven fixed parts at their nearest E12, E24 or E96 value\n"
     "quarvelline-calc netlist [OPTION]... VALUE\n"
     "prints the same network as a SPICE netlist (the same options); each pot is\n"
     "two resistors that follow the parameters \"treble\" and \"bass\".\n"
@@ -53,6 +57,7 @@ namespace {
 
 constexpr std::string_view version_line = "quarvelline-calc " QUARVELLINE_VERSION "\n";
 constexpr std::string_view separator_option = "--separator";
+constexpr std::string_view series_option = "--series";
 
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
@@ -85,8 +90,8 @@ std::optional<stream_error> write_text(std::string_view text, std::FILE* out) {
   return stream_error{stream_error::direction::write, errno};
 }
 
-std::optional<stream_error> write_answer(std::string_view input, char32_t separator, std::FILE* out) {
-  std::string line = answer_line(input, separator);
+std::optional<stream_error> write_answer(std::string_view input, const invocation& call, std::FILE* out) {
+  std::string line = answer_line(input, call.separator, call.series);
   line += '\n';
   return write_text(line, out);
 }
@@ -118,20 +123,51 @@ class line_reader {
   std::optional<int> error_;
 };
 
-std::optional<stream_error> answer_stream(std::FILE* in, std::FILE* out, char32_t separator) {
+std::optional<stream_error> answer_stream(const invocation& call, std::FILE* in, std::FILE* out) {
   line_reader reader(in);
   while (const std::optional<std::string_view> line = reader.next())
-    if (auto failure = write_answer(without_line_end(*line), separator, out)) return failure;
+    if (auto failure = write_answer(without_line_end(*line), call, out)) return failure;
   if (const std::optional<int> error = reader.error())
     return stream_error{stream_error::direction::read, *error};
   return std::nullopt;
 }
 
-std::optional<stream_error> answer_values(std::span<const std::string_view> values, char32_t separator,
-                                          std::FILE* out) {
-  for (const std::string_view value : values)
-    if (auto failure = write_answer(value, separator, out)) return failure;
+std::optional<stream_error> answer_values(const invocation& call, std::FILE* out) {
+  for (const std::string_view value : call.values)
+    if (auto failure = write_answer(value, call, out)) return failure;
   return std::nullopt;
+}
+
+// `name` alone or as "name=TEXT".
+bool is_option(std::string_view argument, std::string_view name) {
+  return argument == name || (argument.starts_with(name) && argument.substr(name.size()).starts_with('='));
+}
+
+// The text after "=", or else the next argument, which `i` then moves to;
+// nothing when there is none.
+std::optional<std::string_view> option_text(std::span<const std::string_view> arguments, std::size_t& i,
+                                            std::string_view name) {
+  const std::string_view argument = arguments[i];
+  if (argument != name) return argument.substr(name.size() + 1);
+  if (++i == arguments.size()) return std::nullopt;
+  return arguments[i];
+}
+
+// Each result and its standard value, tab-separated; nothing when a value
+// has none.
+std::optional<std::string> line_with_standard_values(const component_values& v, const display_texts& texts,
+                                                     char32_t separator, network::e_series series) {
+  const auto shown = network::shown_values(v);
+  if (!shown) return std::nullopt;
+  const std::string mark = utf8_encode(separator);
+  std::string line;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::optional<network::standard_value> standard = network::nearest_standard((*shown)[i], series);
+    if (!standard) return std::nullopt;
+    if (!line.empty()) line += '\t';
+    line += texts[i] + '\t' + network::standard_text(*standard, mark);
+  }
+  return line;
 }
 
 }  // namespace
@@ -150,16 +186,16 @@ parsed_arguments parse_arguments(std::span<const std::string_view> arguments, ch
     } else if (argument == "--help" || argument == "--version") {
       call.what = argument == "--help" ? invocation::action::help : invocation::action::version;
       return call;
-    } else if (argument == separator_option || argument.starts_with("--separator=")) {
-      std::string_view text;
-      if (argument == separator_option) {
-        if (++i == arguments.size()) return usage_error{"option '--separator' needs an argument"};
-        text = arguments[i];
-      } else {
-        text = argument.substr(separator_option.size() + 1);
-      }
-      chosen = separator_character(text);
-      if (!chosen) return usage_error{"invalid separator '" + printable(text) + "'"};
+    } else if (is_option(argument, separator_option)) {
+      const std::optional<std::string_view> text = option_text(arguments, i, separator_option);
+      if (!text) return missing_argument(separator_option);
+      chosen = separator_character(*text);
+      if (!chosen) return usage_error{"invalid separator '" + printable(*text) + "'"};
+    } else if (is_option(argument, series_option)) {
+      const std::optional<std::string_view> text = option_text(arguments, i, series_option);
+      if (!text) return missing_argument(series_option);
+      call.series = network::parse_e_series(*text);
+      if (!call.series) return invalid_value(series_option, *text);
     } else if (argument.starts_with("--") || argument.size() == 1) {
       return unknown_option(argument);
     } else {
@@ -171,6 +207,14 @@ parsed_arguments parse_arguments(std::span<const std::string_view> arguments, ch
   for (const std::string_view argument : undecided)
     if (!is_negative_fraction(argument, call.separator)) return unknown_option(argument);
   return call;
+}
+
+usage_error missing_argument(std::string_view option) {
+  return {"option '" + std::string(option) + "' needs an argument"};
+}
+
+usage_error invalid_value(std::string_view option, std::string_view text) {
+  return {"invalid value '" + printable(text) + "' for '" + std::string(option) + "'"};
 }
 
 std::optional<char32_t> separator_character(std::string_view text) {
@@ -213,11 +257,16 @@ std::string printable(std::string_view text) {
   return out;
 }
 
-std::string answer_line(std::string_view input, char32_t separator) {
+std::string answer_line(std::string_view input, char32_t separator, std::optional<network::e_series> series) {
   const tone_block_result result = compute_tone_block(input, separator);
   if (const auto* message = std::get_if<calc_message>(&result)) return std::string(message_text(*message));
   const std::optional<display_texts> texts = format_results(std::get<component_values>(result), separator);
   if (!texts) return std::string(message_text(calc_message::display_error));
+  if (series) {
+    const std::optional<std::string> line =
+        line_with_standard_values(std::get<component_values>(result), *texts, separator, *series);
+    return line.value_or(std::string(message_text(calc_message::display_error)));
+  }
   std::string line;
   for (const std::string& text : *texts) {
     if (!line.empty()) line += '\t';
@@ -238,8 +287,8 @@ std::optional<stream_error> run(const invocation& call, std::FILE* in, std::FILE
     case invocation::action::version: return write_text(version_line, out);
     case invocation::action::answer: break;
   }
-  if (call.values.empty()) return answer_stream(in, out, call.separator);
-  return answer_values(call.values, call.separator, out);
+  if (call.values.empty()) return answer_stream(call, in, out);
+  return answer_values(call, out);
 }
 
 std::optional<stream_error> close_output(std::FILE* out) {

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "standard_values.h"
+
 namespace quarvelline::cli {
 
 inline constexpr std::string_view program_name = "quarvelline-calc";
@@ -28,12 +30,20 @@ struct invocation {
   char32_t separator = U'.';
   // Views into the arguments, answered in order; none: standard input is read.
   std::vector<std::string_view> values;
+  // Each result followed by its nearest value in this series.
+  std::optional<network::e_series> series;
 };
 
 // The reason the arguments make no sense, shown after the program name.
 struct usage_error {
   std::string message;
 };
+
+// The usage errors of an option that takes a value.
+//   missing_argument("--law")   -> "option '--law' needs an argument"
+//   invalid_value("--law", "Г") -> "invalid value 'Г' for '--law'"
+usage_error missing_argument(std::string_view option);
+usage_error invalid_value(std::string_view option, std::string_view text);
 
 using parsed_arguments = std::variant<invocation, usage_error>;
 
@@ -43,6 +53,8 @@ using parsed_arguments = std::variant<invocation, usage_error>;
 //   {"--separator", ",", "-1,5", "2"}, U'.' -> answer {U',', {"-1,5", "2"}}
 //   {"--separator=5"}, U'.'                 -> error "invalid separator '5'"
 //   {"-x"}, U'.'                            -> error "unknown option '-x'"
+//   {"--series=E12", "120"}, U'.'           -> answer {U'.', {"120"}, E12}
+//   {"--series", "E7"}, U'.'                -> error "invalid value 'E7' for '--series'"
 parsed_arguments parse_arguments(std::span<const std::string_view> arguments, char32_t default_separator);
 
 // The character `text` holds when it can serve as decimal separator: exactly
@@ -69,8 +81,11 @@ char32_t locale_decimal_separator();
 std::string printable(std::string_view text);
 
 // The answer to one input text, without a line break: the message, or the
-// seven display texts (C1 C2 C3 C4 R2 R4 R5) separated by tabs.
-std::string answer_line(std::string_view input, char32_t separator);
+// seven display texts (C1 C2 C3 C4 R2 R4 R5) separated by tabs, with a series
+// each followed by the nearest standard value of the value shown.
+//   answer_line("120", U'.', E12) -> "833\t820\t0.0125\t0.012\t...\t7.2\t6.8"
+std::string answer_line(std::string_view input, char32_t separator,
+                        std::optional<network::e_series> series = std::nullopt);
 
 // One line as read, without its end: "\n" and one "\r" before it.
 std::string_view without_line_end(std::string_view line);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -50,15 +51,11 @@ std::optional<double> read_number(std::string_view text, char32_t separator) {
 
 using setter = std::function<std::optional<usage_error>(response_request&, std::string_view)>;
 
-std::optional<usage_error> bad_value(std::string_view option, std::string_view text) {
-  return usage_error{"invalid value '" + printable(text) + "' for '" + std::string(option) + "'"};
-}
-
 // Sets a number of the request, read with the separator the options chose.
 setter number_option(std::string_view option, void (*store)(response_request&, double)) {
   return [option, store](response_request& r, std::string_view text) -> std::optional<usage_error> {
     const std::optional<double> x = read_number(text, r.separator);
-    if (!x) return bad_value(option, text);
+    if (!x) return invalid_value(option, text);
     store(r, *x);
     return std::nullopt;
   };
@@ -75,26 +72,32 @@ std::optional<usage_error> set_law(response_request& r, std::string_view text) {
       r.controls.law = l.law;
       return std::nullopt;
     }
-  return bad_value("--law", text);
+  return invalid_value("--law", text);
+}
+
+std::optional<usage_error> set_series(response_request& r, std::string_view text) {
+  r.series = network::parse_e_series(text);
+  if (!r.series) return invalid_value("--series", text);
+  return std::nullopt;
 }
 
 std::optional<usage_error> set_points(response_request& r, std::string_view text) {
   int n = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
   if (ec != std::errc{} || end != text.data() + text.size() || n < 1 || n > 1000)
-    return bad_value("--points", text);
+    return invalid_value("--points", text);
   r.per_decade = n;
   return std::nullopt;
 }
 
 std::optional<usage_error> set_svg_file(response_request& r, std::string_view text) {
-  if (text.empty()) return bad_value("--svg", text);
+  if (text.empty()) return invalid_value("--svg", text);
   r.svg_file = text;
   return std::nullopt;
 }
 
-const std::array<option, 7>& options_with_value() {
-  static const std::array<option, 7> table = {{
+std::span<const option> options_with_value() {
+  static const auto table = std::to_array<option>({
       {"--treble", number_option("--treble", [](response_request& r, double x) { r.controls.treble = x; })},
       {"--bass", number_option("--bass", [](response_request& r, double x) { r.controls.bass = x; })},
       {"--source-ohms",
@@ -104,7 +107,8 @@ const std::array<option, 7>& options_with_value() {
       {"--law", set_law},
       {"--points", set_points},
       {"--svg", set_svg_file},
-  }};
+      {"--series", set_series},
+  });
   return table;
 }
 
@@ -149,7 +153,7 @@ parsed_response parse_response_arguments(std::span<const std::string_view> argum
     } else if (++i < arguments.size()) {
       text = arguments[i];
     } else {
-      return usage_error{"option '" + std::string(name) + "' needs an argument"};
+      return missing_argument(name);
     }
     if (o != nullptr) {
       settings.emplace_back(o, text);
@@ -177,7 +181,8 @@ std::variant<network::part_values, usage_error> values_of(const response_request
   if (const auto* message = std::get_if<calc_message>(&checked))
     return usage_error{std::string(message_text(*message))};
   const float R = to_single(*text_to_extended(request.value, request.separator));
-  const std::optional<network::part_values> values = network::values_for(R, request.exact);
+  std::optional<network::part_values> values = network::values_for(R, request.exact);
+  if (values && request.series) values = network::with_standard_values(*values, *request.series);
   if (!values) return usage_error{std::string(message_text(calc_message::display_error))};
   return *values;
 }

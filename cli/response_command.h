@@ -23,7 +23,8 @@ struct response_request {
   char32_t separator = U'.';
   network::controls controls;
   int per_decade = 10;
-  bool exact = false;  // the unrounded singles instead of the shown values
+  bool exact = false;                       // the unrounded singles instead of the shown values
+  std::optional<network::e_series> series;  // the fixed parts at their standard values
   // Where the plot goes instead of the CSV ("-": standard output).
   std::optional<std::string_view> svg_file;
 };

@@ -100,6 +100,17 @@ part_values si_values(float R_kohm, const component_values& v) {
   return out;
 }
 
+std::optional<std::array<double, result_field_count>> shown_values(const component_values& v) {
+  const std::optional<display_texts> texts = format_results(v, U'.');
+  if (!texts) return std::nullopt;
+  std::array<double, result_field_count> shown{};
+  for (std::size_t i = 0; i < result_field_count; ++i) {
+    const result_field f = all_result_fields[i];
+    shown[i] = read_number((*texts)[i]).value_or(static_cast<double>(v[f]));
+  }
+  return shown;
+}
+
 std::optional<part_values> values_for(float R_kohm, bool exact) {
   if (!(R_kohm >= 0.1f && R_kohm <= 15000.0f)) return std::nullopt;
   const tone_block_result computed = compute_components(R_kohm);
@@ -107,12 +118,20 @@ std::optional<part_values> values_for(float R_kohm, bool exact) {
   if (v == nullptr) return std::nullopt;
   part_values out = si_values(R_kohm, *v);
   if (exact) return out;
-  const std::optional<display_texts> texts = format_results(*v, U'.');
-  if (!texts) return std::nullopt;
+  const std::optional<std::array<double, result_field_count>> shown = shown_values(*v);
+  if (!shown) return std::nullopt;
   out.pot_ohms = typed_value(R_kohm) * 1e3;
-  for (std::size_t i = 0; i < result_field_count; ++i) {
-    if (const std::optional<double> shown = read_number((*texts)[i]))
-      out.fixed[i] = *shown * unit_scale(all_result_fields[i]);
+  for (std::size_t i = 0; i < result_field_count; ++i)
+    out.fixed[i] = (*shown)[i] * unit_scale(all_result_fields[i]);
+  return out;
+}
+
+std::optional<part_values> with_standard_values(const part_values& v, e_series series) {
+  part_values out = v;
+  for (double& x : out.fixed) {
+    const std::optional<standard_value> standard = nearest_standard(x, series);
+    if (!standard) return std::nullopt;
+    x = standard->value();
   }
   return out;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "standard_values.h"
 #include "tone_block.h"
 
 namespace quarvelline::network {
@@ -72,11 +73,20 @@ struct part_values {
 // converted to ohms and farads.
 part_values si_values(float R_kohm, const component_values& v);
 
+// The seven values as the window shows them (C1 in pF, C2..C4 in uF, R2, R4,
+// R5 in kOhm), its display texts read back; a capacitor shown as "less than"
+// keeps its unrounded value. Nothing when a value cannot be shown.
+std::optional<std::array<double, result_field_count>> shown_values(const component_values& v);
+
 // The values for R as the window shows them (its display texts read back, R
 // as the shortest decimal of the single), or with `exact` the unrounded
 // singles; nothing when R is not accepted. A capacitor shown as "less than"
 // keeps its unrounded value.
 std::optional<part_values> values_for(float R_kohm, bool exact);
+
+// The seven fixed parts at their nearest values in the series; the pots keep
+// theirs. Nothing when a part has no standard value.
+std::optional<part_values> with_standard_values(const part_values& v, e_series series);
 
 // The pot's law: the share of its resistance between the wiper and the end
 // it sits at in position 0, for a rotation p in 0..1. Each law reaches 0 at

@@ -128,8 +128,88 @@ INSTANTIATE_TEST_SUITE_P(
                        {"--separator", "\xC0\x80"},
                        U',',
                        "invalid separator '\\xC0\\x80'"},
-        arguments_case{"control_in_option_quoted", {"--a\tb\n"}, U',', "unknown option '--a\\x09b\\x0A'"}),
+        arguments_case{"control_in_option_quoted", {"--a\tb\n"}, U',', "unknown option '--a\\x09b\\x0A'"},
+        arguments_case{
+            "unknown_series", {"--series", "E7", "120"}, U',', "invalid value 'E7' for '--series'"},
+        arguments_case{"empty_joined_series", {"--series="}, U',', "invalid value '' for '--series'"},
+        arguments_case{"missing_series", {"120", "--series"}, U',', "option '--series' needs an argument"},
+        arguments_case{"series_prefix_is_not_series", {"--seriesE12"}, U',', "unknown option '--seriesE12'"}),
     row_name);
+
+// ---------------------------------------------------------------------------
+// Standard values beside the results.
+
+using quarvelline::network::e_series;
+
+struct series_case {
+  const char* name;
+  std::vector<std::string_view> arguments;
+  std::optional<e_series> series;
+  std::vector<std::string_view> values;
+};
+
+void PrintTo(const series_case& c, std::ostream* out) { *out << c.name; }
+
+class SeriesOption : public testing::TestWithParam<series_case> {};
+
+TEST_P(SeriesOption, ChoosesTheSeries) {
+  const parsed_arguments parsed = parse_arguments(GetParam().arguments, U'.');
+  ASSERT_TRUE(std::holds_alternative<invocation>(parsed)) << std::get<usage_error>(parsed).message;
+  EXPECT_EQ(std::get<invocation>(parsed).series, GetParam().series);
+  EXPECT_EQ(std::get<invocation>(parsed).values, GetParam().values);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, SeriesOption,
+    testing::Values(
+        series_case{"none_without_the_option", {"120"}, std::nullopt, {"120"}},
+        series_case{"separate_argument", {"--series", "E12", "120"}, e_series::e12, {"120"}},
+        series_case{"joined_lower_case", {"--series=e24", "120"}, e_series::e24, {"120"}},
+        series_case{"after_the_values", {"120", "10", "--series", "E96"}, e_series::e96, {"120", "10"}},
+        series_case{"last_wins", {"--series", "E12", "--series=E96"}, e_series::e96, {}},
+        series_case{"value_after_double_dash", {"--", "--series", "E12"}, std::nullopt, {"--series", "E12"}}),
+    row_name);
+
+struct series_line_case {
+  const char* name;
+  std::string_view input;
+  char32_t separator;
+  e_series series;
+  std::string_view line;
+};
+
+void PrintTo(const series_line_case& c, std::ostream* out) { *out << c.name; }
+
+class AnswerWithSeries : public testing::TestWithParam<series_line_case> {};
+
+TEST_P(AnswerWithSeries, FollowsEachShownValueWithItsStandardValue) {
+  EXPECT_EQ(answer_line(GetParam().input, GetParam().separator, GetParam().series), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AnswerWithSeries,
+    testing::Values(
+        series_line_case{"e12", "120", U'.', e_series::e12,
+                         "833\t820\t0.0125\t0.012\t0.0183\t0.018\t0.183\t0.18\t12.0\t12\t1.2\t1.2\t7.2\t6.8"},
+        series_line_case{"e24_with_comma", "120", U',', e_series::e24,
+                         "833\t820\t0,0125\t0,013\t0,0183\t0,018\t0,183\t0,18\t12,0\t12\t1,2\t1,2\t7,2\t7,5"},
+        series_line_case{
+            "e96", "120", U'.', e_series::e96,
+            "833\t825\t0.0125\t0.0124\t0.0183\t0.0182\t0.183\t0.182\t12.0\t12.1\t1.2\t1.21\t7.2\t7.15"},
+        // C2 is just below 0.0001 uF, which the unrounded value rounds to.
+        series_line_case{
+            "less_than_takes_the_unrounded_value", "15000", U'.', e_series::e12,
+            "7\t6.8\tменее "
+            "0,0001\t0.0001\t0.000147\t0.00015\t0.0015\t0.0015\t1500.0\t1500\t150\t150\t900\t820"}),
+    row_name);
+
+TEST(AnswerWithSeries, LeavesMessagesAsTheyAre) {
+  for (const std::string_view input : {"-1", "abc", "0", "", "20000"}) {
+    const std::string line = answer_line(input, U'.', e_series::e12);
+    EXPECT_EQ(line, answer_line(input, U'.')) << input;
+    EXPECT_EQ(line.find('\t'), std::string::npos) << input;
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Separators, from an argument or from the locale.
@@ -235,7 +315,9 @@ std::optional<std::string> output_for(std::string_view content, char32_t separat
   char* buffer = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&buffer, &size);
-  const bool ran = out != nullptr && !run(invocation{action::answer, separator, {}}, in, out).has_value();
+  invocation call;
+  call.separator = separator;
+  const bool ran = out != nullptr && !run(call, in, out).has_value();
   const bool closed = out != nullptr && std::fclose(out) == 0;
   std::fclose(in);
   std::optional<std::string> output;

@@ -60,6 +60,24 @@ expect separator_from_russian_locale 0 "$answer_10_comma"$'\n'"$not_a_number" ''
 expect separator_option_beats_locale 0 "$answer_10_point" '' \
   'LOCPATH=$tmp LC_ALL=ru_RU.UTF-8 "$calc" --separator . 10.0'
 
+# Standard values: each result followed by the nearest member of the series.
+expect series_e12 0 $'833\t820\t0.0125\t0.012\t0.0183\t0.018\t0.183\t0.18\t12.0\t12\t1.2\t1.2\t7.2\t6.8' '' \
+  '"$calc" --series E12 --separator . 120'
+expect series_joined_lower_case_with_comma 0 $'833\t820\t0,0125\t0,013\t0,0183\t0,018\t0,183\t0,18\t12,0\t12\t1,2\t1,2\t7,2\t7,5' '' \
+  '"$calc" --series=e24 --separator , 120'
+expect series_on_standard_input 0 $'833\t825\t'*$'\t7.2\t7.15' '' 'echo 120 | "$calc" --separator . --series E96'
+expect series_leaves_messages 0 "$not_a_number"$'\n'"$negative" '' '"$calc" --series E12 abc -1'
+expect series_unknown 2 '' "quarvelline-calc: invalid value 'E7' for '--series'"$'\n'"$usage" '"$calc" --series E7 120'
+expect response_series_changes_the_curve 0 'differ' '' \
+  'cmp -s <("$calc" response --series E12 120) <("$calc" response 120) || echo differ'
+expect response_series_joined_is_the_same 0 'same' '' \
+  'cmp <("$calc" response --series=e12 120) <("$calc" response --series E12 120) && echo same'
+expect netlist_series_parts 0 '*'$'\n''C1 in treble_top 8.2e-10'$'\n''C2 treble_bottom 0 1.2e-08'$'\n''*'$'\n''R5 bass_wiper out 6800'$'\n''*' '' \
+  '"$calc" netlist --series E12 120'
+expect netlist_series_keeps_the_pots 0 '*.param pot=120000'$'\n''*' '' '"$calc" netlist --series E96 120'
+expect response_series_unknown 2 '' "quarvelline-calc: invalid value 'E6' for '--series'"$'\n'"$usage" \
+  '"$calc" response --series E6 120'
+
 # Frequency response: CSV, one row per point; the group letters name the laws.
 expect response_points_per_decade 0 'frequency_hz,gain_db,phase_deg'$'\n''20,'*$'\n''200,'*$'\n''2000,'*$'\n''20000,'* '' \
   '"$calc" response --points 1 120'

@@ -9,3 +9,8 @@ target_compile_definitions(network_tests PRIVATE QUARVELLINE_NGSPICE="${QUARVELL
 gtest_discover_tests(network_tests DISCOVERY_MODE PRE_TEST)
 add_test(NAME documented_examples_are_the_tools_output
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/doc_examples.sh $<TARGET_FILE:quarvelline-calc> ${PROJECT_SOURCE_DIR})
+
+# The standard values of the parts: the series' tables, the nearest member and its text.
+add_executable(standard_values_tests ${CMAKE_CURRENT_LIST_DIR}/standard_values_test.cpp)
+target_link_libraries(standard_values_tests PRIVATE quarvelline_network GTest::gtest_main)
+gtest_discover_tests(standard_values_tests DISCOVERY_MODE PRE_TEST)

@@ -65,7 +65,9 @@ std::string output_for(std::string_view content, char32_t separator) {
   std::size_t size = 0;
   std::FILE* out = open_memstream(&buffer, &size);
   require(in != nullptr && out != nullptr);
-  require(!cli::run(cli::invocation{cli::invocation::action::answer, separator, {}}, in, out).has_value());
+  cli::invocation call;
+  call.separator = separator;
+  require(!cli::run(call, in, out).has_value());
   require(std::fclose(out) == 0 && std::fclose(in) == 0);
   std::string output(buffer, size);
   std::free(buffer);

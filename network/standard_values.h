@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+// The standard values of the E12, E24 and E96 series, the parts one can buy:
+// the nearest one to a computed value, and its text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quarvelline::network {
+
+enum class e_series : std::uint8_t { e12, e24, e96 };
+
+// The series' members in one decade as integers, ascending: E12 and E24 as
+// two digits (10 ... 82, 10 ... 91), E96 as three (100 ... 976). The tables
+// of IEC 60063, whose E12 and E24 keep the historic values (27, 33, 47 ...)
+// rather than the rounded powers of the tenth root.
+std::span<const int> series_mantissas(e_series series);
+
+// The series a name means: "E12", "E24", "E96", also in lower case.
+//   parse_e_series("E24") -> e24
+//   parse_e_series("e96") -> e96
+//   parse_e_series("E7")  -> nothing
+std::optional<e_series> parse_e_series(std::string_view name);
+
+// mantissa * 10^exponent, the mantissa a member of its series' table.
+struct standard_value {
+  int mantissa = 0;
+  int exponent = 0;
+
+  // The double nearest to the value.
+  double value() const;
+  friend bool operator==(const standard_value&, const standard_value&) = default;
+};
+
+// The member of the series, in any decade, nearest to `value` on a log scale:
+// the boundary between neighbours a < b is sqrt(a * b) computed in doubles
+// from their value()s, and a value on it goes up to b. Nothing for a value
+// that is not a finite number from 1e-150 to 1e150 (0, negative, NaN,
+// infinite), where the product of two neighbours leaves the normal range.
+//   nearest_standard(833, e12)     -> {82, 1}    820
+//   nearest_standard(0.0125, e12)  -> {12, -3}   0.012
+//   nearest_standard(0.0125, e96)  -> {124, -4}  0.0124
+//   nearest_standard(7.2, e12)     -> {68, -1}   6.8 (boundary 7.467)
+//   nearest_standard(9.6, e12)     -> {10, 0}    10 (boundary 9.055)
+//   nearest_standard(0, e12)       -> nothing
+std::optional<standard_value> nearest_standard(double value, e_series series);
+
+// The value as the shortest exact decimal, without exponent, with
+// `separator` (UTF-8) before the fraction.
+//   standard_text({82, 1}, ".")   -> "820"
+//   standard_text({12, -3}, ",")  -> "0,012"
+//   standard_text({100, -2}, ".") -> "1"
+//   standard_text({124, -4}, ".") -> "0.0124"
+std::string standard_text(standard_value v, std::string_view separator);
+
+}  // namespace quarvelline::network

@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: MIT
+// The standard values: the tables against the series' own shape, known
+// values and the boundaries between neighbours, the texts, and the network
+// with its parts at standard values.
+#include "standard_values.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "network.h"
+
+namespace {
+
+namespace qn = quarvelline::network;
+using qn::e_series;
+using qn::standard_value;
+
+template <class Row>
+std::string row_name(const testing::TestParamInfo<Row>& info) {
+  return info.param.name;
+}
+
+constexpr e_series all_series[] = {e_series::e12, e_series::e24, e_series::e96};
+
+// Decades where the program's values live (pF to kOhm in SI) and far beyond.
+constexpr int exponents[] = {-140, -13, -9, -4, -2, 0, 1, 3, 5, 140};
+
+// Every member of the series from the decade of `exponent` through the next
+// one, ascending, with the first member after them.
+std::vector<standard_value> two_decades(e_series series, int exponent) {
+  const auto mantissas = qn::series_mantissas(series);
+  std::vector<standard_value> members;
+  for (int e = exponent; e < exponent + 2; ++e)
+    for (const int m : mantissas) members.push_back({m, e});
+  members.push_back({mantissas.front(), exponent + 2});
+  return members;
+}
+
+}  // namespace
+
+namespace quarvelline::network {
+void PrintTo(const standard_value& v, std::ostream* out) { *out << v.mantissa << "e" << v.exponent; }
+}  // namespace quarvelline::network
+
+namespace {
+
+// ---- The tables ----
+
+struct table_case {
+  const char* name;
+  e_series series;
+  std::size_t size;
+  int first;           // 10 ... or 100 ...
+  double ratio_slack;  // how far a neighbour ratio may stray from 10^(1/size)
+};
+
+class series_table : public testing::TestWithParam<table_case> {};
+
+TEST_P(series_table, HasTheSizeAndOneDecadeAscending) {
+  const auto m = qn::series_mantissas(GetParam().series);
+  ASSERT_EQ(m.size(), GetParam().size);
+  EXPECT_EQ(m.front(), GetParam().first);
+  EXPECT_LT(m.back(), 10 * GetParam().first);
+  EXPECT_TRUE(std::ranges::adjacent_find(m, std::greater_equal<>()) == m.end()) << "not strictly ascending";
+}
+
+TEST_P(series_table, NeighboursStandTheSeriesStepApart) {
+  const auto m = qn::series_mantissas(GetParam().series);
+  const double step = std::pow(10.0, 1.0 / static_cast<double>(m.size()));
+  for (std::size_t i = 0; i < m.size(); ++i) {
+    const double next = i + 1 < m.size() ? m[i + 1] : 10.0 * m.front();
+    EXPECT_NEAR(next / m[i] / step, 1.0, GetParam().ratio_slack) << m[i] << " to " << next;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, series_table,
+                         testing::Values(table_case{"e12", e_series::e12, 12, 10, 0.04},
+                                         table_case{"e24", e_series::e24, 24, 10, 0.05},
+                                         table_case{"e96", e_series::e96, 96, 100, 0.007}),
+                         row_name<table_case>);
+
+TEST(series_tables, E12IsEveryOtherMemberOfE24) {
+  const auto e12 = qn::series_mantissas(e_series::e12);
+  const auto e24 = qn::series_mantissas(e_series::e24);
+  ASSERT_EQ(e24.size(), 2 * e12.size());
+  for (std::size_t i = 0; i < e12.size(); ++i) EXPECT_EQ(e12[i], e24[2 * i]) << "member " << i;
+}
+
+// ---- Names ----
+
+struct name_case {
+  const char* name;
+  std::string_view text;
+  std::optional<e_series> series;
+};
+
+class series_name : public testing::TestWithParam<name_case> {};
+
+TEST_P(series_name, ParsesTheSeriesOrNothing) {
+  EXPECT_EQ(qn::parse_e_series(GetParam().text), GetParam().series);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, series_name,
+    testing::Values(name_case{"E12", "E12", e_series::e12}, name_case{"E24", "E24", e_series::e24},
+                    name_case{"E96", "E96", e_series::e96}, name_case{"e12", "e12", e_series::e12},
+                    name_case{"e24", "e24", e_series::e24}, name_case{"e96", "e96", e_series::e96},
+                    name_case{"unknown_series", "E7", std::nullopt}, name_case{"empty", "", std::nullopt},
+                    name_case{"number_only", "12", std::nullopt},
+                    name_case{"trailing_space", "E12 ", std::nullopt},
+                    name_case{"trailing_letter", "E12x", std::nullopt},
+                    name_case{"leading_zero", "E012", std::nullopt}),
+    row_name<name_case>);
+
+// ---- Known values ----
+
+struct nearest_case {
+  const char* name;
+  double value;
+  e_series series;
+  std::optional<standard_value> nearest;
+};
+
+class nearest_standard : public testing::TestWithParam<nearest_case> {};
+
+TEST_P(nearest_standard, IsTheKnownMember) {
+  EXPECT_EQ(qn::nearest_standard(GetParam().value, GetParam().series), GetParam().nearest);
+}
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Known, nearest_standard,
+    testing::Values(
+        nearest_case{"c1_833_pf_e12", 833, e_series::e12, standard_value{82, 1}},
+        nearest_case{"c1_833_pf_e24", 833, e_series::e24, standard_value{82, 1}},
+        nearest_case{"c1_833_pf_e96", 833, e_series::e96, standard_value{825, 0}},
+        nearest_case{"c2_0_0125_uf_e12", 0.0125, e_series::e12, standard_value{12, -3}},
+        nearest_case{"c2_0_0125_uf_e24", 0.0125, e_series::e24, standard_value{13, -3}},
+        nearest_case{"c2_0_0125_uf_e96", 0.0125, e_series::e96, standard_value{124, -4}},
+        nearest_case{"r5_7_2_e12", 7.2, e_series::e12, standard_value{68, -1}},
+        nearest_case{"r5_7_2_e24", 7.2, e_series::e24, standard_value{75, -1}},
+        nearest_case{"r5_7_2_e96", 7.2, e_series::e96, standard_value{715, -2}},
+        nearest_case{"below_6_8_to_8_2_boundary", 7.46, e_series::e12, standard_value{68, -1}},
+        nearest_case{"above_6_8_to_8_2_boundary", 7.47, e_series::e12, standard_value{82, -1}},
+        nearest_case{"up_into_next_decade", 9.6, e_series::e12, standard_value{10, 0}},
+        nearest_case{"below_the_decade_boundary", 9.0, e_series::e12, standard_value{82, -1}},
+        nearest_case{"down_into_previous_decade", 0.98, e_series::e96, standard_value{976, -3}},
+        nearest_case{"e96_up_into_next_decade", 0.99, e_series::e96, standard_value{100, -2}},
+        nearest_case{"e24_91_from_below_ten", 9.4, e_series::e24, standard_value{91, -1}},
+        nearest_case{"power_of_ten", 1000, e_series::e96, standard_value{100, 1}},
+        nearest_case{"kilohms_1499_9_e12", 1499.9, e_series::e12, standard_value{15, 2}},
+        nearest_case{"far_below", 4.7e-150, e_series::e12, standard_value{47, -151}},
+        nearest_case{"far_above", 3.3e149, e_series::e24, standard_value{33, 148}},
+        nearest_case{"zero", 0, e_series::e12, std::nullopt},
+        nearest_case{"negative", -833, e_series::e12, std::nullopt},
+        nearest_case{"nan", std::numeric_limits<double>::quiet_NaN(), e_series::e12, std::nullopt},
+        nearest_case{"infinity", infinity, e_series::e24, std::nullopt},
+        nearest_case{"minus_infinity", -infinity, e_series::e24, std::nullopt},
+        nearest_case{"below_the_range", 1e-151, e_series::e96, std::nullopt},
+        nearest_case{"above_the_range", 1e151, e_series::e96, std::nullopt},
+        nearest_case{"subnormal", std::numeric_limits<double>::denorm_min(), e_series::e12, std::nullopt}),
+    row_name<nearest_case>);
+
+// ---- Every member and every boundary ----
+
+class series_members : public testing::TestWithParam<e_series> {};
+
+TEST_P(series_members, MapToThemselves) {
+  for (const int exponent : exponents)
+    for (const standard_value& v : two_decades(GetParam(), exponent))
+      EXPECT_EQ(qn::nearest_standard(v.value(), GetParam()), v) << v.value();
+}
+
+TEST_P(series_members, SplitAtTheGeometricMeanOfNeighboursAndGoUpOnIt) {
+  for (const int exponent : exponents) {
+    const std::vector<standard_value> members = two_decades(GetParam(), exponent);
+    for (std::size_t i = 0; i + 1 < members.size(); ++i) {
+      const standard_value a = members[i], b = members[i + 1];
+      const double boundary = std::sqrt(a.value() * b.value());
+      EXPECT_EQ(qn::nearest_standard(std::nextafter(boundary, 0.0), GetParam()), a) << boundary;
+      EXPECT_EQ(qn::nearest_standard(boundary, GetParam()), b) << boundary;
+      EXPECT_EQ(qn::nearest_standard(std::nextafter(boundary, infinity), GetParam()), b) << boundary;
+    }
+  }
+}
+
+// The text has no float noise: it reads back as the member's double.
+TEST_P(series_members, WriteAsTextsThatReadBackExactly) {
+  for (const int exponent : {-13, -9, -4, -2, 0, 3, 5})
+    for (const standard_value& v : two_decades(GetParam(), exponent)) {
+      const std::string text = qn::standard_text(v, ".");
+      double read = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), read);
+      ASSERT_TRUE(ec == std::errc{} && end == text.data() + text.size()) << text;
+      EXPECT_EQ(read, v.value()) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Series, series_members, testing::ValuesIn(all_series), [](const testing::TestParamInfo<e_series>& info) {
+      return std::string(info.param == e_series::e12 ? "e12" : info.param == e_series::e24 ? "e24" : "e96");
+    });
+
+// ---- Texts ----
+
+struct text_case {
+  const char* name;
+  standard_value value;
+  std::string_view separator;
+  std::string_view text;
+};
+
+class standard_text : public testing::TestWithParam<text_case> {};
+
+TEST_P(standard_text, IsTheShortestDecimal) {
+  EXPECT_EQ(qn::standard_text(GetParam().value, GetParam().separator), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, standard_text,
+                         testing::Values(text_case{"trailing_zero", {82, 1}, ".", "820"},
+                                         text_case{"fraction_with_leading_zeros", {12, -3}, ".", "0.012"},
+                                         text_case{"comma", {12, -3}, ",", "0,012"},
+                                         text_case{"multibyte_separator", {68, -1}, "\u066B", "6\u066B8"},
+                                         text_case{"one_decimal", {12, -1}, ".", "1.2"},
+                                         text_case{"integer", {12, 0}, ".", "12"},
+                                         text_case{"three_digits_fraction", {124, -4}, ".", "0.0124"},
+                                         text_case{"zeros_after_the_point_dropped", {100, -2}, ".", "1"},
+                                         text_case{"one_zero_dropped", {150, -3}, ".", "0.15"},
+                                         text_case{"two_digit_one", {10, -1}, ".", "1"},
+                                         text_case{"small", {47, -13}, ".", "0.0000000000047"},
+                                         text_case{"large", {976, 5}, ".", "97600000"}),
+                         row_name<text_case>);
+
+// ---- The network at standard values ----
+
+TEST(network_at_standard_values, FixedPartsTakeTheNearestOfTheShownValuesAndPotsKeepR) {
+  const std::optional<qn::part_values> shown = qn::values_for(120.0f, false);
+  ASSERT_TRUE(shown.has_value());
+  const std::optional<qn::part_values> standard = qn::with_standard_values(*shown, e_series::e12);
+  ASSERT_TRUE(standard.has_value());
+  EXPECT_EQ(standard->pot_ohms, 120e3);
+  // 833 pF, 0.0125, 0.0183, 0.183 uF, 12.0, 1.2, 7.2 kOhm as E12 parts.
+  const std::array<double, 7> expected = {820e-12, 0.012e-6, 0.018e-6, 0.18e-6, 12e3, 1.2e3, 6.8e3};
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_DOUBLE_EQ(standard->fixed[i], expected[i]) << qn::fixed_parts[i].name;
+}
+
+}  // namespace
