@@ -203,10 +203,18 @@ command_output netlist_of(const network::part_values& values, const response_req
   return network::spice_netlist(values, request.controls, request.per_decade);
 }
 
+// Said in the plot's title when the parts are not the values the window shows.
+std::string parts_note(const response_request& request) {
+  if (request.series) return "номиналы ряда " + std::string(network::series_name(*request.series));
+  if (request.exact) return "номиналы без округления";
+  return {};
+}
+
 command_output svg_of(const network::part_values& values, const response_request& request) {
   const std::string separator = utf8_encode(request.separator);
+  const std::string parts = parts_note(request);
   return plot::svg_document(
-      plot::response_figure(values, request.controls, request.per_decade, {request.value, separator}));
+      plot::response_figure(values, request.controls, request.per_decade, {request.value, separator, parts}));
 }
 
 command_output output_of(const response_request& request,

@@ -21,12 +21,12 @@ constexpr std::array<int, 96> e96 = {
     422, 432, 442, 453, 464, 475, 487, 499, 511, 523, 536, 549, 562, 576, 590, 604, 619, 634, 649, 665,
     681, 698, 715, 732, 750, 768, 787, 806, 825, 845, 866, 887, 909, 931, 953, 976};
 
-struct series_name {
+struct series_name_pair {
   std::string_view upper, lower;
   e_series series;
 };
 
-constexpr std::array<series_name, 3> series_names = {{
+constexpr std::array<series_name_pair, 3> series_names = {{
     {"E12", "e12", e_series::e12},
     {"E24", "e24", e_series::e24},
     {"E96", "e96", e_series::e96},
@@ -69,9 +69,15 @@ std::span<const int> series_mantissas(e_series series) {
 }
 
 std::optional<e_series> parse_e_series(std::string_view name) {
-  for (const series_name& s : series_names)
+  for (const series_name_pair& s : series_names)
     if (name == s.upper || name == s.lower) return s.series;
   return std::nullopt;
+}
+
+std::string_view series_name(e_series series) {
+  for (const series_name_pair& s : series_names)
+    if (s.series == series) return s.upper;
+  return {};
 }
 
 double standard_value::value() const {

@@ -25,6 +25,9 @@ std::span<const int> series_mantissas(e_series series);
 //   parse_e_series("E7")  -> nothing
 std::optional<e_series> parse_e_series(std::string_view name);
 
+// The series' name: series_name(e24) -> "E24".
+std::string_view series_name(e_series series);
+
 // mantissa * 10^exponent, the mantissa a member of its series' table.
 struct standard_value {
   int mantissa = 0;

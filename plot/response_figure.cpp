@@ -31,10 +31,11 @@ std::string_view law_text(network::pot_law law) {
   return {};
 }
 
-std::string conditions_line(const network::controls& c, std::string_view separator) {
+std::string conditions_line(const network::controls& c, std::string_view separator, std::string_view parts) {
   std::string line = "Закон регуляторов: " + std::string(law_text(c.law)) + "; источник: ";
   line += decimal_text(c.source_ohms, separator) + " Ом; ";
   line += c.load_ohms ? "нагрузка: " + decimal_text(*c.load_ohms, separator) + " Ом" : "без нагрузки";
+  if (!parts.empty()) line.append("; ").append(parts);
   return line;
 }
 
@@ -67,7 +68,7 @@ figure response_figure(const network::part_values& values, const network::contro
   figure f;
   f.separator = std::string(description.separator);
   f.title_lines = {"АЧХ регулятора тембра: R1 = R3 = " + std::string(description.r_text) + " кОм",
-                   conditions_line(held, description.separator)};
+                   conditions_line(held, description.separator, description.parts)};
   for (std::size_t i = 0; i < swept_controls.size(); ++i)
     f.panels[i] = sweep(values, held, swept_controls[i], frequencies, description.separator);
   return f;

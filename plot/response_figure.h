@@ -18,6 +18,7 @@ inline constexpr std::array<double, 5> swept_positions = {0, 0.25, 0.5, 0.75, 1}
 struct response_description {
   std::string_view r_text;     // R in kOhm as the user wrote it
   std::string_view separator;  // for every number shown
+  std::string_view parts;      // where the parts' values come from, when not the window's
 };
 
 // Curves with `per_decade` points a decade from 20 Hz to 20 kHz; the held

@@ -124,6 +124,8 @@ expect response_svg_refused_value_writes_nothing 2 'absent' "quarvelline-calc: �
   'cd "$tmp" && "$calc" response --svg refused.svg 0; s=$?; [[ -e refused.svg ]] || echo absent; exit $s'
 expect response_svg_empty_name 2 '' "quarvelline-calc: invalid value '' for '--svg'"$'\n'"$usage" \
   '"$calc" response --svg= 100'
+expect response_svg_names_standard_values 0 '*; номиналы ряда E12<*' '' '"$calc" response --series E12 --svg - 120'
+expect response_svg_names_unrounded_values 0 '*; номиналы без округления<*' '' '"$calc" response --exact --svg - 120'
 expect netlist_takes_no_svg 2 '' "quarvelline-calc: option '--svg' is for the response command"$'\n'"$usage" \
   '"$calc" netlist --svg - 120'
 

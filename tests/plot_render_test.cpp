@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "named_rows.h"
 #include "response_command.h"
 #include "svg_plot.h"
 
@@ -109,10 +110,7 @@ TEST_P(PlotRender, QtDrawsItWithoutWarnings) {
   expect_every_curve_in_its_panel(image);
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, PlotRender, testing::ValuesIn(requests),
-                         [](const testing::TestParamInfo<request_case>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Requests, PlotRender, testing::ValuesIn(requests), row_name);
 
 // Chromium needs no display in headless mode; as root only without its sandbox.
 TEST(PlotInBrowser, ChromiumDrawsEveryCurveInItsPanel) {

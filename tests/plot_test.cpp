@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "named_rows.h"
 #include "response_figure.h"
 #include "svg_plot.h"
 
@@ -36,9 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, GainScale,
                                          scale_case{"SmallAroundZero", -3.2, 3.2, {-4, 4, 1}},
                                          scale_case{"FlatWidenedToOneDecibel", -20, -20, {-20.6, -19.4, 0.2}},
                                          scale_case{"PositiveOnly", 0.4, 17, {0, 20, 5}}),
-                         [](const testing::TestParamInfo<scale_case>& info) {
-                           return std::string(info.param.name);
-                         });
+                         row_name);
 
 TEST(GainTicks, RunFromLowToHighByTheStep) {
   EXPECT_EQ(plot::gain_ticks({-25, 0, 5}), (std::vector<double>{-25, -20, -15, -10, -5, 0}));
@@ -59,9 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, FrequencyMap,
                          testing::Values(map_case{"Lowest", 20, 80}, map_case{"Highest", 20000, 680},
                                          map_case{"OneDecadeUp", 200, 280},
                                          map_case{"GeometricMiddle", 632.4555320336759, 380}),
-                         [](const testing::TestParamInfo<map_case>& info) {
-                           return std::string(info.param.name);
-                         });
+                         row_name);
 
 TEST(FrequencyGrid, StepsOneTwoFiveWithKiloLabels) {
   std::vector<std::string> labels;
@@ -91,9 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, NumberText,
                                          number_case{"MultibyteSeparator", 0.2, 1, "\u066B", "0\u066B2"},
                                          number_case{"RoundedToZeroHasNoSign", -0.04, 1, ".", "0.0"},
                                          number_case{"Positive", 5, 0, ",", "5"}),
-                         [](const testing::TestParamInfo<number_case>& info) {
-                           return std::string(info.param.name);
-                         });
+                         row_name);
 
 TEST(DecimalText, IsTheShortestWithTheSeparator) {
   EXPECT_EQ(plot::decimal_text(0.25, ","), "0,25");
@@ -125,7 +120,7 @@ class ResponseFigure : public testing::Test {
   static plot::figure make(const network::controls& c, const char* separator = ",") {
     const std::optional<network::part_values> values = network::values_for(100, false);
     EXPECT_TRUE(values);
-    return plot::response_figure(*values, c, 10, {"100", separator});
+    return plot::response_figure(*values, c, 10, {"100", separator, {}});
   }
 };
 
@@ -178,7 +173,7 @@ TEST_P(ResponseTitle, NamesRLawSourceAndLoad) {
   const std::optional<network::part_values> values = network::values_for(100, false);
   ASSERT_TRUE(values);
   const plot::figure f =
-      plot::response_figure(*values, GetParam().controls, 5, {"100", GetParam().separator});
+      plot::response_figure(*values, GetParam().controls, 5, {"100", GetParam().separator, {}});
   std::string text;
   for (const std::string& line : f.title_lines) text += line + "\n";
   for (const plot::panel& p : f.panels) {
@@ -201,6 +196,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {.treble = 0.3, .law = network::pot_law::inverse_logarithmic, .load_ohms = std::nullopt},
                    ".",
                    {"группа В", "в положении 0.3", "0.75\n"}}),
-    [](const testing::TestParamInfo<title_case>& info) { return std::string(info.param.name); });
+    row_name);
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "named_rows.h"
 #include "network.h"
 
 namespace {
@@ -26,11 +27,6 @@ namespace {
 namespace qn = quarvelline::network;
 using qn::e_series;
 using qn::standard_value;
-
-template <class Row>
-std::string row_name(const testing::TestParamInfo<Row>& info) {
-  return info.param.name;
-}
 
 constexpr e_series all_series[] = {e_series::e12, e_series::e24, e_series::e96};
 
@@ -89,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Series, series_table,
                          testing::Values(table_case{"e12", e_series::e12, 12, 10, 0.04},
                                          table_case{"e24", e_series::e24, 24, 10, 0.05},
                                          table_case{"e96", e_series::e96, 96, 100, 0.007}),
-                         row_name<table_case>);
+                         row_name);
 
 TEST(series_tables, E12IsEveryOtherMemberOfE24) {
   const auto e12 = qn::series_mantissas(e_series::e12);
@@ -122,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     name_case{"trailing_space", "E12 ", std::nullopt},
                     name_case{"trailing_letter", "E12x", std::nullopt},
                     name_case{"leading_zero", "E012", std::nullopt}),
-    row_name<name_case>);
+    row_name);
 
 // ---- Known values ----
 
@@ -172,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         nearest_case{"below_the_range", 1e-151, e_series::e96, std::nullopt},
         nearest_case{"above_the_range", 1e151, e_series::e96, std::nullopt},
         nearest_case{"subnormal", std::numeric_limits<double>::denorm_min(), e_series::e12, std::nullopt}),
-    row_name<nearest_case>);
+    row_name);
 
 // ---- Every member and every boundary ----
 
@@ -209,10 +205,10 @@ TEST_P(series_members, WriteAsTextsThatReadBackExactly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Series, series_members, testing::ValuesIn(all_series), [](const testing::TestParamInfo<e_series>& info) {
-      return std::string(info.param == e_series::e12 ? "e12" : info.param == e_series::e24 ? "e24" : "e96");
-    });
+INSTANTIATE_TEST_SUITE_P(Series, series_members, testing::ValuesIn(all_series),
+                         [](const testing::TestParamInfo<e_series>& info) {
+                           return std::string(qn::series_name(info.param));
+                         });
 
 // ---- Texts ----
 
@@ -242,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, standard_text,
                                          text_case{"two_digit_one", {10, -1}, ".", "1"},
                                          text_case{"small", {47, -13}, ".", "0.0000000000047"},
                                          text_case{"large", {976, 5}, ".", "97600000"}),
-                         row_name<text_case>);
+                         row_name);
 
 // ---- The network at standard values ----
 
