@@ -96,29 +96,23 @@ TEST(series_tables, E12IsEveryOtherMemberOfE24) {
 
 // ---- Names ----
 
-struct name_case {
-  const char* name;
-  std::string_view text;
-  std::optional<e_series> series;
-};
-
-class series_name : public testing::TestWithParam<name_case> {};
-
-TEST_P(series_name, ParsesTheSeriesOrNothing) {
-  EXPECT_EQ(qn::parse_e_series(GetParam().text), GetParam().series);
+TEST(series_names, read_back_in_upper_and_lower_case) {
+  EXPECT_EQ(qn::series_name(e_series::e12), "E12");
+  EXPECT_EQ(qn::series_name(e_series::e24), "E24");
+  EXPECT_EQ(qn::series_name(e_series::e96), "E96");
+  for (const e_series series : all_series) {
+    const std::string name(qn::series_name(series));
+    std::string lower = name;
+    lower[0] = 'e';
+    EXPECT_EQ(qn::parse_e_series(name), series) << name;
+    EXPECT_EQ(qn::parse_e_series(lower), series) << lower;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, series_name,
-    testing::Values(name_case{"E12", "E12", e_series::e12}, name_case{"E24", "E24", e_series::e24},
-                    name_case{"E96", "E96", e_series::e96}, name_case{"e12", "e12", e_series::e12},
-                    name_case{"e24", "e24", e_series::e24}, name_case{"e96", "e96", e_series::e96},
-                    name_case{"unknown_series", "E7", std::nullopt}, name_case{"empty", "", std::nullopt},
-                    name_case{"number_only", "12", std::nullopt},
-                    name_case{"trailing_space", "E12 ", std::nullopt},
-                    name_case{"trailing_letter", "E12x", std::nullopt},
-                    name_case{"leading_zero", "E012", std::nullopt}),
-    row_name);
+TEST(series_names, nothing_else_is_a_series) {
+  for (const std::string_view text : {"E7", "", "12", "E12 ", "E12x", "E012", "e 12"})
+    EXPECT_EQ(qn::parse_e_series(text), std::nullopt) << '"' << text << '"';
+}
 
 // ---- Known values ----
 
