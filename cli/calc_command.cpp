@@ -69,10 +69,6 @@ bool is_reserved(char32_t c) {
   return is_control(c) || taken.find(c) != std::u32string_view::npos;
 }
 
-usage_error unknown_option(std::string_view argument) {
-  return {"unknown option '" + printable(argument) + "'"};
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // "-" and the separator: a number such as "-,5" rather than an option.
@@ -84,11 +80,6 @@ void write_message(std::FILE* err, std::string_view message) {
   // Standard error is the last resort: a failure there has nowhere to go.
   const std::string line = std::string(program_name) + ": " + std::string(message) + "\n";
   static_cast<void>(std::fwrite(line.data(), 1, line.size(), err));
-}
-
-std::optional<stream_error> write_text(std::string_view text, std::FILE* out) {
-  if (std::fwrite(text.data(), 1, text.size(), out) == text.size()) return std::nullopt;
-  return stream_error{stream_error::direction::write, errno};
 }
 
 std::optional<stream_error> write_answer(std::string_view input, const invocation& call, std::FILE* out) {
@@ -191,7 +182,7 @@ parsed_arguments parse_arguments(std::span<const std::string_view> arguments, ch
       const std::optional<std::string_view> text = option_text(arguments, i, separator_option);
       if (!text) return missing_argument(separator_option);
       chosen = separator_character(*text);
-      if (!chosen) return usage_error{"invalid separator '" + printable(*text) + "'"};
+      if (!chosen) return invalid_separator(*text);
     } else if (is_option(argument, series_option)) {
       const std::optional<std::string_view> text = option_text(arguments, i, series_option);
       if (!text) return missing_argument(series_option);
@@ -216,6 +207,19 @@ usage_error missing_argument(std::string_view option) {
 
 usage_error invalid_value(std::string_view option, std::string_view text) {
   return {"invalid value '" + printable(text) + "' for '" + std::string(option) + "'"};
+}
+
+usage_error unknown_option(std::string_view argument) {
+  return {"unknown option '" + printable(argument) + "'"};
+}
+
+usage_error invalid_separator(std::string_view text) {
+  return {"invalid separator '" + printable(text) + "'"};
+}
+
+std::optional<stream_error> write_text(std::string_view text, std::FILE* out) {
+  if (std::fwrite(text.data(), 1, text.size(), out) == text.size()) return std::nullopt;
+  return stream_error{stream_error::direction::write, errno};
 }
 
 std::optional<char32_t> separator_character(std::string_view text) {

@@ -42,8 +42,12 @@ struct usage_error {
 // The usage errors of an option that takes a value.
 //   missing_argument("--law")   -> "option '--law' needs an argument"
 //   invalid_value("--law", "Г") -> "invalid value 'Г' for '--law'"
+//   unknown_option("-x")         -> "unknown option '-x'"
+//   invalid_separator("5")        -> "invalid separator '5'"
 usage_error missing_argument(std::string_view option);
 usage_error invalid_value(std::string_view option, std::string_view text);
+usage_error unknown_option(std::string_view argument);
+usage_error invalid_separator(std::string_view text);
 
 using parsed_arguments = std::variant<invocation, usage_error>;
 
@@ -101,6 +105,9 @@ struct stream_error {
 // version, the answers to its values, or else to every line of `in`. Stops
 // at the first failure. `out` may still hold buffered output: see close_output.
 std::optional<stream_error> run(const invocation& call, std::FILE* in, std::FILE* out);
+
+// Writes all of `text` to `out`, or the errno of the failure.
+std::optional<stream_error> write_text(std::string_view text, std::FILE* out);
 
 // Flushes and closes `out`, which is where a full disk often shows first.
 std::optional<stream_error> close_output(std::FILE* out);

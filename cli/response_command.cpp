@@ -2,7 +2,6 @@
 #include "response_command.h"
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <functional>
@@ -118,11 +117,6 @@ const option* find_option(std::string_view name) {
   return nullptr;
 }
 
-std::optional<stream_error> write_all(const std::string& text, std::FILE* out) {
-  if (std::fwrite(text.data(), 1, text.size(), out) == text.size()) return std::nullopt;
-  return stream_error{stream_error::direction::write, errno};
-}
-
 }  // namespace
 
 parsed_response parse_response_arguments(std::span<const std::string_view> arguments,
@@ -146,7 +140,7 @@ parsed_response parse_response_arguments(std::span<const std::string_view> argum
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
     const option* o = find_option(name);
-    if (o == nullptr && name != "--separator") return usage_error{"unknown option '" + printable(name) + "'"};
+    if (o == nullptr && name != "--separator") return unknown_option(name);
     std::string_view text;
     if (equals != std::string_view::npos) {
       text = argument.substr(equals + 1);
@@ -160,7 +154,7 @@ parsed_response parse_response_arguments(std::span<const std::string_view> argum
     } else if (const std::optional<char32_t> chosen = separator_character(text)) {
       request.separator = *chosen;
     } else {
-      return usage_error{"invalid separator '" + printable(text) + "'"};
+      return invalid_separator(text);
     }
   }
   for (const auto& [o, text] : settings)
@@ -180,8 +174,10 @@ std::variant<network::part_values, usage_error> values_of(const response_request
   const tone_block_result checked = compute_tone_block(request.value, request.separator);
   if (const auto* message = std::get_if<calc_message>(&checked))
     return usage_error{std::string(message_text(*message))};
+  // The value was accepted, so it reads.
   const float R = to_single(*text_to_extended(request.value, request.separator));
-  std::optional<network::part_values> values = network::values_for(R, request.exact);
+  std::optional<network::part_values> values =
+      network::values_from(R, std::get<component_values>(checked), request.exact);
   if (values && request.series) values = network::with_standard_values(*values, *request.series);
   if (!values) return usage_error{std::string(message_text(calc_message::display_error))};
   return *values;
@@ -271,7 +267,7 @@ int run_network_command(std::string_view command, std::span<const std::string_vi
   const command_output text = command_text(command, request);
   if (const auto* error = std::get_if<usage_error>(&text)) return report_usage_error(*error, err);
   if (writes_file(request)) return write_file(*request.svg_file, std::get<std::string>(text), out, err);
-  const std::optional<stream_error> failure = write_all(std::get<std::string>(text), out);
+  const std::optional<stream_error> failure = write_text(std::get<std::string>(text), out);
   const std::optional<stream_error> closing = close_output(out);
   return finish(failure ? failure : closing, err);
 }

@@ -116,9 +116,13 @@ std::optional<part_values> values_for(float R_kohm, bool exact) {
   const tone_block_result computed = compute_components(R_kohm);
   const auto* v = std::get_if<component_values>(&computed);
   if (v == nullptr) return std::nullopt;
-  part_values out = si_values(R_kohm, *v);
+  return values_from(R_kohm, *v, exact);
+}
+
+std::optional<part_values> values_from(float R_kohm, const component_values& v, bool exact) {
+  part_values out = si_values(R_kohm, v);
   if (exact) return out;
-  const std::optional<std::array<double, result_field_count>> shown = shown_values(*v);
+  const std::optional<std::array<double, result_field_count>> shown = shown_values(v);
   if (!shown) return std::nullopt;
   out.pot_ohms = typed_value(R_kohm) * 1e3;
   for (std::size_t i = 0; i < result_field_count; ++i)

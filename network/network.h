@@ -84,6 +84,9 @@ std::optional<std::array<double, result_field_count>> shown_values(const compone
 // keeps its unrounded value.
 std::optional<part_values> values_for(float R_kohm, bool exact);
 
+// The same for components already computed for R.
+std::optional<part_values> values_from(float R_kohm, const component_values& v, bool exact);
+
 // The seven fixed parts at their nearest values in the series; the pots keep
 // theirs. Nothing when a part has no standard value.
 std::optional<part_values> with_standard_values(const part_values& v, e_series series);

@@ -7,13 +7,8 @@ gtest_discover_tests(plot_tests DISCOVERY_MODE PRE_TEST)
 
 if(QUARVELLINE_BUILD_UI)
   find_program(QUARVELLINE_CHROMIUM chromium)
-  add_executable(plot_render_tests
-    ${CMAKE_CURRENT_LIST_DIR}/plot_render_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp)
-  target_link_libraries(plot_render_tests PRIVATE quarvelline_cli quarvelline_plot Qt6::Svg Qt6::Gui Qt6::Widgets
-                        GTest::gtest)
+  quarvelline_widget_test(plot_render_tests ${CMAKE_CURRENT_LIST_DIR}/plot_render_test.cpp)
+  target_link_libraries(plot_render_tests PRIVATE quarvelline_cli quarvelline_plot Qt6::Svg)
   # A missing chromium fails its test instead of skipping it.
   target_compile_definitions(plot_render_tests PRIVATE QUARVELLINE_CHROMIUM="${QUARVELLINE_CHROMIUM}")
-  gtest_discover_tests(plot_render_tests DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
