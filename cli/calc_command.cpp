@@ -57,7 +57,6 @@ const std::string_view usage_text =
 namespace {
 
 constexpr std::string_view version_line = "quarvelline-calc " QUARVELLINE_VERSION "\n";
-constexpr std::string_view separator_option = "--separator";
 constexpr std::string_view series_option = "--series";
 
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
@@ -74,12 +73,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // "-" and the separator: a number such as "-,5" rather than an option.
 bool is_negative_fraction(std::string_view argument, char32_t separator) {
   return argument.substr(1).starts_with(encode_utf8(separator).view());
-}
-
-void write_message(std::FILE* err, std::string_view message) {
-  // Standard error is the last resort: a failure there has nowhere to go.
-  const std::string line = std::string(program_name) + ": " + std::string(message) + "\n";
-  static_cast<void>(std::fwrite(line.data(), 1, line.size(), err));
 }
 
 std::optional<stream_error> write_answer(std::string_view input, const invocation& call, std::FILE* out) {
@@ -133,16 +126,6 @@ std::optional<stream_error> answer_values(const invocation& call, std::FILE* out
 // `name` alone or as "name=TEXT".
 bool is_option(std::string_view argument, std::string_view name) {
   return argument == name || (argument.starts_with(name) && argument.substr(name.size()).starts_with('='));
-}
-
-// The text after "=", or else the next argument, which `i` then moves to;
-// nothing when there is none.
-std::optional<std::string_view> option_text(std::span<const std::string_view> arguments, std::size_t& i,
-                                            std::string_view name) {
-  const std::string_view argument = arguments[i];
-  if (argument != name) return argument.substr(name.size() + 1);
-  if (++i == arguments.size()) return std::nullopt;
-  return arguments[i];
 }
 
 // Each result and its standard value, tab-separated; nothing when a value
@@ -199,6 +182,14 @@ parsed_arguments parse_arguments(std::span<const std::string_view> arguments, ch
   for (const std::string_view argument : undecided)
     if (!is_negative_fraction(argument, call.separator)) return unknown_option(argument);
   return call;
+}
+
+std::optional<std::string_view> option_text(std::span<const std::string_view> arguments, std::size_t& i,
+                                            std::string_view name) {
+  const std::string_view argument = arguments[i];
+  if (argument != name) return argument.substr(name.size() + 1);
+  if (++i == arguments.size()) return std::nullopt;
+  return arguments[i];
 }
 
 usage_error missing_argument(std::string_view option) {
@@ -299,6 +290,12 @@ std::optional<stream_error> run(const invocation& call, std::FILE* in, std::FILE
 std::optional<stream_error> close_output(std::FILE* out) {
   if (std::fclose(out) == 0) return std::nullopt;
   return stream_error{stream_error::direction::write, errno};
+}
+
+void write_message(std::FILE* err, std::string_view message) {
+  // Standard error is the last resort: a failure there has nowhere to go.
+  const std::string line = std::string(program_name) + ": " + std::string(message) + "\n";
+  static_cast<void>(std::fwrite(line.data(), 1, line.size(), err));
 }
 
 int finish(std::optional<stream_error> failure, std::FILE* err) {

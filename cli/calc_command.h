@@ -18,6 +18,7 @@
 namespace quarvelline::cli {
 
 inline constexpr std::string_view program_name = "quarvelline-calc";
+inline constexpr std::string_view separator_option = "--separator";
 
 // The full usage, for --help on standard output and after a usage error on
 // standard error.
@@ -48,6 +49,14 @@ usage_error missing_argument(std::string_view option);
 usage_error invalid_value(std::string_view option, std::string_view text);
 usage_error unknown_option(std::string_view argument);
 usage_error invalid_separator(std::string_view text);
+
+// The text of option `name` at arguments[i], given as "name=TEXT" or as
+// "name" and then TEXT, to which `i` moves; nothing when TEXT is missing.
+//   {"--law=log"}, 0, "--law"      -> "log", i = 0
+//   {"--law", "log"}, 0, "--law"   -> "log", i = 1
+//   {"--law"}, 0, "--law"          -> nothing
+std::optional<std::string_view> option_text(std::span<const std::string_view> arguments, std::size_t& i,
+                                            std::string_view name);
 
 using parsed_arguments = std::variant<invocation, usage_error>;
 
@@ -111,6 +120,9 @@ std::optional<stream_error> write_text(std::string_view text, std::FILE* out);
 
 // Flushes and closes `out`, which is where a full disk often shows first.
 std::optional<stream_error> close_output(std::FILE* out);
+
+// Writes "quarvelline-calc: MESSAGE" as one line to `err`.
+void write_message(std::FILE* err, std::string_view message);
 
 // The exit status for the outcome of run and close_output (0 or 1), after
 // writing a one-line message for a failure to `err`. A reader that went away

@@ -20,32 +20,20 @@ namespace quarvelline::cli {
 
 namespace {
 
-struct law_name {
-  std::string_view name;
-  network::pot_law law;
-};
-
-// The Russian group letters name the same laws.
-constexpr std::array<law_name, 9> law_names = {{
-    {"lin", network::pot_law::linear},
-    {"log", network::pot_law::logarithmic},
-    {"antilog", network::pot_law::inverse_logarithmic},
-    {"А", network::pot_law::linear},
-    {"Б", network::pot_law::logarithmic},
-    {"В", network::pot_law::inverse_logarithmic},
-    {"а", network::pot_law::linear},
-    {"б", network::pot_law::logarithmic},
-    {"в", network::pot_law::inverse_logarithmic},
-}};
+// The number that is the whole of `text`.
+template <typename Number>
+std::optional<Number> whole_number(std::string_view text) {
+  Number x{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return x;
+}
 
 std::optional<double> read_number(std::string_view text, char32_t separator) {
   std::string plain(text);
   const std::string mark = utf8_encode(separator);
   if (const std::size_t at = plain.find(mark); at != std::string::npos) plain.replace(at, mark.size(), ".");
-  double x = 0;
-  const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), x);
-  if (ec != std::errc{} || end != plain.data() + plain.size()) return std::nullopt;
-  return x;
+  return whole_number<double>(plain);
 }
 
 using setter = std::function<std::optional<usage_error>(response_request&, std::string_view)>;
@@ -66,9 +54,9 @@ struct option {
 };
 
 std::optional<usage_error> set_law(response_request& r, std::string_view text) {
-  for (const law_name& l : law_names)
-    if (l.name == text) {
-      r.controls.law = l.law;
+  for (const network::pot_law_name& n : network::pot_law_names)
+    if (text == n.option || text == n.group || text == n.group_lowercase) {
+      r.controls.law = n.law;
       return std::nullopt;
     }
   return invalid_value("--law", text);
@@ -81,11 +69,9 @@ std::optional<usage_error> set_series(response_request& r, std::string_view text
 }
 
 std::optional<usage_error> set_points(response_request& r, std::string_view text) {
-  int n = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (ec != std::errc{} || end != text.data() + text.size() || n < 1 || n > 1000)
-    return invalid_value("--points", text);
-  r.per_decade = n;
+  const std::optional<int> n = whole_number<int>(text);
+  if (!n || *n < 1 || *n > 1000) return invalid_value("--points", text);
+  r.per_decade = *n;
   return std::nullopt;
 }
 
@@ -137,24 +123,17 @@ parsed_response parse_response_arguments(std::span<const std::string_view> argum
       value = argument;
       continue;
     }
-    const std::size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
+    const std::string_view name = argument.substr(0, argument.find('='));
     const option* o = find_option(name);
-    if (o == nullptr && name != "--separator") return unknown_option(name);
-    std::string_view text;
-    if (equals != std::string_view::npos) {
-      text = argument.substr(equals + 1);
-    } else if (++i < arguments.size()) {
-      text = arguments[i];
-    } else {
-      return missing_argument(name);
-    }
+    if (o == nullptr && name != separator_option) return unknown_option(name);
+    const std::optional<std::string_view> text = option_text(arguments, i, name);
+    if (!text) return missing_argument(name);
     if (o != nullptr) {
-      settings.emplace_back(o, text);
-    } else if (const std::optional<char32_t> chosen = separator_character(text)) {
+      settings.emplace_back(o, *text);
+    } else if (const std::optional<char32_t> chosen = separator_character(*text)) {
       request.separator = *chosen;
     } else {
-      return invalid_separator(text);
+      return invalid_separator(*text);
     }
   }
   for (const auto& [o, text] : settings)
@@ -251,8 +230,7 @@ int write_file(std::string_view path, const std::string& text, std::FILE* out, s
   const save_outcome saved = replace_file_contents(std::string(path), text);
   if (saved == save_outcome::saved) return finish(close_output(out), err);
   const std::string what = saved == save_outcome::cannot_create ? "cannot create '" : "cannot write '";
-  const std::string line = std::string(program_name) + ": " + what + printable(path) + "'\n";
-  static_cast<void>(std::fwrite(line.data(), 1, line.size(), err));
+  write_message(err, what + printable(path) + "'");
   static_cast<void>(close_output(out));
   return 1;
 }

@@ -33,10 +33,11 @@ std::string number(double x) {
 // natural logarithm in SPICE.
 std::string law_expression(pot_law law, std::string_view p) {
   const std::string name(p);
+  const std::string base = std::to_string(law_base), scale = std::to_string(law_base - 1);
   switch (law) {
     case pot_law::linear: return name;
-    case pot_law::logarithmic: return "log(1+80*" + name + ")/log(81)";
-    case pot_law::inverse_logarithmic: return "(exp(" + name + "*log(81))-1)/80";
+    case pot_law::logarithmic: return "log(1+" + scale + "*" + name + ")/log(" + base + ")";
+    case pot_law::inverse_logarithmic: return "(exp(" + name + "*log(" + base + "))-1)/" + scale;
   }
   throw std::invalid_argument("unknown pot law");
 }

@@ -141,12 +141,18 @@ std::optional<part_values> with_standard_values(const part_values& v, e_series s
 }
 
 double law_share(pot_law law, double p) {
-  constexpr double base = 81;  // a tenth of the track at mid rotation
+  constexpr double base = law_base;
   switch (law) {
     case pot_law::linear: return p;
     case pot_law::logarithmic: return std::log1p((base - 1) * p) / std::log(base);
     case pot_law::inverse_logarithmic: return std::expm1(p * std::log(base)) / (base - 1);
   }
+  throw std::invalid_argument("unknown pot law");
+}
+
+const pot_law_name& names_of(pot_law law) {
+  for (const pot_law_name& n : pot_law_names)
+    if (n.law == law) return n;
   throw std::invalid_argument("unknown pot law");
 }
 

@@ -102,6 +102,26 @@ std::optional<part_values> with_standard_values(const part_values& v, e_series s
 enum class pot_law : std::uint8_t { linear, logarithmic, inverse_logarithmic };
 double law_share(pot_law law, double p);
 
+// The base of the two logarithmic laws: 81 gives a tenth at mid rotation.
+inline constexpr int law_base = 81;
+
+// A law's name on the command line and its Russian group letter, which
+// names it too.
+struct pot_law_name {
+  pot_law law;
+  std::string_view option;  // "lin"
+  std::string_view group;   // "А"
+  std::string_view group_lowercase;
+};
+inline constexpr std::array<pot_law_name, 3> pot_law_names = {{
+    {pot_law::linear, "lin", "А", "а"},
+    {pot_law::logarithmic, "log", "Б", "б"},
+    {pot_law::inverse_logarithmic, "antilog", "В", "в"},
+}};
+
+// The law's row of pot_law_names.
+const pot_law_name& names_of(pot_law law);
+
 // Neither segment of a pot goes below this share of its track, the wiper's
 // contact at an end stop; it keeps every conductance finite.
 inline constexpr double end_share = 1e-6;

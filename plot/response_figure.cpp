@@ -22,17 +22,21 @@ constexpr std::array<swept_control, 2> swept_controls = {{
      "Регулятор высоких частот R1; регулятор низких частот в положении ", "Положение R1:"},
 }};
 
-std::string_view law_text(network::pot_law law) {
+std::string_view law_adjective(network::pot_law law) {
   switch (law) {
-    case network::pot_law::linear: return "линейный (группа А)";
-    case network::pot_law::logarithmic: return "логарифмический (группа Б)";
-    case network::pot_law::inverse_logarithmic: return "обратнологарифмический (группа В)";
+    case network::pot_law::linear: return "линейный";
+    case network::pot_law::logarithmic: return "логарифмический";
+    case network::pot_law::inverse_logarithmic: return "обратнологарифмический";
   }
   return {};
 }
 
+std::string law_text(network::pot_law law) {
+  return std::string(law_adjective(law)) + " (группа " + std::string(network::names_of(law).group) + ")";
+}
+
 std::string conditions_line(const network::controls& c, std::string_view separator, std::string_view parts) {
-  std::string line = "Закон регуляторов: " + std::string(law_text(c.law)) + "; источник: ";
+  std::string line = "Закон регуляторов: " + law_text(c.law) + "; источник: ";
   line += decimal_text(c.source_ohms, separator) + " Ом; ";
   line += c.load_ohms ? "нагрузка: " + decimal_text(*c.load_ohms, separator) + " Ом" : "без нагрузки";
   if (!parts.empty()) line.append("; ").append(parts);
