@@ -7,7 +7,9 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -78,75 +80,122 @@ part_values si_values(float R_kohm, const component_values& v);
 // keeps its unrounded value. Nothing when a value cannot be shown.
 std::optional<std::array<double, result_field_count>> shown_values(const component_values& v);
 
-// The values for R as the window shows them (its display texts read back, R
-// as the shortest decimal of the single), or with `exact` the unrounded
-// singles; nothing when R is not accepted. A capacitor shown as "less than"
-// keeps its unrounded value.
-std::optional<part_values> values_for(float R_kohm, bool exact);
+// Where the seven fixed parts' values come from. A part whose kind has a
+// series takes the member nearest to its computed single (never to the
+// rounded text the window shows); the others take the shown value, or with
+// `exact` the computed single. The pots keep R as typed (exact: the single).
+struct value_choice {
+  bool exact = false;
+  std::optional<e_series> resistor_series;
+  std::optional<e_series> capacitor_series;
+};
+
+// The values for R chosen so; nothing when R is not accepted or a value has
+// neither a text nor a standard value.
+//   values_for(180, {.resistor_series = E12}) -> R5 = 10 kOhm (computed 10.8,
+//   shown "11")
+std::optional<part_values> values_for(float R_kohm, const value_choice& choice);
 
 // The same for components already computed for R.
-std::optional<part_values> values_from(float R_kohm, const component_values& v, bool exact);
+std::optional<part_values> values_from(float R_kohm, const component_values& v, const value_choice& choice);
 
-// The seven fixed parts at their nearest values in the series; the pots keep
-// theirs. Nothing when a part has no standard value.
-std::optional<part_values> with_standard_values(const part_values& v, e_series series);
+// ---- Pot tapers ----
+//
+// The share s(p) of a pot's track between the wiper and its ground end (the
+// end at rotation 0: R1's end at C2, R3's end at R4), for a rotation p in
+// 0..1. Every taper has s(0) = 0 and s(1) = 1.
+//   linear (group А):            s(p) = p
+//   audio (group В, Asian "A"):  two straight segments through (0.5, m):
+//                                2 p m for p <= 0.5, m + 2 (p - 0.5)(1 - m) above
+//   reverse (group Б, Asian "C"): 1 - s_audio(1 - p), so s(0.5) = 1 - m
+//   smooth_audio (group В):      (81^p - 1) / 80, a tenth at mid rotation
+//   smooth_reverse (group Б):    ln(1 + 80 p) / ln 81
+// The smooth two are each other's inverse; m does not apply to them.
+enum class taper_kind : std::uint8_t { linear, audio, reverse, smooth_audio, smooth_reverse };
 
-// The pot's law: the share of its resistance between the wiper and the end
-// it sits at in position 0, for a rotation p in 0..1. Each law reaches 0 at
-// p = 0 and 1 at p = 1.
-//   linear (group А):              p                      0.5 -> 0.5
-//   logarithmic (group Б):         ln(1 + 80 p) / ln 81   0.5 -> 0.845
-//   inverse-logarithmic (group В): (81^p - 1) / 80        0.5 -> 0.1
-// The last two are each other's inverse: at mid rotation one has a tenth of
-// the track behind the wiper, the other a tenth ahead of it.
-enum class pot_law : std::uint8_t { linear, logarithmic, inverse_logarithmic };
-double law_share(pot_law law, double p);
+struct taper {
+  taper_kind kind = taper_kind::audio;
+  double mid = 0.1;  // m, the share at mid rotation of an audio taper (reverse: 1 - m)
+};
 
-// The base of the two logarithmic laws: 81 gives a tenth at mid rotation.
+// The taper most tone stacks are built with: audio with 10 % at mid rotation.
+inline constexpr taper default_taper{taper_kind::audio, 0.1};
+
+// The bounds of m as sold: 5 % to 50 % (linear).
+inline constexpr double lowest_mid = 0.05;
+inline constexpr double highest_mid = 0.5;
+
+double taper_share(const taper& t, double p);
+
+// The base of the two smooth laws: 81 gives a tenth at mid rotation.
 inline constexpr int law_base = 81;
 
-// A law's name on the command line and its Russian group letter, which
-// names it too.
-struct pot_law_name {
-  pot_law law;
-  std::string_view option;  // "lin"
-  std::string_view group;   // "А"
-  std::string_view group_lowercase;
+// A taper's name on the command line and the markings it is sold under.
+struct taper_name {
+  taper_kind kind;
+  std::string_view option;  // "audio"
+  std::string_view group;   // ГОСТ letter, "В"
+  std::string_view asian;   // "A"; empty for the smooth laws
+  std::string_view russian; // adjective for titles, "обратнологарифмический"
+  bool has_mid;             // takes ":M"
 };
-inline constexpr std::array<pot_law_name, 3> pot_law_names = {{
-    {pot_law::linear, "lin", "А", "а"},
-    {pot_law::logarithmic, "log", "Б", "б"},
-    {pot_law::inverse_logarithmic, "antilog", "В", "в"},
+inline constexpr std::array<taper_name, 5> taper_names = {{
+    {taper_kind::linear, "lin", "А", "B", "линейный", false},
+    {taper_kind::audio, "audio", "В", "A", "обратнологарифмический", true},
+    {taper_kind::reverse, "reverse", "Б", "C", "логарифмический", true},
+    {taper_kind::smooth_audio, "smooth-audio", "В", "", "показательный", false},
+    {taper_kind::smooth_reverse, "smooth-reverse", "Б", "", "логарифмический гладкий", false},
 }};
 
-// The law's row of pot_law_names.
-const pot_law_name& names_of(pot_law law);
+// The taper's row of taper_names.
+const taper_name& names_of(taper_kind kind);
 
 // Neither segment of a pot goes below this share of its track, the wiper's
 // contact at an end stop; it keeps every conductance finite.
 inline constexpr double end_share = 1e-6;
 
-// The shares of the pot's track between the wiper and its zero end, and
-// between the wiper and its full end, each at least end_share.
+// The resistances between the wiper and the pot's zero end and full end in
+// ohms for a track of `track_ohms` with `end_ohms` left at each end:
+// end + s (track - 2 end) and end + (1 - s)(track - 2 end), each at least
+// end_share of the track.
 struct pot_split {
   double to_zero_end, to_full_end;
 };
-pot_split split(pot_law law, double p);
+pot_split split(const taper& t, double p, double track_ohms, double end_ohms);
 
+// The network's settings and the stages around it.
 struct controls {
   double treble = 0.5;  // rotation 0..1
   double bass = 0.5;
-  pot_law law = pot_law::linear;
+  std::array<taper, 2> tapers = {default_taper, default_taper};  // by pot_role
+  double end_ohms = 0;              // residual resistance at each end of each pot
   double source_ohms = 0;           // 0: an ideal voltage source
-  std::optional<double> load_ohms;  // nothing: the output is open
+  std::optional<double> load_ohms;  // nothing: no resistive load
+  double load_farads = 0;           // in parallel with the load
 };
 
-// Nothing when the controls make sense (positions in 0..1, resistances not
-// negative, the load above zero), otherwise what is wrong.
+// Nothing when the controls make sense (positions in 0..1, m of audio and
+// reverse tapers in lowest_mid..highest_mid, resistances and capacitance
+// finite and not negative, the load above zero), otherwise what is wrong.
+// The end resistance is checked against the pot by end_ohms_error.
 std::optional<std::string_view> controls_error(const controls& c);
+
+// Nothing when two ends of `end_ohms` leave some track of a `pot_ohms` pot.
+std::optional<std::string_view> end_ohms_error(const controls& c, double pot_ohms);
+
+// ---- Analysis ----
 
 // V_out / V_source at `hz`. The controls must make sense.
 std::complex<double> transfer(const part_values& v, const controls& c, double hz);
+
+// Everything at one frequency from one matrix: the transfer, the impedance
+// the source sees (the network with its load) and the one the load sees
+// (the network with the source's resistance).
+struct network_point {
+  double hz;
+  std::complex<double> h, z_in, z_out;
+};
+network_point analyse(const part_values& v, const controls& c, double hz);
 
 struct response_point {
   double hz, gain_db, phase_deg;
@@ -154,8 +203,59 @@ struct response_point {
 
 response_point response_at(const part_values& v, const controls& c, double hz);
 
+// The response at every frequency, in order: what a caller redrawing on
+// each step of a slider asks for.
+std::vector<response_point> response_curve(const part_values& v, const controls& c, std::span<const double> hz);
+
 // Frequencies from `from_hz` by steps of a 1/per_decade decade up to `to_hz`
 // (included when it falls on a step): 20, 20 * 10^(1/N), ... 20000.
 std::vector<double> decade_sweep(int per_decade, double from_hz = 20, double to_hz = 20000);
+
+// ---- Figures for a specification ----
+//
+// G(f; t, b) is the gain in dB at treble rotation t and bass rotation b; the
+// grid is decade_sweep(per_decade), 20 Hz to 20 kHz. The controls' tapers,
+// end resistance, source and load apply; their positions do not.
+struct summary_figures {
+  double gain_1khz_db;    // G(1000; 0.5, 0.5), at 1000 Hz exactly
+  double bass_boost_db;   // G(20; 0.5, 1) - G(1000; 0.5, 1)
+  double bass_cut_db;     // G(20; 0.5, 0) - G(1000; 0.5, 0)
+  double treble_boost_db; // G(20000; 1, 0.5) - G(1000; 1, 0.5)
+  double treble_cut_db;   // G(20000; 0, 0.5) - G(1000; 0, 0.5)
+  double mid_ripple_db;   // max - min of G(f; 0.5, 0.5) over the grid
+  // The highest f where G(f; 0.5, 1) - G(f; 0.5, 0.5) >= 3 dB, and the lowest
+  // where G(f; 1, 0.5) - G(f; 0.5, 0.5) >= 3 dB, interpolated on log f
+  // between grid points; nothing when the difference never gets there.
+  std::optional<double> bass_turnover_hz, treble_turnover_hz;
+  // Over the grid and the nine positions t, b in {0, 0.5, 1}:
+  double zin_min_ohms;    // min |Z_in|
+  double zout_max_ohms;   // max |Z_out|
+  double stage_error_db;  // max |G - G with an ideal source and no load|
+  double source_error_db; // the same with the source alone (no load)
+  double load_error_db;   // the same with the load alone (ideal source)
+};
+summary_figures summarise(const part_values& v, const controls& c, int per_decade);
+
+// ---- Tolerances ----
+
+// Each part varies independently and uniformly within +-percent of its
+// value: the fixed resistors, the capacitors, each pot's track, and m of
+// each audio or reverse taper (a linear taper's mid share too, 0.5).
+struct tolerances {
+  double resistor_percent = 0, capacitor_percent = 0, pot_percent = 0, mid_percent = 0;
+};
+
+struct band_point {
+  double hz, low_db, high_db;  // the 5th and 95th percentile of the gain
+};
+
+// `samples` networks drawn from `seed` (the same seed gives the same band on
+// every machine), at the controls' positions. `keep_going`, when given, is
+// asked after each sample with the number done; false stops the run, which
+// then gives nothing.
+std::optional<std::vector<band_point>> tolerance_band(const part_values& v, const controls& c,
+                                                      const tolerances& t, int samples, std::uint64_t seed,
+                                                      std::span<const double> hz,
+                                                      const std::function<bool(int)>& keep_going = {});
 
 }  // namespace quarvelline::network

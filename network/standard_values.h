@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The standard values of the E12, E24 and E96 series, the parts one can buy:
+// The standard values of the E6, E12, E24 and E96 series, the parts one can buy:
 // the nearest one to a computed value, and its text.
 #pragma once
 
@@ -11,7 +11,7 @@
 
 namespace quarvelline::network {
 
-enum class e_series : std::uint8_t { e12, e24, e96 };
+enum class e_series : std::uint8_t { e6, e12, e24, e96 };
 
 // The series' members in one decade as integers, ascending: E12 and E24 as
 // two digits (10 ... 82, 10 ... 91), E96 as three (100 ... 976). The tables
