@@ -115,9 +115,9 @@ std::string decimal_text(double value, std::string_view separator);
 // scaled_decimal_text(0.07, 2, ",") -> "7" (0.07 * 100 is 7.000000000000001).
 std::string scaled_decimal_text(double value, int exponent, std::string_view separator);
 
-// A resistance or a capacitance with the prefix that puts the number in
-// at least 1 and below 1000 (beyond the table's ends, its first or last one),
-// the number as scaled_decimal_text:
+// A resistance or a capacitance with the prefix that makes the number at
+// least 1 and below 1000 (past the ends of the prefixes, the first or the
+// last), the number as scaled_decimal_text:
 //   resistance_text(4700, ",") -> "4,7 кОм", resistance_text(1e6, ".") -> "1 МОм"
 //   capacitance_text(2.2e-9, ",") -> "2,2 нФ", capacitance_text(1.5e-10, ".") -> "150 пФ"
 std::string resistance_text(double ohms, std::string_view separator);
