@@ -271,7 +271,7 @@ double text_width(std::string_view text, double font_size, bool bold) {
 std::vector<std::string> wrap_text(std::string_view text, double font_size, bool bold, double width) {
   std::vector<std::string> lines;
   std::size_t start = 0;
-  while (text_width(text.substr(start), font_size, bold) > width) {
+  while (start < text.size() && text_width(text.substr(start), font_size, bold) > width) {
     const std::size_t end = line_end(text, start, font_size, bold, width);
     lines.emplace_back(text.substr(start, end - start));
     start = end < text.size() && text[end] == ' ' ? end + 1 : end;
