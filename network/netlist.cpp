@@ -14,7 +14,8 @@ namespace {
 constexpr std::array<std::string_view, node_count> node_names = {
     "in", "out", "treble_top", "treble_bottom", "bass_top", "bass_bottom", "bass_wiper", "0"};
 
-constexpr std::array<std::string_view, 2> position_names = {"treble", "bass"};
+// The .param names of each pot's position, by pot_role.
+constexpr std::array<std::string_view, pots.size()> position_names = {"treble", "bass"};
 
 std::string_view name_of(node n) { return node_names[static_cast<std::size_t>(n)]; }
 
@@ -29,17 +30,26 @@ std::string number(double x) {
   return {text.data(), end};
 }
 
-// The law's share as a SPICE expression of the position; log() is the
-// natural logarithm in SPICE.
-std::string law_expression(pot_law law, std::string_view p) {
-  const std::string name(p);
+// The audio taper's two segments through (0.5, m) for a rotation `p`, an
+// expression itself.
+std::string audio_expression(const std::string& p, const std::string& m) {
+  return "(" + p + "<=0.5 ? 2*" + p + "*" + m + " : " + m + "+2*(" + p + "-0.5)*(1-" + m + "))";
+}
+
+// The taper's share as a SPICE expression of the position, in the order of
+// operations of taper_share so that both round alike; log() is the natural
+// logarithm in SPICE.
+std::string share_expression(taper_kind kind, std::string_view position) {
+  const std::string p(position), m = p + "_mid";
   const std::string base = std::to_string(law_base), scale = std::to_string(law_base - 1);
-  switch (law) {
-    case pot_law::linear: return name;
-    case pot_law::logarithmic: return "log(1+" + scale + "*" + name + ")/log(" + base + ")";
-    case pot_law::inverse_logarithmic: return "(exp(" + name + "*log(" + base + "))-1)/" + scale;
+  switch (kind) {
+    case taper_kind::linear: return p;
+    case taper_kind::audio: return audio_expression(p, m);
+    case taper_kind::reverse: return "1-" + audio_expression("(1-" + p + ")", m);
+    case taper_kind::smooth_audio: return "(exp(" + p + "*log(" + base + "))-1)/" + scale;
+    case taper_kind::smooth_reverse: return "log(1+" + scale + "*" + p + ")/log(" + base + ")";
   }
-  throw std::invalid_argument("unknown pot law");
+  throw std::invalid_argument("unknown taper");
 }
 
 std::string line(std::string_view name, node a, node b, std::string_view value) {
@@ -48,13 +58,23 @@ std::string line(std::string_view name, node a, node b, std::string_view value) 
   return out;
 }
 
-std::string pot_lines(const pot_part& pot, std::string_view position, std::string_view ohms) {
+// A segment of `end` plus its share of the track between the ends, at
+// least end_share of the track, as split() has it.
+std::string segment(std::string_view share) {
+  return "{max(end+" + std::string(share) + "*(pot-2*end)," + number(end_share) + "*pot)}";
+}
+
+std::string pot_lines(const pot_part& pot, std::string_view position) {
   const std::string share = std::string(position) + "_share";
-  const std::string floor = number(end_share);
-  return line(std::string(pot.name) + "_zero", pot.wiper, pot.zero_end,
-              "{" + std::string(ohms) + "*max(" + share + "," + floor + ")}") +
-         line(std::string(pot.name) + "_full", pot.wiper, pot.full_end,
-              "{" + std::string(ohms) + "*max(1-" + share + "," + floor + ")}");
+  return line(std::string(pot.name) + "_zero", pot.wiper, pot.zero_end, segment(share)) +
+         line(std::string(pot.name) + "_full", pot.wiper, pot.full_end, segment("(1-" + share + ")"));
+}
+
+std::string taper_params(const taper& t, std::string_view position) {
+  const std::string p(position);
+  std::string out;
+  if (names_of(t.kind).has_mid) out += ".param " + p + "_mid=" + number(t.mid) + "\n";
+  return out + ".param " + p + "_share={" + share_expression(t.kind, position) + "}\n";
 }
 
 }  // namespace
@@ -63,9 +83,8 @@ std::string spice_netlist(const part_values& v, const controls& c, int per_decad
   if (per_decade < 1) throw std::invalid_argument("points per decade must be at least 1");
   std::string out = "* Tone network: R1 treble, R3 bass\n";
   out += ".param treble=" + number(c.treble) + " bass=" + number(c.bass) + "\n";
-  out += ".param pot=" + number(v.pot_ohms) + "\n";
-  for (std::string_view p : position_names)
-    out += ".param " + std::string(p) + "_share={" + law_expression(c.law, p) + "}\n";
+  out += ".param pot=" + number(v.pot_ohms) + " end=" + number(c.end_ohms) + "\n";
+  for (std::size_t i = 0; i < pots.size(); ++i) out += taper_params(c.tapers[i], position_names[i]);
   if (c.source_ohms == 0) {
     out += "Vsource in 0 DC 0 AC 1\n";
   } else {
@@ -74,8 +93,9 @@ std::string spice_netlist(const part_values& v, const controls& c, int per_decad
   }
   for (std::size_t i = 0; i < fixed_parts.size(); ++i)
     out += line(fixed_parts[i].name, fixed_parts[i].a, fixed_parts[i].b, number(v.fixed[i]));
-  for (std::size_t i = 0; i < pots.size(); ++i) out += pot_lines(pots[i], position_names[i], "pot");
+  for (std::size_t i = 0; i < pots.size(); ++i) out += pot_lines(pots[i], position_names[i]);
   if (c.load_ohms) out += line("Rload", node::output, node::common, number(*c.load_ohms));
+  if (c.load_farads > 0) out += line("Cload", node::output, node::common, number(c.load_farads));
   out += ".ac dec " + std::to_string(per_decade) + " 20 20k\n";
   out += ".end\n";
   return out;

@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
 namespace quarvelline::network {
 
 namespace {
+
+using cplx = std::complex<double>;
 
 constexpr double unit_scale(result_field f) {
   switch (f) {
@@ -41,54 +45,229 @@ double typed_value(float x) {
   return read_number(std::string(text.data(), end)).value_or(static_cast<double>(x));
 }
 
-std::size_t index_of(node n) { return static_cast<std::size_t>(n); }
-
-// Stamps admittances into the matrix of every node but the common one.
-class admittance_matrix {
- public:
-  admittance_matrix() : y_(Eigen::MatrixXcd::Zero(unknowns, unknowns)) {}
-
-  void connect(node a, node b, std::complex<double> y) {
-    if (a != node::common) y_(row(a), row(a)) += y;
-    if (b != node::common) y_(row(b), row(b)) += y;
-    if (a != node::common && b != node::common) {
-      y_(row(a), row(b)) -= y;
-      y_(row(b), row(a)) -= y;
-    }
-  }
-
-  // The voltage at `wanted` when `current` flows into `fed`.
-  std::complex<double> solve_for(node wanted, node fed, std::complex<double> current) const {
-    Eigen::VectorXcd i = Eigen::VectorXcd::Zero(unknowns);
-    i(row(fed)) = current;
-    return y_.partialPivLu().solve(i)(row(wanted));
-  }
-
-  // The voltage at `wanted` with `fixed` held at 1 V.
-  std::complex<double> solve_with_fixed(node wanted, node fixed) const {
-    Eigen::MatrixXcd y = y_;
-    Eigen::VectorXcd i = Eigen::VectorXcd::Zero(unknowns);
-    y.row(row(fixed)).setZero();
-    y(row(fixed), row(fixed)) = 1;
-    i(row(fixed)) = 1;
-    return y.partialPivLu().solve(i)(row(wanted));
-  }
-
- private:
-  static constexpr Eigen::Index unknowns = node_count - 1;
-  static Eigen::Index row(node n) { return static_cast<Eigen::Index>(index_of(n)); }
-
-  Eigen::MatrixXcd y_;
-};
-
-std::complex<double> admittance(part_kind kind, double value, double omega) {
-  if (kind == part_kind::capacitor) return {0, omega * value};
-  return 1 / value;
+std::optional<e_series> series_for(part_kind kind, const value_choice& choice) {
+  return kind == part_kind::resistor ? choice.resistor_series : choice.capacitor_series;
 }
+
+bool needs_shown_values(const value_choice& choice) {
+  if (choice.exact) return false;
+  return std::ranges::any_of(fixed_parts, [&](const fixed_part& p) { return !series_for(p.kind, choice); });
+}
+
+// ---- Tapers ----
+
+double audio_share(double m, double p) { return p <= 0.5 ? 2 * p * m : m + 2 * (p - 0.5) * (1 - m); }
+
+bool has_mid(taper_kind kind) { return kind == taper_kind::audio || kind == taper_kind::reverse; }
 
 bool is_position(double p) { return p >= 0 && p <= 1; }
 
+bool is_resistance(double ohms) { return ohms >= 0 && std::isfinite(ohms); }
+
+// ---- The circuit ----
+
+// The values the analysis works from: part_values with a track of its own
+// for each pot, which differ when tolerances apply.
+struct circuit_values {
+  std::array<double, result_field_count> fixed{};
+  std::array<double, pots.size()> track_ohms{};
+};
+
+circuit_values circuit_of(const part_values& v) { return {v.fixed, {v.pot_ohms, v.pot_ohms}}; }
+
+constexpr Eigen::Index unknowns = node_count - 1;
+using real_matrix = Eigen::Matrix<double, unknowns, unknowns>;
+using complex_matrix = Eigen::Matrix<cplx, unknowns, unknowns>;
+using complex_vector = Eigen::Matrix<cplx, unknowns, 1>;
+
+Eigen::Index row(node n) { return static_cast<Eigen::Index>(n); }
+
+// Adds a branch of value y between a and b to a nodal matrix.
+void stamp(real_matrix& m, node a, node b, double y) {
+  if (a != node::common) m(row(a), row(a)) += y;
+  if (b != node::common) m(row(b), row(b)) += y;
+  if (a != node::common && b != node::common) {
+    m(row(a), row(b)) -= y;
+    m(row(b), row(a)) -= y;
+  }
+}
+
+// The network without source and load as Y(omega) = G + j omega C, built
+// once for every frequency of a curve.
+struct nodal_network {
+  real_matrix conductance = real_matrix::Zero();
+  real_matrix capacitance = real_matrix::Zero();
+  double source_ohms = 0;
+  double load_siemens = 0;
+  double load_farads = 0;
+
+  complex_matrix admittance(double omega) const {
+    complex_matrix y;
+    for (Eigen::Index i = 0; i < unknowns; ++i)
+      for (Eigen::Index j = 0; j < unknowns; ++j)
+        y(i, j) = cplx(conductance(i, j), omega * capacitance(i, j));
+    return y;
+  }
+};
+
+nodal_network nodal_of(const circuit_values& v, const controls& c) {
+  nodal_network n;
+  for (std::size_t i = 0; i < fixed_parts.size(); ++i) {
+    const fixed_part& p = fixed_parts[i];
+    if (p.kind == part_kind::capacitor)
+      stamp(n.capacitance, p.a, p.b, v.fixed[i]);
+    else
+      stamp(n.conductance, p.a, p.b, 1 / v.fixed[i]);
+  }
+  const std::array<double, pots.size()> positions = {c.treble, c.bass};
+  for (std::size_t i = 0; i < pots.size(); ++i) {
+    const pot_split s = split(c.tapers[i], positions[i], v.track_ohms[i], c.end_ohms);
+    stamp(n.conductance, pots[i].wiper, pots[i].zero_end, 1 / s.to_zero_end);
+    stamp(n.conductance, pots[i].wiper, pots[i].full_end, 1 / s.to_full_end);
+  }
+  n.source_ohms = c.source_ohms;
+  n.load_siemens = c.load_ohms ? 1 / *c.load_ohms : 0;
+  n.load_farads = c.load_farads;
+  return n;
+}
+
+complex_vector unit_current(node n) {
+  complex_vector i = complex_vector::Zero();
+  i(row(n)) = 1;
+  return i;
+}
+
+double angular(double hz) { return 2 * std::numbers::pi * hz; }
+
+// The node voltages with 1 A into the input and the load in place: the
+// input's is Z_in, and the source's resistance in series with it gives
+// V_out / V_source = V_out / (Z_in + R_source) per ampere.
+struct driven_input {
+  cplx z_in, h;
+};
+
+driven_input drive_input(const nodal_network& n, double omega) {
+  complex_matrix y = n.admittance(omega);
+  y(row(node::output), row(node::output)) += cplx(n.load_siemens, omega * n.load_farads);
+  const complex_vector v = y.partialPivLu().solve(unit_current(node::input));
+  return {v(row(node::input)), v(row(node::output)) / (v(row(node::input)) + n.source_ohms)};
+}
+
+// The voltage with 1 A into the output, the load removed and the source's
+// resistance across the input (an ideal source shorts it).
+cplx output_impedance(const nodal_network& n, double omega) {
+  complex_matrix y = n.admittance(omega);
+  const Eigen::Index in = row(node::input);
+  if (n.source_ohms == 0) {
+    y.row(in).setZero();
+    y.col(in).setZero();
+    y(in, in) = 1;
+  } else {
+    y(in, in) += 1 / n.source_ohms;
+  }
+  return y.partialPivLu().solve(unit_current(node::output))(row(node::output));
+}
+
+response_point response_of(double hz, cplx h) {
+  return {hz, 20 * std::log10(std::abs(h)), std::arg(h) * 180 / std::numbers::pi};
+}
+
+double gain_db(const nodal_network& n, double hz) {
+  return response_of(hz, drive_input(n, angular(hz)).h).gain_db;
+}
+
+// ---- Summary ----
+
+controls at(controls c, double treble, double bass) {
+  c.treble = treble;
+  c.bass = bass;
+  return c;
+}
+
+std::vector<double> gains(const nodal_network& n, std::span<const double> hz) {
+  std::vector<double> g;
+  g.reserve(hz.size());
+  for (const double f : hz) g.push_back(gain_db(n, f));
+  return g;
+}
+
+double log_interpolated(double f0, double d0, double f1, double d1, double level) {
+  const double t = (d0 - level) / (d0 - d1);
+  return std::exp(std::log(f0) + t * (std::log(f1) - std::log(f0)));
+}
+
+constexpr double turnover_db = 3;
+
+// The highest grid frequency where the difference reaches 3 dB, moved
+// towards the next point by where the difference crosses 3 dB between them.
+std::optional<double> highest_crossing(std::span<const double> hz, std::span<const double> difference) {
+  for (std::size_t k = hz.size(); k-- > 0;) {
+    if (!(difference[k] >= turnover_db)) continue;
+    if (k + 1 == hz.size()) return hz[k];
+    return log_interpolated(hz[k], difference[k], hz[k + 1], difference[k + 1], turnover_db);
+  }
+  return std::nullopt;
+}
+
+// The lowest one, moved towards the previous point.
+std::optional<double> lowest_crossing(std::span<const double> hz, std::span<const double> difference) {
+  for (std::size_t k = 0; k < hz.size(); ++k) {
+    if (!(difference[k] >= turnover_db)) continue;
+    if (k == 0) return hz[k];
+    return log_interpolated(hz[k], difference[k], hz[k - 1], difference[k - 1], turnover_db);
+  }
+  return std::nullopt;
+}
+
+std::vector<double> minus(std::span<const double> a, std::span<const double> b) {
+  std::vector<double> d(a.size());
+  for (std::size_t i = 0; i < a.size(); ++i) d[i] = a[i] - b[i];
+  return d;
+}
+
+// ---- Tolerances ----
+
+// A uniform number in [-1, 1) from the generator's 53 high bits: the same
+// on every standard library, unlike std::uniform_real_distribution.
+double uniform_deviation(std::mt19937_64& random) {
+  constexpr double unit = 0x1p-53;
+  return 2 * static_cast<double>(random() >> 11) * unit - 1;
+}
+
+double varied(double x, double percent, std::mt19937_64& random) {
+  return x * (1 + uniform_deviation(random) * percent / 100);
+}
+
+// A taper with its mid share varied; a linear one as the audio taper with
+// m = 0.5 it equals. The smooth laws have no m but draw all the same, so
+// that every sample takes the same numbers from the generator.
+taper varied(const taper& t, double percent, std::mt19937_64& random) {
+  const double d = uniform_deviation(random);
+  if (t.kind == taper_kind::linear) return {taper_kind::audio, 0.5 * (1 + d * percent / 100)};
+  if (!has_mid(t.kind)) return t;
+  return {t.kind, t.mid * (1 + d * percent / 100)};
+}
+
+struct sample {
+  circuit_values values;
+  controls settings;
+};
+
+sample draw(const circuit_values& v, const controls& c, const tolerances& t, std::mt19937_64& random) {
+  sample s{v, c};
+  for (std::size_t i = 0; i < fixed_parts.size(); ++i) {
+    const double percent =
+        fixed_parts[i].kind == part_kind::resistor ? t.resistor_percent : t.capacitor_percent;
+    s.values.fixed[i] = varied(v.fixed[i], percent, random);
+  }
+  for (double& track : s.values.track_ohms) track = varied(track, t.pot_percent, random);
+  for (taper& tp : s.settings.tapers) tp = varied(tp, t.mid_percent, random);
+  return s;
+}
+
 }  // namespace
+
+// ---- Values ----
 
 part_values si_values(float R_kohm, const component_values& v) {
   part_values out;
@@ -111,85 +290,109 @@ std::optional<std::array<double, result_field_count>> shown_values(const compone
   return shown;
 }
 
-std::optional<part_values> values_for(float R_kohm, bool exact) {
+std::optional<part_values> values_for(float R_kohm, const value_choice& choice) {
   if (!(R_kohm >= 0.1f && R_kohm <= 15000.0f)) return std::nullopt;
   const tone_block_result computed = compute_components(R_kohm);
   const auto* v = std::get_if<component_values>(&computed);
   if (v == nullptr) return std::nullopt;
-  return values_from(R_kohm, *v, exact);
+  return values_from(R_kohm, *v, choice);
 }
 
-std::optional<part_values> values_from(float R_kohm, const component_values& v, bool exact) {
-  part_values out = si_values(R_kohm, v);
-  if (exact) return out;
-  const std::optional<std::array<double, result_field_count>> shown = shown_values(v);
-  if (!shown) return std::nullopt;
-  out.pot_ohms = typed_value(R_kohm) * 1e3;
-  for (std::size_t i = 0; i < result_field_count; ++i)
-    out.fixed[i] = (*shown)[i] * unit_scale(all_result_fields[i]);
-  return out;
-}
-
-std::optional<part_values> with_standard_values(const part_values& v, e_series series) {
-  part_values out = v;
-  for (double& x : out.fixed) {
-    const std::optional<standard_value> standard = nearest_standard(x, series);
-    if (!standard) return std::nullopt;
-    x = standard->value();
+std::optional<part_values> values_from(float R_kohm, const component_values& v, const value_choice& choice) {
+  const part_values singles = si_values(R_kohm, v);
+  part_values out = singles;
+  if (!choice.exact) out.pot_ohms = typed_value(R_kohm) * 1e3;
+  std::optional<std::array<double, result_field_count>> shown;
+  if (needs_shown_values(choice)) {
+    shown = shown_values(v);
+    if (!shown) return std::nullopt;
+  }
+  for (std::size_t i = 0; i < result_field_count; ++i) {
+    if (const std::optional<e_series> series = series_for(fixed_parts[i].kind, choice)) {
+      const std::optional<standard_value> standard = nearest_standard(singles.fixed[i], *series);
+      if (!standard) return std::nullopt;
+      out.fixed[i] = standard->value();
+    } else if (!choice.exact) {
+      out.fixed[i] = (*shown)[i] * unit_scale(all_result_fields[i]);
+    }
   }
   return out;
 }
 
-double law_share(pot_law law, double p) {
+// ---- Tapers ----
+
+double taper_share(const taper& t, double p) {
   constexpr double base = law_base;
-  switch (law) {
-    case pot_law::linear: return p;
-    case pot_law::logarithmic: return std::log1p((base - 1) * p) / std::log(base);
-    case pot_law::inverse_logarithmic: return std::expm1(p * std::log(base)) / (base - 1);
+  switch (t.kind) {
+    case taper_kind::linear: return p;
+    case taper_kind::audio: return audio_share(t.mid, p);
+    case taper_kind::reverse: return 1 - audio_share(t.mid, 1 - p);
+    case taper_kind::smooth_audio: return std::expm1(p * std::log(base)) / (base - 1);
+    case taper_kind::smooth_reverse: return std::log1p((base - 1) * p) / std::log(base);
   }
-  throw std::invalid_argument("unknown pot law");
+  throw std::invalid_argument("unknown taper");
 }
 
-const pot_law_name& names_of(pot_law law) {
-  for (const pot_law_name& n : pot_law_names)
-    if (n.law == law) return n;
-  throw std::invalid_argument("unknown pot law");
+const taper_name& names_of(taper_kind kind) {
+  for (const taper_name& n : taper_names)
+    if (n.kind == kind) return n;
+  throw std::invalid_argument("unknown taper");
 }
 
-pot_split split(pot_law law, double p) {
-  const double share = law_share(law, p);
-  return {std::max(share, end_share), std::max(1 - share, end_share)};
+pot_split split(const taper& t, double p, double track_ohms, double end_ohms) {
+  const double share = taper_share(t, p);
+  const double between = track_ohms - 2 * end_ohms;
+  const double least = end_share * track_ohms;
+  return {std::max(end_ohms + share * between, least), std::max(end_ohms + (1 - share) * between, least)};
 }
+
+// ---- Controls ----
 
 std::optional<std::string_view> controls_error(const controls& c) {
   if (!is_position(c.treble)) return "the treble position is not in 0..1";
   if (!is_position(c.bass)) return "the bass position is not in 0..1";
-  if (!(c.source_ohms >= 0 && std::isfinite(c.source_ohms))) return "the source resistance is negative";
+  constexpr std::array<std::string_view, pots.size()> mid_messages = {
+      "the treble taper's mid share is not in 0.05..0.5", "the bass taper's mid share is not in 0.05..0.5"};
+  for (std::size_t i = 0; i < pots.size(); ++i) {
+    const taper& t = c.tapers[i];
+    if (has_mid(t.kind) && !(t.mid >= lowest_mid && t.mid <= highest_mid)) return mid_messages[i];
+  }
+  if (!is_resistance(c.end_ohms)) return "the end resistance is negative or not finite";
+  if (!is_resistance(c.source_ohms)) return "the source resistance is negative or not finite";
   if (c.load_ohms && !(*c.load_ohms > 0 && std::isfinite(*c.load_ohms))) return "the load is not above zero";
+  if (!(c.load_farads >= 0 && std::isfinite(c.load_farads)))
+    return "the load capacitance is negative or not finite";
   return std::nullopt;
 }
 
+std::optional<std::string_view> end_ohms_error(const controls& c, double pot_ohms) {
+  if (!(2 * c.end_ohms < pot_ohms)) return "the two end resistances are not below the pot's";
+  return std::nullopt;
+}
+
+// ---- Analysis ----
+
 std::complex<double> transfer(const part_values& v, const controls& c, double hz) {
-  const double omega = 2 * std::numbers::pi * hz;
-  admittance_matrix y;
-  for (std::size_t i = 0; i < fixed_parts.size(); ++i)
-    y.connect(fixed_parts[i].a, fixed_parts[i].b, admittance(fixed_parts[i].kind, v.fixed[i], omega));
-  const std::array<double, 2> positions = {c.treble, c.bass};
-  for (std::size_t i = 0; i < pots.size(); ++i) {
-    const pot_split s = split(c.law, positions[i]);
-    y.connect(pots[i].wiper, pots[i].zero_end, 1 / (v.pot_ohms * s.to_zero_end));
-    y.connect(pots[i].wiper, pots[i].full_end, 1 / (v.pot_ohms * s.to_full_end));
-  }
-  if (c.load_ohms) y.connect(node::output, node::common, 1 / *c.load_ohms);
-  if (c.source_ohms == 0) return y.solve_with_fixed(node::output, node::input);
-  // A source behind a resistance is its Norton equivalent.
-  y.connect(node::input, node::common, 1 / c.source_ohms);
-  return y.solve_for(node::output, node::input, 1 / c.source_ohms);
+  return drive_input(nodal_of(circuit_of(v), c), angular(hz)).h;
+}
+
+network_point analyse(const part_values& v, const controls& c, double hz) {
+  const nodal_network n = nodal_of(circuit_of(v), c);
+  const driven_input in = drive_input(n, angular(hz));
+  return {hz, in.h, in.z_in, output_impedance(n, angular(hz))};
 }
 
 response_point response_at(const part_values& v, const controls& c, double hz) {
-  const std::complex<double> h = transfer(v, c, hz);
-  return {hz, 20 * std::log10(std::abs(h)), std::arg(h) * 180 / std::numbers::pi};
+  return response_of(hz, transfer(v, c, hz));
+}
+
+std::vector<response_point> response_curve(const part_values& v, const controls& c,
+                                           std::span<const double> hz) {
+  const nodal_network n = nodal_of(circuit_of(v), c);
+  std::vector<response_point> curve;
+  curve.reserve(hz.size());
+  for (const double f : hz) curve.push_back(response_of(f, drive_input(n, angular(f)).h));
+  return curve;
 }
 
 std::vector<double> decade_sweep(int per_decade, double from_hz, double to_hz) {
@@ -200,6 +403,114 @@ std::vector<double> decade_sweep(int per_decade, double from_hz, double to_hz) {
   const auto last = static_cast<int>(std::floor(steps + 1e-9));
   for (int k = 0; k <= last; ++k) hz.push_back(from_hz * std::pow(10.0, static_cast<double>(k) / per_decade));
   return hz;
+}
+
+// ---- Summary ----
+
+summary_figures summarise(const part_values& v, const controls& c, int per_decade) {
+  const std::vector<double> grid = decade_sweep(per_decade);
+  const circuit_values parts = circuit_of(v);
+  const auto gain = [&](double treble, double bass, double hz) {
+    return gain_db(nodal_of(parts, at(c, treble, bass)), hz);
+  };
+  const auto rise = [&](double treble, double bass, double hz) {
+    return gain(treble, bass, hz) - gain(treble, bass, 1000);
+  };
+
+  summary_figures s{};
+  s.gain_1khz_db = gain(0.5, 0.5, 1000);
+  s.bass_boost_db = rise(0.5, 1, 20);
+  s.bass_cut_db = rise(0.5, 0, 20);
+  s.treble_boost_db = rise(1, 0.5, 20000);
+  s.treble_cut_db = rise(0, 0.5, 20000);
+
+  const std::vector<double> flat = gains(nodal_of(parts, at(c, 0.5, 0.5)), grid);
+  const auto [lowest, highest] = std::ranges::minmax(flat);
+  s.mid_ripple_db = highest - lowest;
+  s.bass_turnover_hz = highest_crossing(grid, minus(gains(nodal_of(parts, at(c, 0.5, 1)), grid), flat));
+  s.treble_turnover_hz = lowest_crossing(grid, minus(gains(nodal_of(parts, at(c, 1, 0.5)), grid), flat));
+
+  controls ideal = c, source_alone = c, load_alone = c;
+  ideal.source_ohms = 0;
+  ideal.load_ohms.reset();
+  ideal.load_farads = 0;
+  source_alone.load_ohms.reset();
+  source_alone.load_farads = 0;
+  load_alone.source_ohms = 0;
+
+  s.zin_min_ohms = std::numeric_limits<double>::infinity();
+  constexpr std::array<double, 3> positions = {0, 0.5, 1};
+  for (const double treble : positions)
+    for (const double bass : positions) {
+      const nodal_network stage = nodal_of(parts, at(c, treble, bass));
+      const nodal_network bare = nodal_of(parts, at(ideal, treble, bass));
+      const nodal_network with_source = nodal_of(parts, at(source_alone, treble, bass));
+      const nodal_network with_load = nodal_of(parts, at(load_alone, treble, bass));
+      for (const double hz : grid) {
+        const driven_input in = drive_input(stage, angular(hz));
+        s.zin_min_ohms = std::min(s.zin_min_ohms, std::abs(in.z_in));
+        s.zout_max_ohms = std::max(s.zout_max_ohms, std::abs(output_impedance(stage, angular(hz))));
+        const double g = response_of(hz, in.h).gain_db, reference = gain_db(bare, hz);
+        s.stage_error_db = std::max(s.stage_error_db, std::abs(g - reference));
+        s.source_error_db = std::max(s.source_error_db, std::abs(gain_db(with_source, hz) - reference));
+        s.load_error_db = std::max(s.load_error_db, std::abs(gain_db(with_load, hz) - reference));
+      }
+    }
+  return s;
+}
+
+// ---- Tolerances ----
+
+std::optional<std::string_view> tolerances_error(const tolerances& t) {
+  struct named_percent {
+    double percent;
+    std::string_view message;
+  };
+  const std::array<named_percent, 4> percents = {{
+      {t.resistor_percent, "the resistors' tolerance is not in 0..100 %"},
+      {t.capacitor_percent, "the capacitors' tolerance is not in 0..100 %"},
+      {t.pot_percent, "the pots' tolerance is not in 0..100 %"},
+      {t.mid_percent, "the mid share's tolerance is not in 0..100 %"},
+  }};
+  for (const named_percent& p : percents)
+    if (!(p.percent >= 0 && p.percent < 100)) return p.message;
+  return std::nullopt;
+}
+
+std::optional<std::vector<band_point>> tolerance_band(const part_values& v, const controls& c,
+                                                      const tolerances& t, int samples, std::uint64_t seed,
+                                                      std::span<const double> hz,
+                                                      const std::function<bool(int)>& keep_going) {
+  if (samples < 1) throw std::invalid_argument("no samples");
+  if (controls_error(c) || tolerances_error(t))
+    throw std::invalid_argument("tolerances or controls out of range");
+  const auto count = static_cast<std::size_t>(samples);
+  std::mt19937_64 random(seed);
+  const circuit_values nominal = circuit_of(v);
+  // Gains by frequency, then by sample.
+  std::vector<double> gain(hz.size() * count);
+  for (std::size_t s = 0; s < count; ++s) {
+    const sample drawn = draw(nominal, c, t, random);
+    const nodal_network n = nodal_of(drawn.values, drawn.settings);
+    for (std::size_t k = 0; k < hz.size(); ++k) gain[k * count + s] = gain_db(n, hz[k]);
+    if (keep_going && !keep_going(static_cast<int>(s + 1))) return std::nullopt;
+  }
+  std::vector<band_point> band;
+  band.reserve(hz.size());
+  for (std::size_t k = 0; k < hz.size(); ++k) {
+    const std::span<double> at_f(gain.data() + k * count, count);
+    band.push_back({hz[k], percentile(at_f, 5), percentile(at_f, 95)});
+  }
+  return band;
+}
+
+double percentile(std::span<double> x, double percent) {
+  if (x.empty()) throw std::invalid_argument("no values");
+  std::ranges::sort(x);
+  const double h = percent / 100 * static_cast<double>(x.size() - 1);
+  const auto below = static_cast<std::size_t>(std::floor(h));
+  const std::size_t above = std::min(below + 1, x.size() - 1);
+  return x[below] + (h - static_cast<double>(below)) * (x[above] - x[below]);
 }
 
 }  // namespace quarvelline::network

@@ -86,8 +86,9 @@ std::optional<std::array<double, result_field_count>> shown_values(const compone
 // `exact` the computed single. The pots keep R as typed (exact: the single).
 struct value_choice {
   bool exact = false;
-  std::optional<e_series> resistor_series;
-  std::optional<e_series> capacitor_series;
+  // (Braces: callers that name only some fields get no warning.)
+  std::optional<e_series> resistor_series{};
+  std::optional<e_series> capacitor_series{};
 };
 
 // The values for R chosen so; nothing when R is not accepted or a value has
@@ -133,11 +134,11 @@ inline constexpr int law_base = 81;
 // A taper's name on the command line and the markings it is sold under.
 struct taper_name {
   taper_kind kind;
-  std::string_view option;  // "audio"
-  std::string_view group;   // ГОСТ letter, "В"
-  std::string_view asian;   // "A"; empty for the smooth laws
-  std::string_view russian; // adjective for titles, "обратнологарифмический"
-  bool has_mid;             // takes ":M"
+  std::string_view option;   // "audio"
+  std::string_view group;    // ГОСТ letter, "В"
+  std::string_view asian;    // "A"; empty for the smooth laws
+  std::string_view russian;  // adjective for titles, "обратнологарифмический"
+  bool has_mid;              // takes ":M"
 };
 inline constexpr std::array<taper_name, 5> taper_names = {{
     {taper_kind::linear, "lin", "А", "B", "линейный", false},
@@ -168,10 +169,10 @@ struct controls {
   double treble = 0.5;  // rotation 0..1
   double bass = 0.5;
   std::array<taper, 2> tapers = {default_taper, default_taper};  // by pot_role
-  double end_ohms = 0;              // residual resistance at each end of each pot
-  double source_ohms = 0;           // 0: an ideal voltage source
-  std::optional<double> load_ohms;  // nothing: no resistive load
-  double load_farads = 0;           // in parallel with the load
+  double end_ohms = 0;                // residual resistance at each end of each pot
+  double source_ohms = 0;             // 0: an ideal voltage source
+  std::optional<double> load_ohms{};  // nothing: no resistive load
+  double load_farads = 0;             // in parallel with the load
 };
 
 // Nothing when the controls make sense (positions in 0..1, m of audio and
@@ -205,7 +206,8 @@ response_point response_at(const part_values& v, const controls& c, double hz);
 
 // The response at every frequency, in order: what a caller redrawing on
 // each step of a slider asks for.
-std::vector<response_point> response_curve(const part_values& v, const controls& c, std::span<const double> hz);
+std::vector<response_point> response_curve(const part_values& v, const controls& c,
+                                           std::span<const double> hz);
 
 // Frequencies from `from_hz` by steps of a 1/per_decade decade up to `to_hz`
 // (included when it falls on a step): 20, 20 * 10^(1/N), ... 20000.
@@ -217,22 +219,22 @@ std::vector<double> decade_sweep(int per_decade, double from_hz = 20, double to_
 // grid is decade_sweep(per_decade), 20 Hz to 20 kHz. The controls' tapers,
 // end resistance, source and load apply; their positions do not.
 struct summary_figures {
-  double gain_1khz_db;    // G(1000; 0.5, 0.5), at 1000 Hz exactly
-  double bass_boost_db;   // G(20; 0.5, 1) - G(1000; 0.5, 1)
-  double bass_cut_db;     // G(20; 0.5, 0) - G(1000; 0.5, 0)
-  double treble_boost_db; // G(20000; 1, 0.5) - G(1000; 1, 0.5)
-  double treble_cut_db;   // G(20000; 0, 0.5) - G(1000; 0, 0.5)
-  double mid_ripple_db;   // max - min of G(f; 0.5, 0.5) over the grid
+  double gain_1khz_db;     // G(1000; 0.5, 0.5), at 1000 Hz exactly
+  double bass_boost_db;    // G(20; 0.5, 1) - G(1000; 0.5, 1)
+  double bass_cut_db;      // G(20; 0.5, 0) - G(1000; 0.5, 0)
+  double treble_boost_db;  // G(20000; 1, 0.5) - G(1000; 1, 0.5)
+  double treble_cut_db;    // G(20000; 0, 0.5) - G(1000; 0, 0.5)
+  double mid_ripple_db;    // max - min of G(f; 0.5, 0.5) over the grid
   // The highest f where G(f; 0.5, 1) - G(f; 0.5, 0.5) >= 3 dB, and the lowest
   // where G(f; 1, 0.5) - G(f; 0.5, 0.5) >= 3 dB, interpolated on log f
   // between grid points; nothing when the difference never gets there.
   std::optional<double> bass_turnover_hz, treble_turnover_hz;
   // Over the grid and the nine positions t, b in {0, 0.5, 1}:
-  double zin_min_ohms;    // min |Z_in|
-  double zout_max_ohms;   // max |Z_out|
-  double stage_error_db;  // max |G - G with an ideal source and no load|
-  double source_error_db; // the same with the source alone (no load)
-  double load_error_db;   // the same with the load alone (ideal source)
+  double zin_min_ohms;     // min |Z_in|
+  double zout_max_ohms;    // max |Z_out|
+  double stage_error_db;   // max |G - G with an ideal source and no load|
+  double source_error_db;  // the same with the source alone (no load)
+  double load_error_db;    // the same with the load alone (ideal source)
 };
 summary_figures summarise(const part_values& v, const controls& c, int per_decade);
 
@@ -249,10 +251,23 @@ struct band_point {
   double hz, low_db, high_db;  // the 5th and 95th percentile of the gain
 };
 
+// Nothing when every percentage is finite, at least 0 and below 100 (a part
+// keeps a value above zero, m stays below 1), otherwise what is wrong.
+std::optional<std::string_view> tolerances_error(const tolerances& t);
+
+// The percentile of the values, which it sorts: with the sorted values x_0 ..
+// x_{n-1} and h = percent / 100 * (n - 1), x_floor(h) + (h - floor(h))
+// (x_floor(h)+1 - x_floor(h)), the line between the neighbouring order
+// statistics. Needs at least one value.
+//   percentile({1, 2, 3, 4, 5}, 5)  -> 1.2
+//   percentile({1, 2, 3, 4, 5}, 95) -> 4.8
+double percentile(std::span<double> values, double percent);
+
 // `samples` networks drawn from `seed` (the same seed gives the same band on
 // every machine), at the controls' positions. `keep_going`, when given, is
 // asked after each sample with the number done; false stops the run, which
-// then gives nothing.
+// then gives nothing. The controls and tolerances must make sense and
+// samples be at least 1 (std::invalid_argument otherwise).
 std::optional<std::vector<band_point>> tolerance_band(const part_values& v, const controls& c,
                                                       const tolerances& t, int samples, std::uint64_t seed,
                                                       std::span<const double> hz,

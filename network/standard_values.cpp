@@ -9,6 +9,8 @@ namespace quarvelline::network {
 
 namespace {
 
+constexpr std::array<int, 6> e6 = {10, 15, 22, 33, 47, 68};
+
 constexpr std::array<int, 12> e12 = {10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82};
 
 constexpr std::array<int, 24> e24 = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30,
@@ -26,7 +28,8 @@ struct series_name_pair {
   e_series series;
 };
 
-constexpr std::array<series_name_pair, 3> series_names = {{
+constexpr std::array<series_name_pair, 4> series_names = {{
+    {"E6", "e6", e_series::e6},
     {"E12", "e12", e_series::e12},
     {"E24", "e24", e_series::e24},
     {"E96", "e96", e_series::e96},
@@ -61,6 +64,7 @@ std::vector<standard_value> members_around(double value, e_series series) {
 
 std::span<const int> series_mantissas(e_series series) {
   switch (series) {
+    case e_series::e6: return e6;
     case e_series::e12: return e12;
     case e_series::e24: return e24;
     case e_series::e96: return e96;

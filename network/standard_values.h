@@ -13,13 +13,13 @@ namespace quarvelline::network {
 
 enum class e_series : std::uint8_t { e6, e12, e24, e96 };
 
-// The series' members in one decade as integers, ascending: E12 and E24 as
-// two digits (10 ... 82, 10 ... 91), E96 as three (100 ... 976). The tables
-// of IEC 60063, whose E12 and E24 keep the historic values (27, 33, 47 ...)
-// rather than the rounded powers of the tenth root.
+// The series' members in one decade as integers, ascending: E6, E12 and E24
+// as two digits (10 ... 68, 10 ... 82, 10 ... 91), E96 as three (100 ...
+// 976). The tables of IEC 60063, whose E6, E12 and E24 keep the historic
+// values (27, 33, 47 ...) rather than the rounded powers of the tenth root.
 std::span<const int> series_mantissas(e_series series);
 
-// The series a name means: "E12", "E24", "E96", also in lower case.
+// The series a name means: "E6", "E12", "E24", "E96", also in lower case.
 //   parse_e_series("E24") -> e24
 //   parse_e_series("e96") -> e96
 //   parse_e_series("E7")  -> nothing

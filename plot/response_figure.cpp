@@ -22,23 +22,89 @@ constexpr std::array<swept_control, 2> swept_controls = {{
      "Регулятор высоких частот R1; регулятор низких частот в положении ", "Положение R1:"},
 }};
 
-std::string_view law_adjective(network::pot_law law) {
-  switch (law) {
-    case network::pot_law::linear: return "линейный";
-    case network::pot_law::logarithmic: return "логарифмический";
-    case network::pot_law::inverse_logarithmic: return "обратнологарифмический";
+// The nominative plural of Russian adjectives by their endings:
+// "обратнологарифмический" -> "обратнологарифмические".
+struct ending {
+  std::string_view singular, plural;
+};
+constexpr std::array<ending, 3> plural_endings = {{{"ый", "ые"}, {"ий", "ие"}, {"ой", "ые"}}};
+
+std::string plural_of(std::string_view adjectives) {
+  std::string result;
+  while (!adjectives.empty()) {
+    const std::size_t space = adjectives.find(' ');
+    std::string word(adjectives.substr(0, space));
+    for (const ending& e : plural_endings)
+      if (word.ends_with(e.singular)) {
+        word.replace(word.size() - e.singular.size(), e.singular.size(), e.plural);
+        break;
+      }
+    result += word;
+    if (space == std::string_view::npos) break;
+    result += ' ';
+    adjectives.remove_prefix(space + 1);
   }
-  return {};
+  return result;
 }
 
-std::string law_text(network::pot_law law) {
-  return std::string(law_adjective(law)) + " (группа " + std::string(network::names_of(law).group) + ")";
+bool same_taper(const network::taper& a, const network::taper& b) {
+  return a.kind == b.kind && (!network::names_of(a.kind).has_mid || a.mid == b.mid);
 }
 
+// "обратнологарифмический 10 % (группа В, маркировка A)": the adjective as
+// given, the share at mid rotation where the taper has one, the markings.
+std::string taper_text(const network::taper& t, std::string_view adjective, std::string_view separator) {
+  const network::taper_name& names = network::names_of(t.kind);
+  std::string text(adjective);
+  if (names.has_mid) text += " " + scaled_decimal_text(t.mid, 2, separator) + " %";
+  text += " (группа " + std::string(names.group);
+  if (!names.asian.empty()) text += ", маркировка " + std::string(names.asian);
+  return text + ")";
+}
+
+std::string_view pot_name(network::pot_role role) {
+  return network::pots[static_cast<std::size_t>(role)].name;
+}
+
+const network::taper& taper_of(const network::controls& c, network::pot_role role) {
+  return c.tapers[static_cast<std::size_t>(role)];
+}
+
+// Said once when both pots are alike, else pot by pot.
+std::string tapers_part(const network::controls& c, std::string_view separator) {
+  using network::pot_role;
+  const network::taper& treble = taper_of(c, pot_role::treble);
+  const network::taper& bass = taper_of(c, pot_role::bass);
+  if (same_taper(treble, bass))
+    return "Регуляторы " + std::string(pot_name(pot_role::treble)) + " и " +
+           std::string(pot_name(pot_role::bass)) + ": " +
+           taper_text(treble, plural_of(network::names_of(treble.kind).russian), separator);
+  std::string text = "Регуляторы:";
+  for (const pot_role role : {pot_role::treble, pot_role::bass}) {
+    const network::taper& t = taper_of(c, role);
+    text += (role == pot_role::treble ? " " : ", ") + std::string(pot_name(role)) + " — " +
+            taper_text(t, network::names_of(t.kind).russian, separator);
+  }
+  return text;
+}
+
+// "без нагрузки", "нагрузка: 1 МОм", "нагрузка: 1 МОм ∥ 150 пФ", "нагрузка: 150 пФ".
+std::string load_part(const network::controls& c, std::string_view separator) {
+  const bool capacitive = c.load_farads > 0;
+  if (!c.load_ohms && !capacitive) return "без нагрузки";
+  std::string text = "нагрузка: ";
+  if (c.load_ohms) text += resistance_text(*c.load_ohms, separator) + (capacitive ? " ∥ " : "");
+  if (capacitive) text += capacitance_text(c.load_farads, separator);
+  return text;
+}
+
+// The tapers, the end resistance when there is one, the source, the load and
+// the parts, parted by "; " where the figure may wrap them.
 std::string conditions_line(const network::controls& c, std::string_view separator, std::string_view parts) {
-  std::string line = "Закон регуляторов: " + law_text(c.law) + "; источник: ";
-  line += decimal_text(c.source_ohms, separator) + " Ом; ";
-  line += c.load_ohms ? "нагрузка: " + decimal_text(*c.load_ohms, separator) + " Ом" : "без нагрузки";
+  std::string line = tapers_part(c, separator);
+  if (c.end_ohms > 0) line += "; остаточное сопротивление " + resistance_text(c.end_ohms, separator);
+  line += "; источник: " + resistance_text(c.source_ohms, separator);
+  line += "; " + load_part(c, separator);
   if (!parts.empty()) line.append("; ").append(parts);
   return line;
 }

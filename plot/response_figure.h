@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The network's response as a figure: the bass control swept with the treble
 // held, above the treble control swept with the bass held, titled in Russian
-// with R, the law, the source and the load.
+// with R, then the pots' tapers, their end resistance, the source, the load
+// and where the parts' values come from.
 #pragma once
 
 #include <array>
@@ -22,7 +23,10 @@ struct response_description {
 };
 
 // Curves with `per_decade` points a decade from 20 Hz to 20 kHz; the held
-// control stays where `held` puts it.
+// control stays where `held` puts it. The title's second line, for the
+// defaults and a 600 Ohm source:
+//   "Регуляторы R1 и R3: обратнологарифмические 10 % (группа В, маркировка A);
+//    источник: 600 Ом; без нагрузки"
 figure response_figure(const network::part_values& values, const network::controls& held, int per_decade,
                        const response_description& description);
 

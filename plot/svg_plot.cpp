@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace quarvelline::plot {
@@ -17,7 +18,15 @@ constexpr std::string_view axis_colour = "#333333";
 constexpr std::string_view grid_colour = "#d4d4d4";
 constexpr int max_intervals = 8;
 
-constexpr double title_height = 70;
+// The heading's first baseline and the step to the next line of each kind;
+// the panels start where a further line's baseline would be.
+constexpr double heading_size = 18;
+constexpr double note_size = 13;
+constexpr double first_baseline = 28;
+constexpr double heading_leading = 24;
+constexpr double note_leading = 18;
+constexpr double untitled_top = 10;
+
 constexpr double panel_height = 415;
 constexpr double plot_left = 80;
 constexpr double plot_width = 680;  // room for the centred "20 к" at its end
@@ -48,14 +57,15 @@ struct text_style {
   std::string_view colour = "#000000";
 };
 
+// `attributes`: further ones, written as they are (` id="title-0"`).
 std::string text_element(double x, double y, std::string_view text, const text_style& style,
-                         std::string_view transform = {}) {
+                         std::string_view attributes = {}) {
   std::string e = "<text x=\"" + coordinate(x) + "\" y=\"" + coordinate(y) + "\" font-family=\"" +
                   std::string(font_family) + "\" font-size=\"" + coordinate(style.size) + "\" fill=\"" +
                   std::string(style.colour) + "\"";
   if (style.anchor != "start") e += " text-anchor=\"" + std::string(style.anchor) + "\"";
   if (style.bold) e += " font-weight=\"bold\"";
-  if (!transform.empty()) e += " transform=\"" + std::string(transform) + "\"";
+  e += attributes;
   return e + ">" + escape_xml(text) + "</text>\n";
 }
 
@@ -106,7 +116,7 @@ std::string gain_grid(const box& area, const gain_scale& scale, std::string_view
   const double x = 26;
   const double y = area.top + area.height / 2;
   svg += text_element(x, y, "Усиление, дБ", {.anchor = "middle"},
-                      "rotate(-90 " + coordinate(x) + " " + coordinate(y) + ")");
+                      " transform=\"rotate(-90 " + coordinate(x) + " " + coordinate(y) + ")\"");
   return svg;
 }
 
@@ -141,26 +151,153 @@ std::string legend(const panel& p, double y) {
   return svg;
 }
 
-std::string panel_svg(const panel& p, std::size_t index, const gain_scale& scale,
+std::string id_attribute(std::string_view name, std::size_t index) {
+  return " id=\"" + std::string(name) + "-" + std::to_string(index) + "\"";
+}
+
+std::string panel_svg(const panel& p, std::size_t index, const figure_layout& layout, const gain_scale& scale,
                       std::string_view separator) {
-  const box area = plot_area(index);
-  const double top = area.top - plot_offset;
-  std::string svg = text_element(plot_left, top + 18, p.title, {.size = 15, .bold = true});
+  const box& area = layout.plots[index];
+  const double top = layout.panels[index].top;
+  std::string svg = text_element(plot_left, top + 18, p.title, {.size = 15, .bold = true},
+                                 id_attribute("panel-title", index));
   svg += legend(p, top + 42);
   svg += frequency_grid(area);
   svg += gain_grid(area, scale, separator);
   svg += curve_paths(p, scale, area);
   svg += "<rect x=\"" + coordinate(area.left) + "\" y=\"" + coordinate(area.top) + "\" width=\"" +
          coordinate(area.width) + "\" height=\"" + coordinate(area.height) + "\" fill=\"none\" stroke=\"" +
-         std::string(axis_colour) + "\" stroke-width=\"1.2\"/>\n";
+         std::string(axis_colour) + "\" stroke-width=\"1.2\"" + id_attribute("plot", index) + "/>\n";
   return svg;
+}
+
+std::string title_svg(const std::vector<text_line>& lines) {
+  std::string svg;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    svg += text_element(lines[i].x, lines[i].baseline, lines[i].text,
+                        {.size = lines[i].size, .bold = lines[i].bold}, id_attribute("title", i));
+  return svg;
+}
+
+// ---- Text widths and line breaks ----
+
+struct code_point {
+  char32_t value;
+  std::size_t length;  // in bytes
+};
+
+// The code point at `at`; a byte that starts none counts as one of its own.
+code_point code_point_at(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  const std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
+  if (length == 0 || at + length > text.size()) return {0xFFFD, 1};
+  if (length == 1) return {lead, 1};
+  char32_t value = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return {0xFFFD, 1};
+    value = (value << 6) | (byte(at + i) & 0x3F);
+  }
+  return {value, length};
+}
+
+// Widths in ems, each at least the widest of its class in DejaVu Sans;
+// bold is at most a fifth wider.
+constexpr std::u32string_view narrow_characters = U" \u00A0,.;:!'|()[]-ijlfrtI";
+constexpr std::u32string_view wide_characters = U"жшщыюфмЖШЩЫЮФМЪmwMW%=\u2014\u2212";
+constexpr double narrow_em = 0.45;
+constexpr double lowercase_em = 0.72;  // digits too
+constexpr double uppercase_em = 0.85;
+constexpr double wide_em = 1.12;  // anything else too
+constexpr double bold_factor = 1.2;
+
+bool in_range(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }
+
+double em_width(char32_t c) {
+  if (narrow_characters.find(c) != std::u32string_view::npos) return narrow_em;
+  if (wide_characters.find(c) != std::u32string_view::npos) return wide_em;
+  if (in_range(c, U'0', U'9') || in_range(c, U'a', U'z') || in_range(c, U'а', U'я') || c == U'ё')
+    return lowercase_em;
+  if (in_range(c, U'A', U'Z') || in_range(c, U'А', U'Я') || c == U'Ё') return uppercase_em;
+  return wide_em;
+}
+
+// How good a break at the space at `at` is, lower is better: after "; ",
+// after ", ", elsewhere, and only when nothing else fits, between a number
+// and its unit or before a dash. Nothing where there is no space.
+std::optional<int> break_rank(std::string_view text, std::size_t at) {
+  if (at == 0 || at + 1 >= text.size() || text[at] != ' ') return std::nullopt;
+  const char before = text[at - 1];
+  const char32_t after = code_point_at(text, at + 1).value;
+  if ((before >= '0' && before <= '9') || after == U'\u2014' || after == U'\u2225') return 3;
+  return before == ';' ? 0 : before == ',' ? 1 : 2;
+}
+
+// The end of the next line from `start`: its best break that fits, else as
+// many whole code points as fit (at least one).
+std::size_t line_end(std::string_view text, std::size_t start, double font_size, bool bold, double width) {
+  std::optional<std::size_t> best;
+  int best_rank = std::numeric_limits<int>::max();
+  std::size_t fitting = start;
+  for (std::size_t at = start; at < text.size(); at += code_point_at(text, at).length) {
+    if (text_width(text.substr(start, at - start), font_size, bold) > width) break;
+    fitting = at;
+    if (const std::optional<int> rank = at > start ? break_rank(text, at) : std::nullopt;
+        rank && *rank <= best_rank) {
+      best = at;
+      best_rank = *rank;
+    }
+  }
+  if (best) return *best;
+  return fitting > start ? fitting : start + code_point_at(text, start).length;
 }
 
 }  // namespace
 
-box plot_area(std::size_t panel_index) {
-  return {plot_left, title_height + panel_height * static_cast<double>(panel_index) + plot_offset, plot_width,
-          plot_height};
+double text_width(std::string_view text, double font_size, bool bold) {
+  double ems = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const code_point c = code_point_at(text, at);
+    ems += em_width(c.value);
+    at += c.length;
+  }
+  return ems * font_size * (bold ? bold_factor : 1);
+}
+
+std::vector<std::string> wrap_text(std::string_view text, double font_size, bool bold, double width) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size() && text_width(text.substr(start), font_size, bold) > width) {
+    const std::size_t end = line_end(text, start, font_size, bold, width);
+    lines.emplace_back(text.substr(start, end - start));
+    start = end < text.size() && text[end] == ' ' ? end + 1 : end;
+  }
+  lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+figure_layout layout_of(const figure& f) {
+  figure_layout layout{};
+  double baseline = first_baseline;
+  for (std::size_t i = 0; i < f.title_lines.size(); ++i) {
+    const bool heading = i == 0;
+    const double size = heading ? heading_size : note_size;
+    for (std::string& line : wrap_text(f.title_lines[i], size, heading, plot_width)) {
+      layout.title.push_back({std::move(line), plot_left, baseline, size, heading});
+      baseline += heading ? heading_leading : note_leading;
+    }
+  }
+  const double top = layout.title.empty() ? untitled_top : baseline;
+  for (std::size_t i = 0; i < layout.panels.size(); ++i) {
+    layout.panels[i] = {0, top + panel_height * static_cast<double>(i), figure_width, panel_height};
+    layout.plots[i] = {plot_left, layout.panels[i].top + plot_offset, plot_width, plot_height};
+  }
+  layout.height = top + panel_height * static_cast<double>(layout.panels.size());
+  return layout;
 }
 
 gain_scale gain_scale_for(double lowest_db, double highest_db) {
@@ -222,6 +359,81 @@ std::string decimal_text(double value, std::string_view separator) {
   return with_separator(std::string(text.data(), end), separator);
 }
 
+namespace {
+
+// The shortest decimal of a finite value as its digits and the power of ten
+// of the first one: 4700 -> {"47", 3}, 0.0022 -> {"22", -3}, 0 -> {"0", 0}.
+struct decimal_digits {
+  bool negative;
+  std::string digits;
+  int exponent;
+};
+
+std::optional<decimal_digits> digits_of(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  std::array<char, 64> text{};
+  const auto [end, ec] =
+      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
+  if (ec != std::errc{}) return std::nullopt;
+  const std::string_view s(text.data(), static_cast<std::size_t>(end - text.data()));
+  const std::size_t e = s.find('e');
+  decimal_digits d{s.starts_with('-'), {}, 0};
+  for (const char c : s.substr(0, e))
+    if (c >= '0' && c <= '9') d.digits += c;
+  const std::string_view exponent = s.substr(e + 1);
+  const bool plus = exponent.starts_with('+');
+  const auto [_, exponent_ec] =
+      std::from_chars(exponent.data() + (plus ? 1 : 0), exponent.data() + exponent.size(), d.exponent);
+  if (exponent_ec != std::errc{}) return std::nullopt;
+  return d;
+}
+
+// The digits with `whole` of them before the point, padded with zeros.
+std::string place_point(const std::string& digits, int whole) {
+  if (whole <= 0) return "0." + std::string(static_cast<std::size_t>(-whole), '0') + digits;
+  const auto w = static_cast<std::size_t>(whole);
+  if (w >= digits.size()) return digits + std::string(w - digits.size(), '0');
+  return digits.substr(0, w) + "." + digits.substr(w);
+}
+
+struct unit_step {
+  int exponent;
+  std::string_view name;
+};
+
+constexpr std::array<unit_step, 4> ohm_units = {{{0, "Ом"}, {3, "кОм"}, {6, "МОм"}, {9, "ГОм"}}};
+constexpr std::array<unit_step, 5> farad_units = {
+    {{-12, "пФ"}, {-9, "нФ"}, {-6, "мкФ"}, {-3, "мФ"}, {0, "Ф"}}};
+
+template <std::size_t n>
+std::string quantity_text(double value, const std::array<unit_step, n>& units, std::string_view separator) {
+  const std::optional<decimal_digits> d = digits_of(value);
+  if (!d) return "?";
+  // The largest prefix not above the value; zero takes the plain unit.
+  const unit_step* unit = &units.front();
+  for (const unit_step& u : units)
+    if (value == 0 ? u.exponent == 0 : u.exponent <= d->exponent) unit = &u;
+  return scaled_decimal_text(value, -unit->exponent, separator) + " " + std::string(unit->name);
+}
+
+}  // namespace
+
+std::string scaled_decimal_text(double value, int exponent, std::string_view separator) {
+  const std::optional<decimal_digits> d = digits_of(value);
+  if (!d) return "?";
+  if (d->digits == "0") return "0";
+  const std::string number = place_point(d->digits, d->exponent + exponent + 1);
+  return with_separator((d->negative ? "-" : "") + number, separator);
+}
+
+std::string resistance_text(double ohms, std::string_view separator) {
+  return quantity_text(ohms, ohm_units, separator);
+}
+
+std::string capacitance_text(double farads, std::string_view separator) {
+  return quantity_text(farads, farad_units, separator);
+}
+
 std::string escape_xml(std::string_view text) {
   std::string escaped;
   for (const char c : text) switch (c) {
@@ -236,23 +448,19 @@ std::string escape_xml(std::string_view text) {
 }
 
 std::string svg_document(const figure& f) {
+  const figure_layout layout = layout_of(f);
   const std::string w = coordinate(figure_width);
-  const std::string h = coordinate(figure_height);
+  const std::string h = coordinate(layout.height);
   std::string svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" baseProfile=\"tiny\" width=\"" +
       w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
   if (!f.title_lines.empty()) svg += "<title>" + escape_xml(f.title_lines.front()) + "</title>\n";
   svg += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
-  // The first line is the heading, the others its small print.
-  double y = 28;
-  for (std::size_t i = 0; i < f.title_lines.size(); ++i) {
-    const bool heading = i == 0;
-    svg += text_element(plot_left, y, f.title_lines[i], {.size = heading ? 18.0 : 13.0, .bold = heading});
-    y += heading ? 24 : 18;
-  }
+  svg += title_svg(layout.title);
   const gain_scale scale = common_scale(f);
-  for (std::size_t i = 0; i < f.panels.size(); ++i) svg += panel_svg(f.panels[i], i, scale, f.separator);
+  for (std::size_t i = 0; i < f.panels.size(); ++i)
+    svg += panel_svg(f.panels[i], i, layout, scale, f.separator);
   return svg + "</svg>\n";
 }
 

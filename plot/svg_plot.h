@@ -28,13 +28,14 @@ struct panel {
 };
 
 struct figure {
+  // The heading, then its small print; a line too wide for the figure is
+  // wrapped, preferably after "; ", then after ", ", then at a space.
   std::vector<std::string> title_lines;
   std::array<panel, 2> panels;  // upper, lower; on one gain scale
   std::string separator = ".";  // decimal separator of the numbers shown
 };
 
 inline constexpr double figure_width = 800;
-inline constexpr double figure_height = 900;
 inline constexpr double lowest_hz = 20;
 inline constexpr double highest_hz = 20000;
 
@@ -49,8 +50,37 @@ struct box {
   double bottom() const { return top + height; }
 };
 
-// Where the curves of panel 0 (upper) or 1 (lower) are drawn.
-box plot_area(std::size_t panel_index);
+struct text_line {
+  std::string text;
+  double x, baseline, size;
+  bool bold;
+};
+
+// Where everything goes. The title lines are wrapped to the plots' width and
+// start at their left edge; the title block grows by the lines it wraps
+// into, and the panels and the figure's height follow it.
+struct figure_layout {
+  std::vector<text_line> title;  // as wrapped, top to bottom
+  std::array<box, 2> panels;     // each panel with its title, legend and axis labels
+  std::array<box, 2> plots;      // where the curves are drawn, inside the panels
+  double height;
+};
+
+figure_layout layout_of(const figure& f);
+
+// An upper bound of the width of `text` (UTF-8) at `font_size`, from a few
+// classes of characters sized to the widest of the fonts named (DejaVu
+// Sans); there are no font metrics here.
+//   text_width("Ом", 10, false) -> 19.7 (DejaVu Sans: 15.4)
+double text_width(std::string_view text, double font_size, bool bold);
+
+// `text` in lines of at most `width` by text_width. A line ends after the
+// last "; " that fits, else after the last ", ", else at the last space
+// (between a number and its unit or before a dash or "∥" only when no other
+// space fits), else within a word; the space at a break is dropped.
+//   wrap_text("источник: 0 Ом; без нагрузки", 13, false, 150)
+//     -> {"источник: 0 Ом;", "без нагрузки"}
+std::vector<std::string> wrap_text(std::string_view text, double font_size, bool bold, double width);
 
 // The gain axis: from `low` to `high` by `step`, a 1-2-5 step giving at most
 // eight intervals, the ends multiples of the step around the data.
@@ -80,10 +110,25 @@ std::string number_text(double value, int decimals, std::string_view separator);
 // The shortest decimal that reads back as `value`: decimal_text(0.25, ",") -> "0,25".
 std::string decimal_text(double value, std::string_view separator);
 
+// `value` times 10^`exponent` as the shortest decimal that reads back as
+// `value`, its digits shifted rather than multiplied, so nothing rounds:
+// scaled_decimal_text(0.07, 2, ",") -> "7" (0.07 * 100 is 7.000000000000001).
+std::string scaled_decimal_text(double value, int exponent, std::string_view separator);
+
+// A resistance or a capacitance with the prefix that makes the number at
+// least 1 and below 1000 (past the ends of the prefixes, the first or the
+// last), the number as scaled_decimal_text:
+//   resistance_text(4700, ",") -> "4,7 кОм", resistance_text(1e6, ".") -> "1 МОм"
+//   capacitance_text(2.2e-9, ",") -> "2,2 нФ", capacitance_text(1.5e-10, ".") -> "150 пФ"
+std::string resistance_text(double ohms, std::string_view separator);
+std::string capacitance_text(double farads, std::string_view separator);
+
 // Text safe in XML character data and attribute values.
 std::string escape_xml(std::string_view text);
 
-// The whole document, UTF-8 with an XML declaration.
+// The whole document, UTF-8 with an XML declaration, as layout_of places it.
+// The title lines, the panel titles and the plot frames carry ids
+// ("title-0", "panel-title-1", "plot-0") for those who measure them.
 std::string svg_document(const figure& f);
 
 }  // namespace quarvelline::plot

@@ -33,7 +33,7 @@ using quarvelline::result_field;
 using cplx = std::complex<double>;
 
 qn::part_values shown_values(float R_kohm) {
-  const std::optional<qn::part_values> v = qn::values_for(R_kohm, false);
+  const std::optional<qn::part_values> v = qn::values_for(R_kohm, {});
   if (!v) throw std::runtime_error("R not accepted");
   return *v;
 }
@@ -44,38 +44,46 @@ cplx capacitor(double farads, double hz) { return 1.0 / cplx(0, 2 * std::numbers
 
 cplx parallel(cplx a, cplx b) { return a * b / (a + b); }
 
+const qn::taper lin{qn::taper_kind::linear, 0.5};
+const qn::taper smooth_rev{qn::taper_kind::smooth_reverse, 0.5};
+const qn::taper smooth_aud{qn::taper_kind::smooth_audio, 0.5};
+
+qn::controls controls_of(double treble, double bass, qn::taper t, double source_ohms,
+                         std::optional<double> load_ohms) {
+  return {
+      .treble = treble, .bass = bass, .tapers = {t, t}, .source_ohms = source_ohms, .load_ohms = load_ohms};
+}
+
 // ---- Pot laws ----
 
 struct law_case {
   const char* name;
-  qn::pot_law law;
+  qn::taper law;
   double p, share;
 };
 
 class pot_law_share : public testing::TestWithParam<law_case> {};
 
 TEST_P(pot_law_share, is_the_documented_value) {
-  EXPECT_NEAR(qn::law_share(GetParam().law, GetParam().p), GetParam().share, 1e-12);
+  EXPECT_NEAR(qn::taper_share(GetParam().law, GetParam().p), GetParam().share, 1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     laws, pot_law_share,
-    testing::Values(law_case{"linear_mid", qn::pot_law::linear, 0.5, 0.5},
-                    law_case{"log_start", qn::pot_law::logarithmic, 0, 0},
-                    law_case{"log_tenth_is_half", qn::pot_law::logarithmic, 0.1, 0.5},
-                    law_case{"log_mid", qn::pot_law::logarithmic, 0.5, std::log(41.0) / std::log(81.0)},
-                    law_case{"log_end", qn::pot_law::logarithmic, 1, 1},
-                    law_case{"antilog_start", qn::pot_law::inverse_logarithmic, 0, 0},
-                    law_case{"antilog_quarter", qn::pot_law::inverse_logarithmic, 0.25, 0.025},
-                    law_case{"antilog_mid_is_tenth", qn::pot_law::inverse_logarithmic, 0.5, 0.1},
-                    law_case{"antilog_three_quarters", qn::pot_law::inverse_logarithmic, 0.75, 0.325},
-                    law_case{"antilog_end", qn::pot_law::inverse_logarithmic, 1, 1}),
+    testing::Values(law_case{"linear_mid", lin, 0.5, 0.5}, law_case{"log_start", smooth_rev, 0, 0},
+                    law_case{"log_tenth_is_half", smooth_rev, 0.1, 0.5},
+                    law_case{"log_mid", smooth_rev, 0.5, std::log(41.0) / std::log(81.0)},
+                    law_case{"log_end", smooth_rev, 1, 1}, law_case{"antilog_start", smooth_aud, 0, 0},
+                    law_case{"antilog_quarter", smooth_aud, 0.25, 0.025},
+                    law_case{"antilog_mid_is_tenth", smooth_aud, 0.5, 0.1},
+                    law_case{"antilog_three_quarters", smooth_aud, 0.75, 0.325},
+                    law_case{"antilog_end", smooth_aud, 1, 1}),
     row_name);
 
 TEST(pot_laws, logarithmic_and_inverse_logarithmic_undo_each_other) {
   for (double p = 0; p <= 1; p += 0.05) {
-    const double there = qn::law_share(qn::pot_law::inverse_logarithmic, p);
-    EXPECT_NEAR(qn::law_share(qn::pot_law::logarithmic, there), p, 1e-12) << "p = " << p;
+    const double there = qn::taper_share(smooth_aud, p);
+    EXPECT_NEAR(qn::taper_share(smooth_rev, there), p, 1e-12) << "p = " << p;
   }
 }
 
@@ -83,7 +91,7 @@ TEST(pot_laws, logarithmic_and_inverse_logarithmic_undo_each_other) {
 
 struct divider_case {
   const char* name;
-  qn::pot_law law;
+  qn::taper law;
   double treble, bass;
   std::optional<double> load_ohms;
 };
@@ -91,9 +99,9 @@ struct divider_case {
 // Far below the band every capacitor is open: the output takes R3's wiper
 // through R5 from the chain R2, R3, R4.
 cplx low_end_divider(const qn::part_values& v, const divider_case& c) {
-  const qn::pot_split bass = qn::split(c.law, c.bass);
-  const double upper = fixed(v, result_field::R2) + v.pot_ohms * bass.to_full_end;
-  const double lower = fixed(v, result_field::R4) + v.pot_ohms * bass.to_zero_end;
+  const qn::pot_split bass = qn::split(c.law, c.bass, v.pot_ohms, 0);
+  const double upper = fixed(v, result_field::R2) + bass.to_full_end;
+  const double lower = fixed(v, result_field::R4) + bass.to_zero_end;
   const double wiper = lower / (upper + lower);
   if (!c.load_ohms) return wiper;
   const double behind = upper * lower / (upper + lower) + fixed(v, result_field::R5);
@@ -103,10 +111,10 @@ cplx low_end_divider(const qn::part_values& v, const divider_case& c) {
 // Far above it every capacitor is a short: R1 lies between input and common
 // with its wiper at the output, which R5 also joins to the divider R2, R4.
 cplx high_end_divider(const qn::part_values& v, const divider_case& c) {
-  const qn::pot_split treble = qn::split(c.law, c.treble);
+  const qn::pot_split treble = qn::split(c.law, c.treble, v.pot_ohms, 0);
   const double r2 = fixed(v, result_field::R2), r4 = fixed(v, result_field::R4);
-  const double to_input = 1 / (v.pot_ohms * treble.to_full_end);
-  const double to_common = 1 / (v.pot_ohms * treble.to_zero_end);
+  const double to_input = 1 / treble.to_full_end;
+  const double to_common = 1 / treble.to_zero_end;
   const double to_bass = 1 / (r2 * r4 / (r2 + r4) + fixed(v, result_field::R5));
   const double to_load = c.load_ohms ? 1 / *c.load_ohms : 0;
   return (to_input + to_bass * r4 / (r2 + r4)) / (to_input + to_common + to_bass + to_load);
@@ -117,29 +125,28 @@ class band_ends : public testing::TestWithParam<divider_case> {};
 TEST_P(band_ends, tend_to_the_resistive_dividers_of_the_pots) {
   const divider_case& c = GetParam();
   const qn::part_values v = shown_values(120);
-  const qn::controls controls{c.treble, c.bass, c.law, 0, c.load_ohms};
+  const qn::controls controls = controls_of(c.treble, c.bass, c.law, 0, c.load_ohms);
   EXPECT_LT(std::abs(qn::transfer(v, controls, 1e-6) - low_end_divider(v, c)), 1e-6);
   EXPECT_LT(std::abs(qn::transfer(v, controls, 1e12) - high_end_divider(v, c)), 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    pots, band_ends,
-    testing::Values(divider_case{"flat_linear", qn::pot_law::linear, 0.5, 0.5, std::nullopt},
-                    divider_case{"full_treble_no_bass", qn::pot_law::linear, 1, 0, std::nullopt},
-                    divider_case{"no_treble_full_bass", qn::pot_law::linear, 0, 1, std::nullopt},
-                    divider_case{"log_tenths", qn::pot_law::logarithmic, 0.1, 0.9, std::nullopt},
-                    divider_case{"antilog_tenths", qn::pot_law::inverse_logarithmic, 0.9, 0.1, std::nullopt},
-                    divider_case{"flat_loaded", qn::pot_law::linear, 0.5, 0.5, 10e3},
-                    divider_case{"antilog_loaded", qn::pot_law::inverse_logarithmic, 0.5, 0.5, 10e3},
-                    divider_case{"log_extremes_loaded", qn::pot_law::logarithmic, 1, 0, 10e3}),
-    row_name);
+INSTANTIATE_TEST_SUITE_P(pots, band_ends,
+                         testing::Values(divider_case{"flat_linear", lin, 0.5, 0.5, std::nullopt},
+                                         divider_case{"full_treble_no_bass", lin, 1, 0, std::nullopt},
+                                         divider_case{"no_treble_full_bass", lin, 0, 1, std::nullopt},
+                                         divider_case{"log_tenths", smooth_rev, 0.1, 0.9, std::nullopt},
+                                         divider_case{"antilog_tenths", smooth_aud, 0.9, 0.1, std::nullopt},
+                                         divider_case{"flat_loaded", lin, 0.5, 0.5, 10e3},
+                                         divider_case{"antilog_loaded", smooth_aud, 0.5, 0.5, 10e3},
+                                         divider_case{"log_extremes_loaded", smooth_rev, 1, 0, 10e3}),
+                         row_name);
 
 // ---- Each branch alone, in closed form ----
 
 struct branch_case {
   const char* name;
   qn::pot_role branch;
-  qn::pot_law law;
+  qn::taper law;
   double position;
   double source_ohms;
 };
@@ -147,18 +154,18 @@ struct branch_case {
 // The treble branch alone (R5 open, ideal source): a series C1, R1, C2 tapped
 // at R1's wiper.
 cplx treble_branch(const qn::part_values& v, const branch_case& c, double hz) {
-  const qn::pot_split s = qn::split(c.law, c.position);
+  const qn::pot_split s = qn::split(c.law, c.position, v.pot_ohms, 0);
   const cplx c1 = capacitor(fixed(v, result_field::C1), hz), c2 = capacitor(fixed(v, result_field::C2), hz);
-  const double r = v.pot_ohms * (s.to_zero_end + s.to_full_end);
-  return (v.pot_ohms * s.to_zero_end + c2) / (c1 + r + c2);
+  const double r = s.to_zero_end + s.to_full_end;
+  return (s.to_zero_end + c2) / (c1 + r + c2);
 }
 
 // The bass branch alone (C1 and C2 open, output open): R2, R3 with C3 and C4
 // across its halves, and R4, tapped at R3's wiper.
 cplx bass_branch(const qn::part_values& v, const branch_case& c, double hz) {
-  const qn::pot_split s = qn::split(c.law, c.position);
-  const cplx upper = parallel(v.pot_ohms * s.to_full_end, capacitor(fixed(v, result_field::C3), hz));
-  const cplx lower = parallel(v.pot_ohms * s.to_zero_end, capacitor(fixed(v, result_field::C4), hz));
+  const qn::pot_split s = qn::split(c.law, c.position, v.pot_ohms, 0);
+  const cplx upper = parallel(s.to_full_end, capacitor(fixed(v, result_field::C3), hz));
+  const cplx lower = parallel(s.to_zero_end, capacitor(fixed(v, result_field::C4), hz));
   const double r2 = fixed(v, result_field::R2), r4 = fixed(v, result_field::R4);
   return (lower + r4) / (c.source_ohms + r2 + upper + lower + r4);
 }
@@ -168,7 +175,7 @@ class branch_alone : public testing::TestWithParam<branch_case> {};
 TEST_P(branch_alone, matches_its_closed_form) {
   const branch_case& c = GetParam();
   qn::part_values v = shown_values(120);
-  qn::controls controls{0.5, 0.5, c.law, c.source_ohms, std::nullopt};
+  qn::controls controls = controls_of(0.5, 0.5, c.law, c.source_ohms, std::nullopt);
   if (c.branch == qn::pot_role::treble) {
     v.fixed[static_cast<std::size_t>(result_field::R5)] = 1e18;
     controls.treble = c.position;
@@ -185,13 +192,12 @@ TEST_P(branch_alone, matches_its_closed_form) {
 
 INSTANTIATE_TEST_SUITE_P(
     branches, branch_alone,
-    testing::Values(branch_case{"treble_mid", qn::pot_role::treble, qn::pot_law::linear, 0.5, 0},
-                    branch_case{"treble_full", qn::pot_role::treble, qn::pot_law::linear, 1, 0},
-                    branch_case{"treble_log_tenth", qn::pot_role::treble, qn::pot_law::logarithmic, 0.1, 0},
-                    branch_case{"bass_mid", qn::pot_role::bass, qn::pot_law::linear, 0.5, 0},
-                    branch_case{"bass_none", qn::pot_role::bass, qn::pot_law::linear, 0, 0},
-                    branch_case{"bass_antilog_600_ohm_source", qn::pot_role::bass,
-                                qn::pot_law::inverse_logarithmic, 0.9, 600}),
+    testing::Values(branch_case{"treble_mid", qn::pot_role::treble, lin, 0.5, 0},
+                    branch_case{"treble_full", qn::pot_role::treble, lin, 1, 0},
+                    branch_case{"treble_log_tenth", qn::pot_role::treble, smooth_rev, 0.1, 0},
+                    branch_case{"bass_mid", qn::pot_role::bass, lin, 0.5, 0},
+                    branch_case{"bass_none", qn::pot_role::bass, lin, 0, 0},
+                    branch_case{"bass_antilog_600_ohm_source", qn::pot_role::bass, smooth_aud, 0.9, 600}),
     row_name);
 
 // ---- Independence of R ----
@@ -208,9 +214,9 @@ class scaling : public testing::TestWithParam<setting_case> {};
 // same response at every R.
 TEST_P(scaling, response_does_not_depend_on_R_without_source_and_load) {
   const qn::controls& controls = GetParam().controls;
-  const qn::part_values reference = *qn::values_for(120, true);
+  const qn::part_values reference = *qn::values_for(120, {.exact = true});
   for (float R : {0.1f, 4.7f, 1000.0f, 15000.0f}) {
-    const qn::part_values v = *qn::values_for(R, true);
+    const qn::part_values v = *qn::values_for(R, {.exact = true});
     for (double hz : qn::decade_sweep(10)) {
       const qn::response_point got = qn::response_at(v, controls, hz),
                                want = qn::response_at(reference, controls, hz);
@@ -222,43 +228,43 @@ TEST_P(scaling, response_does_not_depend_on_R_without_source_and_load) {
 
 INSTANTIATE_TEST_SUITE_P(
     settings, scaling,
-    testing::Values(setting_case{"flat", {0.5, 0.5, qn::pot_law::linear, 0, {}}},
-                    setting_case{"boost_both_log", {0.9, 0.9, qn::pot_law::logarithmic, 0, {}}},
-                    setting_case{"cut_both_antilog", {0.1, 0.1, qn::pot_law::inverse_logarithmic, 0, {}}},
-                    setting_case{"ends", {1, 0, qn::pot_law::linear, 0, {}}}),
+    testing::Values(setting_case{"flat", controls_of(0.5, 0.5, lin, 0, std::nullopt)},
+                    setting_case{"boost_both_log", controls_of(0.9, 0.9, smooth_rev, 0, std::nullopt)},
+                    setting_case{"cut_both_antilog", controls_of(0.1, 0.1, smooth_aud, 0, std::nullopt)},
+                    setting_case{"ends", controls_of(1, 0, lin, 0, std::nullopt)}),
     row_name);
 
 TEST(scaling, a_source_resistance_makes_small_R_differ) {
-  const qn::controls controls{0.5, 0.5, qn::pot_law::linear, 600, std::nullopt};
-  const double small = qn::response_at(*qn::values_for(0.1f, true), controls, 20).gain_db;
-  const double usual = qn::response_at(*qn::values_for(120, true), controls, 20).gain_db;
+  const qn::controls controls = controls_of(0.5, 0.5, lin, 600, std::nullopt);
+  const double small = qn::response_at(*qn::values_for(0.1f, {.exact = true}), controls, 20).gain_db;
+  const double usual = qn::response_at(*qn::values_for(120, {.exact = true}), controls, 20).gain_db;
   EXPECT_GT(std::abs(small - usual), 1.0);
 }
 
 // ---- Values, controls, sweep ----
 
 TEST(values, shown_values_are_the_window_texts_and_exact_ones_the_singles) {
-  const qn::part_values shown = shown_values(120), exact = *qn::values_for(120, true);
+  const qn::part_values shown = shown_values(120), exact = *qn::values_for(120, {.exact = true});
   EXPECT_DOUBLE_EQ(shown.pot_ohms, 120e3);
   EXPECT_DOUBLE_EQ(fixed(shown, result_field::C1), 833e-12);
   EXPECT_DOUBLE_EQ(fixed(shown, result_field::C2), 0.0125e-6);
   EXPECT_DOUBLE_EQ(fixed(exact, result_field::C1), static_cast<double>(833.333313f) * 1e-12);
   EXPECT_EQ(shown_values(4.7f).pot_ohms, 4700);
-  EXPECT_EQ(qn::values_for(4.7f, true)->pot_ohms, static_cast<double>(4.7f) * 1e3);
+  EXPECT_EQ(qn::values_for(4.7f, {.exact = true})->pot_ohms, static_cast<double>(4.7f) * 1e3);
 }
 
 TEST(values, every_part_has_a_value_across_the_range_even_below_what_the_window_shows) {
   for (float R : {0.1f, 15000.0f})
     for (bool exact : {false, true}) {
-      const std::optional<qn::part_values> v = qn::values_for(R, exact);
+      const std::optional<qn::part_values> v = qn::values_for(R, {.exact = exact});
       ASSERT_TRUE(v);
       for (double x : v->fixed) EXPECT_GT(x, 0) << "R " << R;
     }
 }
 
 TEST(values, R_outside_the_accepted_range_has_none) {
-  EXPECT_FALSE(qn::values_for(0.09f, false));
-  EXPECT_FALSE(qn::values_for(15001.0f, true));
+  EXPECT_FALSE(qn::values_for(0.09f, {}));
+  EXPECT_FALSE(qn::values_for(15001.0f, {.exact = true}));
 }
 
 struct controls_case {
@@ -275,12 +281,12 @@ TEST_P(controls_check, accepts_only_what_makes_sense) {
 
 INSTANTIATE_TEST_SUITE_P(
     controls, controls_check,
-    testing::Values(controls_case{"ends_with_source_and_load", {0, 1, qn::pot_law::linear, 600, 10e3}, true},
-                    controls_case{"treble_above_one", {1.01, 0.5, qn::pot_law::linear, 0, {}}, false},
-                    controls_case{"bass_below_zero", {0.5, -0.01, qn::pot_law::linear, 0, {}}, false},
-                    controls_case{"position_nan", {NAN, 0.5, qn::pot_law::linear, 0, {}}, false},
-                    controls_case{"negative_source", {0.5, 0.5, qn::pot_law::linear, -1, {}}, false},
-                    controls_case{"zero_load", {0.5, 0.5, qn::pot_law::linear, 0, 0.0}, false}),
+    testing::Values(controls_case{"ends_with_source_and_load", controls_of(0, 1, lin, 600, 10e3), true},
+                    controls_case{"treble_above_one", controls_of(1.01, 0.5, lin, 0, std::nullopt), false},
+                    controls_case{"bass_below_zero", controls_of(0.5, -0.01, lin, 0, std::nullopt), false},
+                    controls_case{"position_nan", controls_of(NAN, 0.5, lin, 0, std::nullopt), false},
+                    controls_case{"negative_source", controls_of(0.5, 0.5, lin, -1, std::nullopt), false},
+                    controls_case{"zero_load", controls_of(0.5, 0.5, lin, 0, 0.0), false}),
     row_name);
 
 TEST(sweep, steps_by_fractions_of_a_decade_from_20_Hz_to_20_kHz) {
@@ -296,14 +302,7 @@ TEST(sweep, steps_by_fractions_of_a_decade_from_20_Hz_to_20_kHz) {
 
 // ---- The netlist in ngspice ----
 
-const char* law_name(qn::pot_law law) {
-  switch (law) {
-    case qn::pot_law::linear: return "linear";
-    case qn::pot_law::logarithmic: return "log";
-    case qn::pot_law::inverse_logarithmic: return "antilog";
-  }
-  return "?";
-}
+std::string_view law_name(qn::taper law) { return qn::names_of(law.kind).option; }
 
 struct spice_case {
   std::string name;
@@ -313,7 +312,7 @@ struct spice_case {
 
 std::string case_name(float R, const qn::controls& c) {
   std::ostringstream name;
-  name << "R " << R << " kOhm, " << law_name(c.law) << ", treble " << c.treble << ", bass " << c.bass
+  name << "R " << R << " kOhm, " << law_name(c.tapers[0]) << ", treble " << c.treble << ", bass " << c.bass
        << ", source " << c.source_ohms << " Ohm, load "
        << (c.load_ohms ? std::to_string(*c.load_ohms) : "open");
   return name.str();
@@ -325,11 +324,12 @@ std::vector<spice_case> spice_cases() {
   constexpr std::array<double, 5> positions = {0, 0.1, 0.5, 0.9, 1};
   std::vector<spice_case> cases;
   for (float R : {0.1f, 4.7f, 120.0f, 15000.0f})
-    for (qn::pot_law law : {qn::pot_law::linear, qn::pot_law::logarithmic, qn::pot_law::inverse_logarithmic})
+    for (qn::taper law : {lin, smooth_rev, smooth_aud})
       for (std::size_t i = 0; i < positions.size(); ++i)
         for (double source : {0.0, 600.0})
           for (std::optional<double> load : {std::optional<double>{}, std::optional<double>{10e3}}) {
-            const qn::controls c{positions[i], positions[(i + 2) % positions.size()], law, source, load};
+            const qn::controls c =
+                controls_of(positions[i], positions[(i + 2) % positions.size()], law, source, load);
             cases.push_back({case_name(R, c), R, c});
           }
   return cases;

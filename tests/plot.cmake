@@ -8,7 +8,7 @@ gtest_discover_tests(plot_tests DISCOVERY_MODE PRE_TEST)
 if(QUARVELLINE_BUILD_UI)
   find_program(QUARVELLINE_CHROMIUM chromium)
   quarvelline_widget_test(plot_render_tests ${CMAKE_CURRENT_LIST_DIR}/plot_render_test.cpp)
-  target_link_libraries(plot_render_tests PRIVATE quarvelline_cli quarvelline_plot Qt6::Svg)
+  target_link_libraries(plot_render_tests PRIVATE quarvelline_plot Qt6::Svg)
   # A missing chromium fails its test instead of skipping it.
   target_compile_definitions(plot_render_tests PRIVATE QUARVELLINE_CHROMIUM="${QUARVELLINE_CHROMIUM}")
 endif()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The response plot as renderers draw it: Qt's SVG renderer in-process and
-// Debian's chromium headless, each curve's colour found inside its panel.
+// Debian's chromium headless, each curve's colour found inside its panel and
+// the title's text inside the figure and above the panels.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,45 +12,73 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "named_rows.h"
-#include "response_command.h"
+#include "response_figure.h"
+#include "standard_values.h"
 #include "svg_plot.h"
 
 namespace {
 
 using namespace quarvelline;
+using network::taper_kind;
 
 struct request_case {
   const char* name;
-  std::vector<std::string_view> arguments;
+  float R_kohm;
+  const char* r_text;
+  const char* separator;
+  network::controls controls;
+  network::value_choice choice;
+  const char* parts;
 };
 
 void PrintTo(const request_case& c, std::ostream* os) { *os << c.name; }
 
+// The last row has the longest small print there is: two tapers, an end
+// resistance, a source, a load with its capacitance and the parts' series.
 const std::vector<request_case> requests = {
-    {"Defaults", {"100"}},
-    {"LogarithmicComma", {"--law", "Б", "--separator", ",", "4,7"}},
-    {"InverseLogarithmicSourceLoad",
-     {"--law", "antilog", "--source-ohms", "600", "--load-ohms", "10000", "1000"}},
+    {"Defaults", 100, "100", ".", {}, {}, ""},
+    {"ReverseComma",
+     4.7f,
+     "4,7",
+     ",",
+     {.tapers = {{{taper_kind::reverse, 0.1}, {taper_kind::reverse, 0.1}}}},
+     {},
+     ""},
+    {"LinearSourceLoad",
+     1000,
+     "1000",
+     ".",
+     {.tapers = {{{taper_kind::linear}, {taper_kind::linear}}}, .source_ohms = 600, .load_ohms = 10000},
+     {},
+     ""},
+    {"LongestSubtitle",
+     100,
+     "100",
+     ",",
+     {.tapers = {{{taper_kind::audio, 0.1}, {taper_kind::smooth_reverse}}},
+      .end_ohms = 2000,
+      .source_ohms = 600,
+      .load_ohms = 1e6,
+      .load_farads = 150e-12},
+     {.resistor_series = network::e_series::e96},
+     "номиналы ряда E96"},
 };
 
-std::string svg_for(const std::vector<std::string_view>& arguments) {
-  const cli::parsed_response parsed = cli::parse_response_arguments(arguments, U'.');
-  const auto* request = std::get_if<cli::response_request>(&parsed);
-  if (request == nullptr) return {};
-  const auto svg = cli::response_svg(*request);
-  const auto* text = std::get_if<std::string>(&svg);
-  return text == nullptr ? std::string() : *text;
+std::string svg_for(const request_case& request) {
+  const std::optional<network::part_values> values = network::values_for(request.R_kohm, request.choice);
+  if (!values) return {};
+  return plot::svg_document(plot::response_figure(*values, request.controls, 10,
+                                                  {request.r_text, request.separator, request.parts}));
 }
 
-QRect panel_rect(std::size_t panel, const QImage& image) {
-  const plot::box area = plot::plot_area(panel);
-  const double scale = image.width() / plot::figure_width;
-  return QRectF(area.left * scale, area.top * scale, area.width * scale, area.height * scale).toRect();
+QString element_id(std::string_view name, std::size_t index) {
+  return QString::fromStdString(std::string(name) + "-" + std::to_string(index));
 }
 
 bool near(QRgb pixel, const QColor& colour) {
@@ -68,14 +97,36 @@ int pixels_of(const QImage& image, const QRect& area, const QColor& colour) {
 // A stroke across the plot leaves far more pixels than stray blends could.
 constexpr int min_stroke_pixels = 60;
 
-void expect_every_curve_in_its_panel(const QImage& image) {
+// The plot frames as the document places them (ids "plot-0", "plot-1").
+void expect_every_curve_in_its_panel(const QImage& image, const QSvgRenderer& renderer) {
   ASSERT_FALSE(image.isNull());
-  for (std::size_t panel = 0; panel < 2; ++panel)
+  const double scale = image.width() / plot::figure_width;
+  for (std::size_t panel = 0; panel < 2; ++panel) {
+    const QRect area = QTransform::fromScale(scale, scale)
+                           .mapRect(renderer.boundsOnElement(element_id("plot", panel)))
+                           .toRect();
+    ASSERT_FALSE(area.isEmpty()) << "no plot frame " << panel;
     for (const std::string_view colour : plot::curve_colours)
-      EXPECT_GE(pixels_of(image, panel_rect(panel, image),
+      EXPECT_GE(pixels_of(image, area,
                           QColor(QString::fromLatin1(colour.data(), static_cast<qsizetype>(colour.size())))),
                 min_stroke_pixels)
           << "colour " << colour << " in panel " << panel;
+  }
+}
+
+// Qt measures the text with the font it found: every title line inside the
+// figure's width, the last one above the first panel's title.
+void expect_title_inside_and_above_the_panels(const QSvgRenderer& renderer) {
+  QRectF last;
+  for (std::size_t i = 0; renderer.elementExists(element_id("title", i)); ++i) {
+    last = renderer.boundsOnElement(element_id("title", i));
+    EXPECT_GE(last.left(), 0) << "title line " << i;
+    EXPECT_LE(last.right(), plot::figure_width) << "title line " << i;
+  }
+  ASSERT_FALSE(last.isEmpty()) << "no title lines";
+  const QRectF panel_title = renderer.boundsOnElement(element_id("panel-title", 0));
+  ASSERT_FALSE(panel_title.isEmpty());
+  EXPECT_LE(last.bottom(), panel_title.top());
 }
 
 class PlotRender : public testing::TestWithParam<request_case> {};
@@ -90,13 +141,12 @@ void record_svg_warning(QtMsgType type, const QMessageLogContext& context, const
 }
 
 TEST_P(PlotRender, QtDrawsItWithoutWarnings) {
-  const std::string svg = svg_for(GetParam().arguments);
+  const std::string svg = svg_for(GetParam());
   ASSERT_FALSE(svg.empty());
   svg_warnings.clear();
   const QtMessageHandler previous = qInstallMessageHandler(record_svg_warning);
   QSvgRenderer renderer(QByteArray::fromStdString(svg));
-  QImage image(QSize(static_cast<int>(plot::figure_width), static_cast<int>(plot::figure_height)),
-               QImage::Format_RGB32);
+  QImage image(renderer.defaultSize(), QImage::Format_RGB32);
   image.fill(Qt::black);
   {
     QPainter painter(&image);
@@ -104,34 +154,47 @@ TEST_P(PlotRender, QtDrawsItWithoutWarnings) {
   }
   qInstallMessageHandler(previous);
   EXPECT_TRUE(renderer.isValid());
-  EXPECT_EQ(renderer.defaultSize(), image.size());
+  EXPECT_EQ(image.width(), static_cast<int>(plot::figure_width));
   EXPECT_TRUE(svg_warnings.empty()) << svg_warnings.front();
   EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255)) << "the page is white";
-  expect_every_curve_in_its_panel(image);
+  expect_every_curve_in_its_panel(image, renderer);
+  expect_title_inside_and_above_the_panels(renderer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, PlotRender, testing::ValuesIn(requests), row_name);
 
+// No text reaches the strip right of the "20 к" under the plots.
+bool inked_beyond_the_margin(const QImage& image) {
+  constexpr int margin = 18;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = image.width() - margin; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 200) return true;
+  return false;
+}
+
 // Chromium needs no display in headless mode; as root only without its sandbox.
-TEST(PlotInBrowser, ChromiumDrawsEveryCurveInItsPanel) {
+TEST(PlotInBrowser, ChromiumDrawsEveryCurveAndTheWholeTitle) {
   ASSERT_TRUE(QFile::exists(QUARVELLINE_CHROMIUM)) << "chromium is missing: install it (scripts/deps.sh)";
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString svg_path = folder.filePath("plot.svg");
   const QString png_path = folder.filePath("plot.png");
+  const std::string svg = svg_for(requests.back());
   {
     QFile file(svg_path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const std::string svg = svg_for({"100"});
     ASSERT_EQ(file.write(svg.data(), static_cast<qint64>(svg.size())), static_cast<qint64>(svg.size()));
   }
+  const QSvgRenderer renderer(QByteArray::fromStdString(svg));
   QProcess chromium;
   chromium.setProcessChannelMode(QProcess::MergedChannels);
   chromium.start(
       QUARVELLINE_CHROMIUM,
       {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars", "--force-device-scale-factor=1",
        "--user-data-dir=" + folder.filePath("profile"), "--screenshot=" + png_path,
-       QString("--window-size=%1,%2").arg(plot::figure_width).arg(plot::figure_height),
+       QString("--window-size=%1,%2")
+           .arg(renderer.defaultSize().width())
+           .arg(renderer.defaultSize().height()),
        "file://" + svg_path});
   // A hung browser must not hold the suite forever; this bounds, it does not time.
   ASSERT_TRUE(chromium.waitForFinished(120000)) << chromium.readAll().toStdString();
@@ -139,7 +202,8 @@ TEST(PlotInBrowser, ChromiumDrawsEveryCurveInItsPanel) {
   const QImage image(png_path);
   ASSERT_FALSE(image.isNull()) << "no screenshot: " << chromium.readAll().toStdString();
   EXPECT_EQ(image.width(), static_cast<int>(plot::figure_width));
-  expect_every_curve_in_its_panel(image);
+  expect_every_curve_in_its_panel(image, renderer);
+  EXPECT_FALSE(inked_beyond_the_margin(image));
 }
 
 }  // namespace

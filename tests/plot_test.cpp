@@ -95,6 +95,131 @@ TEST(DecimalText, IsTheShortestWithTheSeparator) {
   EXPECT_EQ(plot::decimal_text(600, ","), "600");
 }
 
+TEST(ScaledDecimalText, ShiftsTheDigitsWithoutRounding) {
+  EXPECT_EQ(plot::scaled_decimal_text(0.07, 2, ","), "7");  // 0.07 * 100 == 7.000000000000001
+  EXPECT_EQ(plot::scaled_decimal_text(0.125, 2, ","), "12,5");
+  EXPECT_EQ(plot::scaled_decimal_text(4.7e-9, 12, "."), "4700");
+  EXPECT_EQ(plot::scaled_decimal_text(-3, -4, ","), "\u22120,0003");
+}
+
+struct quantity_case {
+  const char* name;
+  std::string (*text)(double, std::string_view);
+  double value;
+  const char* separator;
+  const char* expected;
+};
+
+class QuantityText : public testing::TestWithParam<quantity_case> {};
+
+TEST_P(QuantityText, TakesThePrefixThatKeepsTheNumberBelowAThousand) {
+  EXPECT_EQ(GetParam().text(GetParam().value, GetParam().separator), GetParam().expected);
+}
+
+constexpr auto ohms = plot::resistance_text;
+constexpr auto farads = plot::capacitance_text;
+
+INSTANTIATE_TEST_SUITE_P(Rows, QuantityText,
+                         testing::Values(quantity_case{"ZeroOhms", ohms, 0, ",", "0 Ом"},
+                                         quantity_case{"BelowOneOhm", ohms, 0.5, ",", "0,5 Ом"},
+                                         quantity_case{"Ohms", ohms, 600, ",", "600 Ом"},
+                                         quantity_case{"JustBelowKilo", ohms, 999.5, ",", "999,5 Ом"},
+                                         quantity_case{"JustBelowKiloPoint", ohms, 999.5, ".", "999.5 Ом"},
+                                         quantity_case{"Kilo", ohms, 1000, ",", "1 кОм"},
+                                         quantity_case{"KiloFraction", ohms, 4700, ",", "4,7 кОм"},
+                                         quantity_case{"KiloFractionPoint", ohms, 4700, ".", "4.7 кОм"},
+                                         quantity_case{"HundredKilo", ohms, 100000, ",", "100 кОм"},
+                                         quantity_case{"Mega", ohms, 1e6, ".", "1 МОм"},
+                                         quantity_case{"MegaFraction", ohms, 2.2e6, ",", "2,2 МОм"},
+                                         quantity_case{"BeyondTheTable", ohms, 4.7e12, ".", "4700 ГОм"},
+                                         quantity_case{"Picofarads", farads, 1.5e-10, ",", "150 пФ"},
+                                         quantity_case{"Nanofarads", farads, 2.2e-9, ",", "2,2 нФ"},
+                                         quantity_case{"NanofaradsPoint", farads, 2.2e-9, ".", "2.2 нФ"},
+                                         quantity_case{"Microfarads", farads, 1e-6, ",", "1 мкФ"},
+                                         quantity_case{"BelowAPicofarad", farads, 5e-13, ",", "0,5 пФ"}),
+                         row_name);
+
+// ---- Text widths and wrapping ----
+
+struct width_case {
+  const char* name;
+  const char* text;
+  double size;
+  bool bold;
+  double dejavu_width;  // the sum of the font's advances
+};
+
+class TextWidth : public testing::TestWithParam<width_case> {};
+
+// Never short of the widest font named, and not so generous that lines
+// break far too early.
+TEST_P(TextWidth, BoundsTheFontsAdvancesClosely) {
+  const double estimate = plot::text_width(GetParam().text, GetParam().size, GetParam().bold);
+  EXPECT_GE(estimate, GetParam().dejavu_width);
+  EXPECT_LE(estimate, 1.4 * GetParam().dejavu_width);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TextWidth,
+    testing::Values(
+        width_case{"LongSubtitle",
+                   "Регуляторы: R1 — обратнологарифмический 10 % (группа В, маркировка A), R3 — "
+                   "логарифмический гладкий (группа Б); остаточное сопротивление 2 кОм; источник: 600 Ом; "
+                   "нагрузка: 1 МОм ∥ 150 пФ; номиналы ряда E96",
+                   13, false, 1531.73},
+        width_case{"BoldHeading", "АЧХ регулятора тембра: R1 = R3 = 100 кОм", 18, true, 456.18},
+        width_case{"BoldPanelTitle", "Регулятор низких частот R3; регулятор высоких частот в положении 0,25",
+                   15, true, 644.53},
+        width_case{"WidestLetters", "ЖШЩЮ жшщю", 13, false, 107.08},
+        width_case{"WidestLettersBold", "ЖШЩЮ жшщю", 18, true, 169.95}),
+    row_name);
+
+struct wrap_case {
+  const char* name;
+  const char* text;
+  const char* room;  // the width given: as much as this text takes
+  std::vector<std::string> expected;
+};
+
+class WrapText : public testing::TestWithParam<wrap_case> {};
+
+TEST_P(WrapText, BreaksWhereAReaderExpects) {
+  const double width = plot::text_width(GetParam().room, 13, false);
+  EXPECT_EQ(plot::wrap_text(GetParam().text, 13, false, width), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WrapText,
+    testing::Values(wrap_case{"FitsUnchanged",
+                              "источник: 0 Ом; без нагрузки",
+                              "источник: 0 Ом; без нагрузки",
+                              {"источник: 0 Ом; без нагрузки"}},
+                    wrap_case{"AfterTheSemicolonRatherThanALaterSpace",
+                              "источник: 0 Ом; без нагрузки",
+                              "источник: 0 Ом; без",
+                              {"источник: 0 Ом;", "без нагрузки"}},
+                    wrap_case{"AfterTheLastSemicolonThatFits", "а; б; в; г", "а; б; в;", {"а; б; в;", "г"}},
+                    wrap_case{"AfterACommaWhenAPartIsTooLong",
+                              "группа В, маркировка A; источник",
+                              "группа В, маркировка",
+                              {"группа В,", "маркировка A;", "источник"}},
+                    wrap_case{"AtASpaceWhenThereIsNoComma",
+                              "остаточное сопротивление 2 кОм",
+                              "остаточное сопротивление 2",
+                              {"остаточное сопротивление", "2 кОм"}},
+                    wrap_case{"NotBeforeADash",
+                              "высоких частот — линейный",
+                              "высоких частот ",
+                              {"высоких", "частот —", "линейный"}},
+                    wrap_case{
+                        "BetweenNumberAndUnitRatherThanWithinAWord", "100 кОм", "100 к", {"100", "кОм"}},
+                    // ф and м are wide.
+                    wrap_case{"WithinAWordTooLongForALine",
+                              "обратнологарифмический",
+                              "обратно",
+                              {"обратно", "логари", "фмиче", "ский"}}),
+    row_name);
+
 TEST(SvgDocument, EscapesTitlesAndLabels) {
   plot::figure f;
   f.title_lines = {"R & <b>", "\"quoted\" 'too'"};
@@ -107,10 +232,25 @@ TEST(SvgDocument, EscapesTitlesAndLabels) {
     EXPECT_EQ(svg.find(raw), std::string::npos) << raw;
 }
 
+// A heading and one line of small print: 70 for the title, 415 a panel.
 TEST(SvgDocument, DeclaresUtf8AndItsSize) {
-  const std::string svg = plot::svg_document({});
+  plot::figure f;
+  f.title_lines = {"АЧХ", "источник: 0 Ом"};
+  const std::string svg = plot::svg_document(f);
   EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ")) << svg.substr(0, 80);
   EXPECT_NE(svg.find("width=\"800\" height=\"900\" viewBox=\"0 0 800 900\""), std::string::npos);
+}
+
+// Each further line of small print is 18 lower, and so is all below it.
+TEST(FigureLayout, WrappedLinesLowerThePanels) {
+  plot::figure f;
+  f.title_lines = {"АЧХ",
+                   "источник: 0 Ом; без нагрузки; " + std::string(60, 'a') + "; " + std::string(60, 'b')};
+  const plot::figure_layout layout = plot::layout_of(f);
+  ASSERT_EQ(layout.title.size(), 4u);
+  EXPECT_DOUBLE_EQ(layout.title.back().baseline, 28 + 24 + 2 * 18);
+  EXPECT_DOUBLE_EQ(layout.panels[0].top, 70 + 2 * 18);
+  EXPECT_DOUBLE_EQ(layout.height, 900 + 2 * 18);
 }
 
 // ---- The curve families of the network ----
@@ -118,7 +258,7 @@ TEST(SvgDocument, DeclaresUtf8AndItsSize) {
 class ResponseFigure : public testing::Test {
  protected:
   static plot::figure make(const network::controls& c, const char* separator = ",") {
-    const std::optional<network::part_values> values = network::values_for(100, false);
+    const std::optional<network::part_values> values = network::values_for(100, {});
     EXPECT_TRUE(values);
     return plot::response_figure(*values, c, 10, {"100", separator, {}});
   }
@@ -160,42 +300,113 @@ TEST_F(ResponseFigure, HeldControlFollowsTheRequest) {
                    mid.panels[1].curves[4].points.back().gain_db);
 }
 
+TEST_F(ResponseFigure, NumbersInThePanelsTakeTheSeparator) {
+  network::controls held;
+  held.treble = 0.3;
+  const plot::figure f = make(held, ".");
+  EXPECT_TRUE(f.panels[0].title.ends_with("в положении 0.3")) << f.panels[0].title;
+  EXPECT_EQ(f.panels[1].curves[1].label, "0.25");
+}
+
+using network::taper_kind;
+
+// The pots as sold, then the stages around the network and the parts.
+const network::controls longest_conditions{
+    .tapers = {{{taper_kind::audio, 0.1}, {taper_kind::smooth_reverse}}},
+    .end_ohms = 2000,
+    .source_ohms = 600,
+    .load_ohms = 1e6,
+    .load_farads = 150e-12};
+constexpr const char* longest_parts = "номиналы ряда E96";
+
 struct title_case {
   const char* name;
   network::controls controls;
   const char* separator;
-  std::vector<std::string> shown;
+  const char* parts;
+  const char* subtitle;
 };
 
 class ResponseTitle : public testing::TestWithParam<title_case> {};
 
-TEST_P(ResponseTitle, NamesRLawSourceAndLoad) {
-  const std::optional<network::part_values> values = network::values_for(100, false);
+TEST_P(ResponseTitle, NamesTapersSourceLoadAndParts) {
+  const std::optional<network::part_values> values = network::values_for(100, {});
   ASSERT_TRUE(values);
   const plot::figure f =
-      plot::response_figure(*values, GetParam().controls, 5, {"100", GetParam().separator, {}});
-  std::string text;
-  for (const std::string& line : f.title_lines) text += line + "\n";
-  for (const plot::panel& p : f.panels) {
-    text += p.title + "\n";
-    for (const plot::curve& c : p.curves) text += c.label + "\n";
-  }
-  for (const std::string& expected : GetParam().shown)
-    EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing from\n" << text;
+      plot::response_figure(*values, GetParam().controls, 5, {"100", GetParam().separator, GetParam().parts});
+  EXPECT_EQ(f.title_lines,
+            (std::vector<std::string>{"АЧХ регулятора тембра: R1 = R3 = 100 кОм", GetParam().subtitle}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ResponseTitle,
     testing::Values(
-        title_case{"Defaults", {}, ",", {"R1 = R3 = 100 кОм", "группа А", "0 Ом", "без нагрузки", "0,25\n"}},
-        title_case{"LogarithmicWithSourceAndLoad",
-                   {.law = network::pot_law::logarithmic, .source_ohms = 600.5, .load_ohms = 10000},
-                   ",",
-                   {"группа Б", "600,5 Ом", "нагрузка: 10000 Ом"}},
-        title_case{"InverseLogarithmicWithPoint",
-                   {.treble = 0.3, .law = network::pot_law::inverse_logarithmic, .load_ohms = std::nullopt},
-                   ".",
-                   {"группа В", "в положении 0.3", "0.75\n"}}),
+        title_case{
+            "Defaults",
+            {},
+            ",",
+            "",
+            "Регуляторы R1 и R3: обратнологарифмические 10 % (группа В, маркировка A); источник: 0 Ом; "
+            "без нагрузки"},
+        title_case{"Longest", longest_conditions, ",", longest_parts,
+                   "Регуляторы: R1 — обратнологарифмический 10 % (группа В, маркировка A), R3 — "
+                   "логарифмический гладкий (группа Б); остаточное сопротивление 2 кОм; источник: 600 Ом; "
+                   "нагрузка: 1 МОм ∥ 150 пФ; номиналы ряда E96"},
+        title_case{
+            "SameKindOtherMid",
+            {.tapers = {{{taper_kind::audio, 0.1}, {taper_kind::audio, 0.125}}},
+             .source_ohms = 4700,
+             .load_ohms = 100000},
+            ",",
+            "",
+            "Регуляторы: R1 — обратнологарифмический 10 % (группа В, маркировка A), R3 — "
+            "обратнологарифмический 12,5 % (группа В, маркировка A); источник: 4,7 кОм; нагрузка: 100 кОм"},
+        title_case{
+            "ReverseWithCapacitiveLoadOnly",
+            {.tapers = {{{taper_kind::reverse, 0.15}, {taper_kind::reverse, 0.15}}}, .load_farads = 2.2e-9},
+            ".",
+            "",
+            "Регуляторы R1 и R3: логарифмические 15 % (группа Б, маркировка C); источник: 0 Ом; нагрузка: "
+            "2.2 нФ"},
+        // A taper without a mid share is alike whatever its mid says.
+        title_case{
+            "LinearUnrounded",
+            {.tapers = {{{taper_kind::linear, 0.5}, {taper_kind::linear, 0.1}}}},
+            ",",
+            "номиналы без округления",
+            "Регуляторы R1 и R3: линейные (группа А, маркировка B); источник: 0 Ом; без нагрузки; номиналы "
+            "без округления"},
+        title_case{
+            "SmoothLaws",
+            {.tapers = {{{taper_kind::smooth_audio}, {taper_kind::smooth_reverse}}}},
+            ",",
+            "",
+            "Регуляторы: R1 — показательный (группа В), R3 — логарифмический гладкий (группа Б); источник: 0 "
+            "Ом; без нагрузки"}),
     row_name);
+
+// The longest subtitle a user can ask for stays inside the figure and
+// above the panels.
+TEST(ResponseLayout, LongestSubtitleWrapsAboveThePanels) {
+  const std::optional<network::part_values> values = network::values_for(100, {});
+  ASSERT_TRUE(values);
+  const plot::figure f = plot::response_figure(*values, longest_conditions, 5, {"100", ",", longest_parts});
+  const plot::figure_layout layout = plot::layout_of(f);
+  ASSERT_GT(layout.title.size(), f.title_lines.size()) << "the subtitle wraps";
+  std::string subtitle;
+  for (std::size_t i = 0; i < layout.title.size(); ++i) {
+    const plot::text_line& line = layout.title[i];
+    EXPECT_LE(line.x + plot::text_width(line.text, line.size, line.bold), layout.plots[0].right())
+        << line.text;
+    if (i > 0) subtitle += (subtitle.empty() ? "" : " ") + line.text;
+  }
+  EXPECT_EQ(subtitle, f.title_lines[1]) << "only the spaces at the breaks are dropped";
+  const plot::text_line& last = layout.title.back();
+  EXPECT_LE(last.baseline + 0.3 * last.size, layout.panels[0].top) << "below its descenders";
+  EXPECT_LE(layout.panels[0].bottom(), layout.panels[1].top);
+  EXPECT_DOUBLE_EQ(layout.height, layout.panels[1].bottom());
+  EXPECT_NE(plot::svg_document(f).find("height=\"" + plot::decimal_text(layout.height, ".") + "\""),
+            std::string::npos);
+}
 
 }  // namespace
