@@ -243,6 +243,7 @@ constexpr auto options = std::to_array<option_row>({
        return true;
      },
      "show the version and exit"},
+    // The parse reads "--" itself; the row gives it its line in the usage.
     {"--", "", every_command, timing::at_once, [](parse_state&, std::string_view) { return true; },
      "end of options: every later argument is a value"},
     {"--treble", "P", network_commands, timing::in_order,
