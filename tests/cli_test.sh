@@ -159,8 +159,10 @@ expect response_svg_refused_value_writes_nothing 1 'absent' "quarvelline-calc: �
   'cd "$tmp" && "$calc" response --svg refused.svg 0; s=$?; [[ -e refused.svg ]] || echo absent; exit $s'
 expect response_svg_empty_name 2 '' "quarvelline-calc: invalid value '' for '--svg'"$'\n'"$try_help" \
   '"$calc" response --svg= 100'
-expect response_svg_names_standard_values 0 '*; номиналы ряда E12<*' '' '"$calc" response --series E12 --svg - 120'
-expect response_svg_names_unrounded_values 0 '*; номиналы без округления<*' '' '"$calc" response --exact --svg - 120'
+expect response_svg_names_standard_values 0 '*номиналы ряда E12<*' '' '"$calc" response --series E12 --svg - 120'
+expect response_svg_names_each_kinds_series 0 '*резисторы ряда E12,*конденсаторы ряда E6<*' '' \
+  '"$calc" response --cap-series E6 --series E12 --svg - 120'
+expect response_svg_names_unrounded_values 0 '*номиналы без округления<*' '' '"$calc" response --exact --svg - 120'
 expect netlist_takes_no_svg 2 '' "quarvelline-calc: option '--svg' is for response only"$'\n'"$try_help" \
   '"$calc" netlist --svg - 120'
 
