@@ -13,13 +13,17 @@ examples=(
   "man/quarvelline-calc.1.in response --points 1 --treble 1 --law log --load-ohms 10000 120"
   "help/cli-network.html --separator , --series E12 120"
   "help/cli-network.html response --points 1 --treble 1 --law log --load-ohms 10000 120"
+  "man/quarvelline-calc.1.in summary 100"
+  "help/cli-network.html summary 100"
+  "help/cli-network.html summary --source-ohms 38000 --load-ohms 1000000 --load-pf 150 100"
+  "help/cli-network.html response --separator , --points 1 --tolerance r=1,c=5,pot=20,mid=20 100"
 )
 
 failed=0
 for example in "${examples[@]}"; do
   read -r -a words <<<"$example"
   file=${words[0]}
-  if ! output=$("$calc" "${words[@]:1}"); then
+  if ! output=$("$calc" "${words[@]:1}" 2>/dev/null); then
     echo "FAIL $example: the command failed" >&2
     failed=1
   elif [[ $(<"$source/$file") != *"$output"* ]]; then

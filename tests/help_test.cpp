@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                     picture_case{"Schematic", "images/schematic.png", help_stage / "images/schematic.png"},
                     picture_case{"ResponseLinear", "images/response-lin.png",
                                  help_stage / "images/response-lin.png"},
-                    picture_case{"ResponseInverseLogarithmic", "images/response-antilog.png",
-                                 help_stage / "images/response-antilog.png"}),
+                    picture_case{"ResponseAudio", "images/response-audio.png",
+                                 help_stage / "images/response-audio.png"}),
     row_name);
 
 // Contents and index are read in the code page of the help's language.
