@@ -1249,11 +1249,14 @@ TEST(spice_netlist, runs_in_batch_mode_as_it_is_and_prints_gain_and_phase_in_deg
   ASSERT_EQ(run_in(folder.path(), "-b tone.cir"), 0) << read_file(folder.path() / "ngspice.log");
   const std::vector<printed_row> rows = printed_rows(read_file(folder.path() / "ngspice.log"));
   ASSERT_EQ(rows.size(), qn::decade_sweep(20).size()) << read_file(folder.path() / "ngspice.log");
-  // Six digits printed.
-  for (const printed_row& r : rows) {
-    const qn::response_point ours = qn::response_at(v, c, r.hz);
-    EXPECT_NEAR(r.db, ours.gain_db, 1e-5 * std::abs(ours.gain_db)) << r.hz << " Hz";
-    EXPECT_NEAR(r.deg, ours.phase_deg, 1e-5 * std::abs(ours.phase_deg) + 1e-9) << r.hz << " Hz";
+  // Six digits printed, seven of the frequency: each row's frequency is the
+  // sweep's, whose digits the response is computed at.
+  const std::vector<double> hz = qn::decade_sweep(20);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const qn::response_point ours = qn::response_at(v, c, hz[i]);
+    EXPECT_NEAR(rows[i].hz, hz[i], 1e-6 * hz[i]);
+    EXPECT_NEAR(rows[i].db, ours.gain_db, 1e-5 * std::abs(ours.gain_db)) << hz[i] << " Hz";
+    EXPECT_NEAR(rows[i].deg, ours.phase_deg, 1e-5 * std::abs(ours.phase_deg)) << hz[i] << " Hz";
   }
 }
 
