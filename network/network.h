@@ -88,7 +88,7 @@ std::optional<std::array<double, result_field_count>> shown_values(const compone
 // `exact` the computed single. The pots keep R as typed (exact: the single).
 struct value_choice {
   bool exact = false;
-  // (Braces: callers that name only some fields get no warning.)
+  // Braced: else GCC warns of each one a designated initializer leaves out.
   std::optional<e_series> resistor_series{};
   std::optional<e_series> capacitor_series{};
 };
@@ -267,10 +267,10 @@ struct band_point {
 // keeps a value above zero, m stays below 1), otherwise what is wrong.
 std::optional<std::string_view> tolerances_error(const tolerances& t);
 
-// The percentile of the values, which it sorts: with the sorted values x_0 ..
-// x_{n-1} and h = percent / 100 * (n - 1), x_floor(h) + (h - floor(h))
-// (x_floor(h)+1 - x_floor(h)), the line between the neighbouring order
-// statistics. Needs at least one value.
+// The percentile of the values, which it sorts: with the sorted values
+// x_0 <= ... <= x_(n-1), h = percent / 100 * (n - 1) and k = floor(h),
+// x_k + (h - k)(x_(k+1) - x_k), on the line between neighbouring order
+// statistics (x_(n-1) itself at 100 %). Needs at least one value.
 //   percentile({1, 2, 3, 4, 5}, 5)  -> 1.2
 //   percentile({1, 2, 3, 4, 5}, 95) -> 4.8
 double percentile(std::span<double> values, double percent);
@@ -282,10 +282,10 @@ double percentile(std::span<double> values, double percent);
 // in this order: C1, C2, C3, C4, R2, R4, R5 (fixed_parts' order), R1's
 // track, R3's track, R1's m, R3's m. A linear taper varies as the audio
 // taper with m = 0.5 it equals; the smooth laws take their numbers and stay
-// as they are. `keep_going`, when given, is
-// asked after each sample with the number done; false stops the run, which
-// then gives nothing. The controls and tolerances must make sense and
-// samples be at least 1 (std::invalid_argument otherwise).
+// as they are. `keep_going`, when given, is asked after each sample with the
+// number done; false stops the run, which then gives nothing. The controls
+// and tolerances must make sense and samples be at least 1
+// (std::invalid_argument otherwise).
 std::optional<std::vector<band_point>> tolerance_band(const part_values& v, const controls& c,
                                                       const tolerances& t, int samples, std::uint64_t seed,
                                                       std::span<const double> hz,
