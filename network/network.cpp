@@ -341,8 +341,8 @@ std::vector<double> minus(std::span<const double> a, std::span<const double> b) 
 // A uniform number in [-1, 1) from the generator's 53 high bits: the same
 // on every standard library, unlike std::uniform_real_distribution.
 double uniform_deviation(std::mt19937_64& random) {
-  constexpr double unit = 0x1p-53;
-  return 2 * static_cast<double>(random() >> 11) * unit - 1;
+  constexpr double step = 0x1p-52;
+  return static_cast<double>(random() >> 11) * step - 1;
 }
 
 double varied(double x, double percent, std::mt19937_64& random) {
