@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The tone network as a circuit: its net list as data, the pot laws, and the
-// complex nodal analysis that gives its transfer function V_out / V_source.
+// The tone network as a circuit: its net list as data, the pot tapers, the
+// part values, and the complex nodal analysis that gives its transfer
+// function V_out / V_source, its impedances, summary figures and tolerance
+// band.
 #pragma once
 
 #include <array>
@@ -86,7 +88,7 @@ std::optional<std::array<double, result_field_count>> shown_values(const compone
 // `exact` the computed single. The pots keep R as typed (exact: the single).
 struct value_choice {
   bool exact = false;
-  // (Braces: callers that name only some fields get no warning.)
+  // Braced: else GCC warns of each one a designated initializer leaves out.
   std::optional<e_series> resistor_series{};
   std::optional<e_series> capacitor_series{};
 };
@@ -189,9 +191,19 @@ std::optional<std::string_view> end_ohms_error(const controls& c, double pot_ohm
 // V_out / V_source at `hz`. The controls must make sense.
 std::complex<double> transfer(const part_values& v, const controls& c, double hz);
 
-// Everything at one frequency from one matrix: the transfer, the impedance
-// the source sees (the network with its load) and the one the load sees
-// (the network with the source's resistance).
+// Everything at one frequency: the transfer; z_in, the impedance the source
+// sees at the input (the network with its load, the source's own resistance
+// not included); z_out, the one the load sees at the output (the network
+// with the source's resistance from input to common, an ideal source
+// shorting it, and the load removed). The transfer and z_in come from one
+// solution of the nodal equations, z_out from a second. Each solution is
+// refined on its exact residual: good to about 1e-13 even with a pot at its
+// stop, where a millionth of its track joins two nodes.
+// Far below the band, the capacitors open, for R = 120 (audio tapers at mid
+// rotation: R3 is 108 k above its wiper and 12 k below):
+//   analyse(values_for(120, {}), {.load_ohms = 10e3}, 1e-6).z_in
+//     -> 127.47 kOhm: R2 + 108 k + (12 k + R4) || (R5 + 10 k)
+//   ... .z_out -> 19.09 kOhm: R5 + (R2 + 108 k) || (12 k + R4)
 struct network_point {
   double hz;
   std::complex<double> h, z_in, z_out;
@@ -255,19 +267,25 @@ struct band_point {
 // keeps a value above zero, m stays below 1), otherwise what is wrong.
 std::optional<std::string_view> tolerances_error(const tolerances& t);
 
-// The percentile of the values, which it sorts: with the sorted values x_0 ..
-// x_{n-1} and h = percent / 100 * (n - 1), x_floor(h) + (h - floor(h))
-// (x_floor(h)+1 - x_floor(h)), the line between the neighbouring order
-// statistics. Needs at least one value.
+// The percentile of the values, which it sorts: with the sorted values
+// x_0 <= ... <= x_(n-1), h = percent / 100 * (n - 1) and k = floor(h),
+// x_k + (h - k)(x_(k+1) - x_k), on the line between neighbouring order
+// statistics (x_(n-1) itself at 100 %). Needs at least one value.
 //   percentile({1, 2, 3, 4, 5}, 5)  -> 1.2
 //   percentile({1, 2, 3, 4, 5}, 95) -> 4.8
 double percentile(std::span<double> values, double percent);
 
 // `samples` networks drawn from `seed` (the same seed gives the same band on
-// every machine), at the controls' positions. `keep_going`, when given, is
-// asked after each sample with the number done; false stops the run, which
-// then gives nothing. The controls and tolerances must make sense and
-// samples be at least 1 (std::invalid_argument otherwise).
+// every machine), at the controls' positions. Each sample takes eleven
+// numbers x from std::mt19937_64(seed), one after another, each as
+// d = (x >> 11) * 2^-52 - 1 in [-1, 1), and multiplies by (1 + d percent / 100)
+// in this order: C1, C2, C3, C4, R2, R4, R5 (fixed_parts' order), R1's
+// track, R3's track, R1's m, R3's m. A linear taper varies as the audio
+// taper with m = 0.5 it equals; the smooth laws take their numbers and stay
+// as they are. `keep_going`, when given, is asked after each sample with the
+// number done; false stops the run, which then gives nothing. The controls
+// and tolerances must make sense and samples be at least 1
+// (std::invalid_argument otherwise).
 std::optional<std::vector<band_point>> tolerance_band(const part_values& v, const controls& c,
                                                       const tolerances& t, int samples, std::uint64_t seed,
                                                       std::span<const double> hz,

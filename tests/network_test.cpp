@@ -441,7 +441,7 @@ TEST_P(branch_alone, matches_its_closed_form) {
   qn::part_values v = values(120);
   qn::controls controls{.tapers = both(c.taper), .end_ohms = c.end_ohms, .source_ohms = c.source_ohms};
   if (c.branch == qn::pot_role::treble) {
-    v.fixed[index_of(result_field::R5)] = 1e18;
+    v.fixed[index_of(result_field::R5)] = 1e30;
     controls.treble = c.position;
   } else {
     v.fixed[index_of(result_field::C1)] = 0;
@@ -450,7 +450,7 @@ TEST_P(branch_alone, matches_its_closed_form) {
   }
   for (double hz : {20.0, 150.0, 1e3, 6.3e3, 20e3}) {
     const cplx expected = c.branch == qn::pot_role::treble ? treble_branch(v, c, hz) : bass_branch(v, c, hz);
-    EXPECT_LT(std::abs(qn::transfer(v, controls, hz) - expected), 1e-9 * std::abs(expected)) << hz << " Hz";
+    EXPECT_LT(std::abs(qn::transfer(v, controls, hz) - expected), 1e-13 * std::abs(expected)) << hz << " Hz";
   }
 }
 
@@ -459,11 +459,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         branch_case{"treble_mid", qn::pot_role::treble, lin, 0.5},
         branch_case{"treble_full", qn::pot_role::treble, lin, 1},
+        branch_case{"treble_none", qn::pot_role::treble, lin, 0},
         branch_case{"treble_smooth_reverse_tenth", qn::pot_role::treble, smooth_reverse, 0.1},
         branch_case{"treble_audio_with_ends", qn::pot_role::treble, audio(0.1), 0.3, 0, 1500},
         branch_case{"treble_reverse_full_with_ends", qn::pot_role::treble, reverse(0.2), 1, 0, 800},
         branch_case{"bass_mid", qn::pot_role::bass, lin, 0.5},
         branch_case{"bass_none", qn::pot_role::bass, lin, 0},
+        branch_case{"bass_full", qn::pot_role::bass, lin, 1},
+        branch_case{"bass_full_behind_a_source", qn::pot_role::bass, audio(0.1), 1, 600},
         branch_case{"bass_smooth_audio_600_ohm_source", qn::pot_role::bass, smooth_audio, 0.9, 600},
         branch_case{"bass_audio_with_ends", qn::pot_role::bass, audio(0.05), 0.7, 0, 1000},
         branch_case{"bass_reverse_none_with_ends", qn::pot_role::bass, reverse(0.5), 0, 600, 300}),
@@ -1249,11 +1252,14 @@ TEST(spice_netlist, runs_in_batch_mode_as_it_is_and_prints_gain_and_phase_in_deg
   ASSERT_EQ(run_in(folder.path(), "-b tone.cir"), 0) << read_file(folder.path() / "ngspice.log");
   const std::vector<printed_row> rows = printed_rows(read_file(folder.path() / "ngspice.log"));
   ASSERT_EQ(rows.size(), qn::decade_sweep(20).size()) << read_file(folder.path() / "ngspice.log");
-  // Six digits printed.
-  for (const printed_row& r : rows) {
-    const qn::response_point ours = qn::response_at(v, c, r.hz);
-    EXPECT_NEAR(r.db, ours.gain_db, 1e-5 * std::abs(ours.gain_db)) << r.hz << " Hz";
-    EXPECT_NEAR(r.deg, ours.phase_deg, 1e-5 * std::abs(ours.phase_deg) + 1e-9) << r.hz << " Hz";
+  // Six digits printed, seven of the frequency: each row's frequency is the
+  // sweep's, whose digits the response is computed at.
+  const std::vector<double> hz = qn::decade_sweep(20);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const qn::response_point ours = qn::response_at(v, c, hz[i]);
+    EXPECT_NEAR(rows[i].hz, hz[i], 1e-6 * hz[i]);
+    EXPECT_NEAR(rows[i].db, ours.gain_db, 1e-5 * std::abs(ours.gain_db)) << hz[i] << " Hz";
+    EXPECT_NEAR(rows[i].deg, ours.phase_deg, 1e-5 * std::abs(ours.phase_deg)) << hz[i] << " Hz";
   }
 }
 
@@ -1374,6 +1380,9 @@ TEST(spice_netlist, ngspice_gives_the_same_response_at_every_point) {
     for (const spice_point& p : points) one.add(qn::response_at(v, cases[i].controls, p.hz), p.h);
     EXPECT_LE(one.db, 1e-9) << "at " << one.db_hz << " Hz";
     EXPECT_LE(one.deg, 1e-7) << "at " << one.deg_hz << " Hz";
+    if (one.db > 1e-10 || one.deg > 1e-9)
+      std::printf("%s: %.3g dB at %g, %.3g deg at %g\n", cases[i].name.c_str(), one.db, one.db_hz, one.deg,
+                  one.deg_hz);
     overall.db = std::max(overall.db, one.db);
     overall.deg = std::max(overall.deg, one.deg);
   }
