@@ -97,6 +97,10 @@ std::string spice_netlist(const part_values& v, const controls& c, int per_decad
   if (c.load_ohms) out += line("Rload", node::output, node::common, number(*c.load_ohms));
   if (c.load_farads > 0) out += line("Cload", node::output, node::common, number(c.load_farads));
   out += ".ac dec " + std::to_string(per_decade) + " 20 20k\n";
+  // Without an output line `ngspice -b` runs nothing; vp() is in radians.
+  out += "* Batch run (ngspice -b): gain in dB and phase in degrees, one table\n";
+  out += ".options nopage\n";
+  out += ".print ac vdb(out) vp(out)*180/pi\n";
   out += ".end\n";
   return out;
 }

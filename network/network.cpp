@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace quarvelline::network {
 
@@ -76,38 +77,35 @@ struct circuit_values {
 circuit_values circuit_of(const part_values& v) { return {v.fixed, {v.pot_ohms, v.pot_ohms}}; }
 
 constexpr Eigen::Index unknowns = node_count - 1;
-using real_matrix = Eigen::Matrix<double, unknowns, unknowns>;
 using complex_matrix = Eigen::Matrix<cplx, unknowns, unknowns>;
 using complex_vector = Eigen::Matrix<cplx, unknowns, 1>;
 
 Eigen::Index row(node n) { return static_cast<Eigen::Index>(n); }
 
-// Adds a branch of value y between a and b to a nodal matrix.
-void stamp(real_matrix& m, node a, node b, double y) {
-  if (a != node::common) m(row(a), row(a)) += y;
-  if (b != node::common) m(row(b), row(b)) += y;
-  if (a != node::common && b != node::common) {
-    m(row(a), row(b)) -= y;
-    m(row(b), row(a)) -= y;
-  }
-}
+// A conductance and a capacitance in parallel between two nodes.
+struct branch {
+  node a, b;
+  double siemens, farads;
+};
 
-// The network without source and load as Y(omega) = G + j omega C, built
-// once for every frequency of a curve.
+// The branches of a network, with room for its load and source.
+class branch_list {
+ public:
+  void add(const branch& b) { items_.at(size_++) = b; }
+  std::span<const branch> all() const { return {items_.data(), size_}; }
+
+ private:
+  std::array<branch, fixed_parts.size() + 2 * pots.size() + 2> items_{};
+  std::size_t size_ = 0;
+};
+
+// The network without its source and load, built once for every frequency
+// of a curve.
 struct nodal_network {
-  real_matrix conductance = real_matrix::Zero();
-  real_matrix capacitance = real_matrix::Zero();
+  branch_list parts;
   double source_ohms = 0;
   double load_siemens = 0;
   double load_farads = 0;
-
-  complex_matrix admittance(double omega) const {
-    complex_matrix y;
-    for (Eigen::Index i = 0; i < unknowns; ++i)
-      for (Eigen::Index j = 0; j < unknowns; ++j)
-        y(i, j) = cplx(conductance(i, j), omega * capacitance(i, j));
-    return y;
-  }
 };
 
 nodal_network nodal_of(const circuit_values& v, const controls& c) {
@@ -115,21 +113,139 @@ nodal_network nodal_of(const circuit_values& v, const controls& c) {
   for (std::size_t i = 0; i < fixed_parts.size(); ++i) {
     const fixed_part& p = fixed_parts[i];
     if (p.kind == part_kind::capacitor)
-      stamp(n.capacitance, p.a, p.b, v.fixed[i]);
+      n.parts.add({p.a, p.b, 0, v.fixed[i]});
     else
-      stamp(n.conductance, p.a, p.b, 1 / v.fixed[i]);
+      n.parts.add({p.a, p.b, 1 / v.fixed[i], 0});
   }
   const std::array<double, pots.size()> positions = {c.treble, c.bass};
   for (std::size_t i = 0; i < pots.size(); ++i) {
     const pot_split s = split(c.tapers[i], positions[i], v.track_ohms[i], c.end_ohms);
-    stamp(n.conductance, pots[i].wiper, pots[i].zero_end, 1 / s.to_zero_end);
-    stamp(n.conductance, pots[i].wiper, pots[i].full_end, 1 / s.to_full_end);
+    n.parts.add({pots[i].wiper, pots[i].zero_end, 1 / s.to_zero_end, 0});
+    n.parts.add({pots[i].wiper, pots[i].full_end, 1 / s.to_full_end, 0});
   }
   n.source_ohms = c.source_ohms;
   n.load_siemens = c.load_ohms ? 1 / *c.load_ohms : 0;
   n.load_farads = c.load_farads;
   return n;
 }
+
+// a * b as the double nearest to it and the rest, exactly (Dekker): the
+// halves of a double's 53 bits multiply without rounding.
+struct exact_product {
+  double value, rest;
+};
+
+std::pair<double, double> halves(double a) {
+  constexpr double splitter = 134217729.0;  // 2^27 + 1
+  const double c = splitter * a;
+  const double high = c - (c - a);
+  return {high, a - high};
+}
+
+exact_product times(double a, double b) {
+  const double p = a * b;
+  const auto [ah, al] = halves(a);
+  const auto [bh, bl] = halves(b);
+  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+
+// A sum kept as a double and the rounding it has lost (Ogita, Rump, Oishi):
+// as exact as twice the precision would be.
+class exact_sum {
+ public:
+  void add(double x) {
+    const double s = sum_ + x;
+    const double z = s - sum_;
+    lost_ += (sum_ - (s - z)) + (x - z);
+    sum_ = s;
+  }
+  void add(const exact_product& p) {
+    add(p.value);
+    lost_ += p.rest;
+  }
+  double value() const { return sum_ + lost_; }
+
+ private:
+  double sum_ = 0, lost_ = 0;
+};
+
+// The nodal equations Y v = i of some branches at one frequency; with
+// `input_grounded` the input is held at 0 V (the row of an ideal source).
+class nodal_equations {
+ public:
+  nodal_equations(std::span<const branch> branches, double omega, bool input_grounded)
+      : branches_(branches), omega_(omega), input_grounded_(input_grounded) {}
+
+  // The solution, refined by one step on the residual of the branches
+  // themselves. A pot at its stop leaves a millionth of its track between
+  // two nodes, a conductance a million times the others': summed into the
+  // matrix it swamps their last six digits, which the factorisation then
+  // loses. The residual, exact from each branch's own value, wins them back.
+  complex_vector solve(const complex_vector& i) const {
+    const complex_matrix y = matrix();
+    const Eigen::PartialPivLU<complex_matrix> lu = y.partialPivLu();
+    complex_vector v = lu.solve(i);
+    v += lu.solve(residual(v, i));
+    return v;
+  }
+
+ private:
+  bool is_unknown(node n) const { return n != node::common && !(input_grounded_ && n == node::input); }
+
+  cplx admittance(const branch& b) const { return {b.siemens, omega_ * b.farads}; }
+
+  complex_matrix matrix() const {
+    complex_matrix y = complex_matrix::Zero();
+    for (const branch& b : branches_) {
+      const cplx g = admittance(b);
+      if (is_unknown(b.a)) y(row(b.a), row(b.a)) += g;
+      if (is_unknown(b.b)) y(row(b.b), row(b.b)) += g;
+      if (is_unknown(b.a) && is_unknown(b.b)) {
+        y(row(b.a), row(b.b)) -= g;
+        y(row(b.b), row(b.a)) -= g;
+      }
+    }
+    if (input_grounded_) y(row(node::input), row(node::input)) = 1;
+    return y;
+  }
+
+  cplx voltage(const complex_vector& v, node n) const { return is_unknown(n) ? v(row(n)) : cplx{}; }
+
+  // i - Y v, each branch's current from its own admittance and voltage
+  // with every product and sum exact until the end.
+  complex_vector residual(const complex_vector& v, const complex_vector& i) const {
+    std::array<exact_sum, unknowns> re, im;
+    for (Eigen::Index k = 0; k < unknowns; ++k) {
+      re[static_cast<std::size_t>(k)].add(i(k).real());
+      im[static_cast<std::size_t>(k)].add(i(k).imag());
+    }
+    for (const branch& b : branches_) {
+      const cplx g = admittance(b), d = voltage(v, b.a) - voltage(v, b.b);
+      // The current from a to b, (g + jwC)(re d + j im d), leaves a and enters b.
+      const std::array<exact_product, 2> current_re = {times(g.real(), d.real()), times(-g.imag(), d.imag())};
+      const std::array<exact_product, 2> current_im = {times(g.real(), d.imag()), times(g.imag(), d.real())};
+      const auto add_current = [&](node n, double sign) {
+        if (!is_unknown(n)) return;
+        const auto k = static_cast<std::size_t>(row(n));
+        for (const exact_product& p : current_re) re[k].add({sign * p.value, sign * p.rest});
+        for (const exact_product& p : current_im) im[k].add({sign * p.value, sign * p.rest});
+      };
+      add_current(b.a, -1);
+      add_current(b.b, 1);
+    }
+    complex_vector r;
+    for (Eigen::Index k = 0; k < unknowns; ++k) {
+      const auto index = static_cast<std::size_t>(k);
+      r(k) = {re[index].value(), im[index].value()};
+    }
+    if (input_grounded_) r(row(node::input)) = i(row(node::input)) - v(row(node::input));
+    return r;
+  }
+
+  std::span<const branch> branches_;
+  double omega_;
+  bool input_grounded_;
+};
 
 complex_vector unit_current(node n) {
   complex_vector i = complex_vector::Zero();
@@ -147,25 +263,20 @@ struct driven_input {
 };
 
 driven_input drive_input(const nodal_network& n, double omega) {
-  complex_matrix y = n.admittance(omega);
-  y(row(node::output), row(node::output)) += cplx(n.load_siemens, omega * n.load_farads);
-  const complex_vector v = y.partialPivLu().solve(unit_current(node::input));
+  branch_list branches = n.parts;
+  branches.add({node::output, node::common, n.load_siemens, n.load_farads});
+  const complex_vector v = nodal_equations(branches.all(), omega, false).solve(unit_current(node::input));
   return {v(row(node::input)), v(row(node::output)) / (v(row(node::input)) + n.source_ohms)};
 }
 
 // The voltage with 1 A into the output, the load removed and the source's
-// resistance across the input (an ideal source shorts it).
+// resistance across the input (an ideal source holds it at 0 V).
 cplx output_impedance(const nodal_network& n, double omega) {
-  complex_matrix y = n.admittance(omega);
-  const Eigen::Index in = row(node::input);
-  if (n.source_ohms == 0) {
-    y.row(in).setZero();
-    y.col(in).setZero();
-    y(in, in) = 1;
-  } else {
-    y(in, in) += 1 / n.source_ohms;
-  }
-  return y.partialPivLu().solve(unit_current(node::output))(row(node::output));
+  branch_list branches = n.parts;
+  const bool ideal_source = n.source_ohms == 0;
+  if (!ideal_source) branches.add({node::input, node::common, 1 / n.source_ohms, 0});
+  return nodal_equations(branches.all(), omega, ideal_source)
+      .solve(unit_current(node::output))(row(node::output));
 }
 
 response_point response_of(double hz, cplx h) {

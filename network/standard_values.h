@@ -20,6 +20,7 @@ enum class e_series : std::uint8_t { e6, e12, e24, e96 };
 std::span<const int> series_mantissas(e_series series);
 
 // The series a name means: "E6", "E12", "E24", "E96", also in lower case.
+//   parse_e_series("E6")  -> e6
 //   parse_e_series("E24") -> e24
 //   parse_e_series("e96") -> e96
 //   parse_e_series("E7")  -> nothing

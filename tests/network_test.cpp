@@ -1,25 +1,33 @@
 // SPDX-License-Identifier: MIT
 // The network's response against what a designer checks by hand: the pot
-// laws, the resistive dividers the response tends to at the band's far ends,
-// closed forms of the treble and bass branches alone, the response's
-// independence of R, and the netlist simulated by ngspice.
+// tapers, the resistive dividers and impedances the network tends to at the
+// band's far ends, closed forms of the treble and bass branches alone, the
+// response's independence of R, the values taken from a series, the summary
+// figures against the response they come from, the tolerance band, and the
+// netlist simulated by ngspice.
 #include "network.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <numbers>
 #include <optional>
+#include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -29,141 +37,397 @@
 namespace {
 
 namespace qn = quarvelline::network;
+using qn::e_series;
 using quarvelline::result_field;
 using cplx = std::complex<double>;
 
-qn::part_values shown_values(float R_kohm) {
-  const std::optional<qn::part_values> v = qn::values_for(R_kohm, {});
+// A failing row prints its name.
+template <class row>
+requires requires(const row& r) { r.name; }
+void PrintTo(const row& r, std::ostream* out) { *out << r.name; }
+
+qn::part_values values(float R_kohm, const qn::value_choice& choice = {}) {
+  const std::optional<qn::part_values> v = qn::values_for(R_kohm, choice);
   if (!v) throw std::runtime_error("R not accepted");
   return *v;
 }
 
-double fixed(const qn::part_values& v, result_field f) { return v.fixed[static_cast<std::size_t>(f)]; }
+qn::part_values exact_values(float R_kohm) { return values(R_kohm, {.exact = true}); }
+
+// R as typed: the shortest decimal that reads back as the single.
+double typed(float R_kohm) {
+  std::array<char, 32> text{};
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), R_kohm).ptr;
+  double x = 0;
+  std::from_chars(text.data(), end, x);
+  return x;
+}
+
+constexpr std::size_t index_of(result_field f) { return static_cast<std::size_t>(f); }
+
+double fixed(const qn::part_values& v, result_field f) { return v.fixed[index_of(f)]; }
 
 cplx capacitor(double farads, double hz) { return 1.0 / cplx(0, 2 * std::numbers::pi * hz * farads); }
 
 cplx parallel(cplx a, cplx b) { return a * b / (a + b); }
 
-const qn::taper lin{qn::taper_kind::linear, 0.5};
-const qn::taper smooth_rev{qn::taper_kind::smooth_reverse, 0.5};
-const qn::taper smooth_aud{qn::taper_kind::smooth_audio, 0.5};
+constexpr qn::taper lin{qn::taper_kind::linear, 0.5};
+constexpr qn::taper smooth_reverse{qn::taper_kind::smooth_reverse, 0.5};
+constexpr qn::taper smooth_audio{qn::taper_kind::smooth_audio, 0.5};
+constexpr qn::taper audio(double m) { return {qn::taper_kind::audio, m}; }
+constexpr qn::taper reverse(double m) { return {qn::taper_kind::reverse, m}; }
 
-qn::controls controls_of(double treble, double bass, qn::taper t, double source_ohms,
-                         std::optional<double> load_ohms) {
+using taper_pair = std::array<qn::taper, 2>;  // treble, bass
+constexpr taper_pair both(qn::taper t) { return {t, t}; }
+
+qn::controls controls_of(double treble, double bass, qn::taper t, double source_ohms = 0,
+                         std::optional<double> load_ohms = std::nullopt) {
   return {
-      .treble = treble, .bass = bass, .tapers = {t, t}, .source_ohms = source_ohms, .load_ohms = load_ohms};
+      .treble = treble, .bass = bass, .tapers = both(t), .source_ohms = source_ohms, .load_ohms = load_ohms};
 }
 
-// ---- Pot laws ----
+qn::controls at(qn::controls c, double treble, double bass) {
+  c.treble = treble;
+  c.bass = bass;
+  return c;
+}
 
-struct law_case {
-  const char* name;
-  qn::taper law;
+// ---- Tapers ----
+
+struct share_case {
+  std::string name;
+  qn::taper taper;
   double p, share;
 };
 
-class pot_law_share : public testing::TestWithParam<law_case> {};
+class taper_share : public testing::TestWithParam<share_case> {};
 
-TEST_P(pot_law_share, is_the_documented_value) {
-  EXPECT_NEAR(qn::taper_share(GetParam().law, GetParam().p), GetParam().share, 1e-12);
+TEST_P(taper_share, is_the_value_at_its_defining_point) {
+  EXPECT_NEAR(qn::taper_share(GetParam().taper, GetParam().p), GetParam().share, 1e-15);
 }
 
+// Audio and reverse at every m of note, at the ends, the middle and the
+// quarters: the segments through (0.5, m) reach m / 2 and (1 + m) / 2 at
+// the quarters, and reverse mirrors them.
+std::vector<share_case> two_segment_rows() {
+  std::vector<share_case> rows;
+  for (const int percent : {5, 10, 20, 50}) {
+    const double m = percent / 100.0;
+    const std::string a = "audio_" + std::to_string(percent) + "_at_",
+                      r = "reverse_" + std::to_string(percent) + "_at_";
+    rows.push_back({a + "0", audio(m), 0, 0});
+    rows.push_back({a + "quarter", audio(m), 0.25, m / 2});
+    rows.push_back({a + "mid", audio(m), 0.5, m});
+    rows.push_back({a + "three_quarters", audio(m), 0.75, (1 + m) / 2});
+    rows.push_back({a + "1", audio(m), 1, 1});
+    rows.push_back({r + "0", reverse(m), 0, 0});
+    rows.push_back({r + "quarter", reverse(m), 0.25, (1 - m) / 2});
+    rows.push_back({r + "mid", reverse(m), 0.5, 1 - m});
+    rows.push_back({r + "three_quarters", reverse(m), 0.75, 1 - m / 2});
+    rows.push_back({r + "1", reverse(m), 1, 1});
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(two_segments, taper_share, testing::ValuesIn(two_segment_rows()), row_name);
+
+// The smooth laws keep the values of the program's earlier log and antilog.
 INSTANTIATE_TEST_SUITE_P(
-    laws, pot_law_share,
-    testing::Values(law_case{"linear_mid", lin, 0.5, 0.5}, law_case{"log_start", smooth_rev, 0, 0},
-                    law_case{"log_tenth_is_half", smooth_rev, 0.1, 0.5},
-                    law_case{"log_mid", smooth_rev, 0.5, std::log(41.0) / std::log(81.0)},
-                    law_case{"log_end", smooth_rev, 1, 1}, law_case{"antilog_start", smooth_aud, 0, 0},
-                    law_case{"antilog_quarter", smooth_aud, 0.25, 0.025},
-                    law_case{"antilog_mid_is_tenth", smooth_aud, 0.5, 0.1},
-                    law_case{"antilog_three_quarters", smooth_aud, 0.75, 0.325},
-                    law_case{"antilog_end", smooth_aud, 1, 1}),
+    smooth_and_linear, taper_share,
+    testing::Values(share_case{"linear_start", lin, 0, 0}, share_case{"linear_mid", lin, 0.5, 0.5},
+                    share_case{"linear_end", lin, 1, 1},
+                    share_case{"linear_ignores_m", {qn::taper_kind::linear, 0.1}, 0.3, 0.3},
+                    share_case{"smooth_reverse_start", smooth_reverse, 0, 0},
+                    share_case{"smooth_reverse_tenth_is_half", smooth_reverse, 0.1, 0.5},
+                    share_case{"smooth_reverse_mid", smooth_reverse, 0.5, std::log(41.0) / std::log(81.0)},
+                    share_case{"smooth_reverse_end", smooth_reverse, 1, 1},
+                    share_case{"smooth_audio_start", smooth_audio, 0, 0},
+                    share_case{"smooth_audio_quarter", smooth_audio, 0.25, 0.025},
+                    share_case{"smooth_audio_mid_is_tenth", smooth_audio, 0.5, 0.1},
+                    share_case{"smooth_audio_three_quarters", smooth_audio, 0.75, 0.325},
+                    share_case{"smooth_audio_end", smooth_audio, 1, 1},
+                    share_case{"smooth_audio_ignores_m", {qn::taper_kind::smooth_audio, 0.3}, 0.5, 0.1}),
     row_name);
 
-TEST(pot_laws, logarithmic_and_inverse_logarithmic_undo_each_other) {
-  for (double p = 0; p <= 1; p += 0.05) {
-    const double there = qn::taper_share(smooth_aud, p);
-    EXPECT_NEAR(qn::taper_share(smooth_rev, there), p, 1e-12) << "p = " << p;
+TEST(tapers, reverse_is_audio_turned_end_for_end) {
+  for (const double m : {0.05, 0.1, 0.27, 0.5})
+    for (int i = 0; i <= 100; ++i) {
+      const double p = i / 100.0;
+      EXPECT_DOUBLE_EQ(qn::taper_share(reverse(m), p), 1 - qn::taper_share(audio(m), 1 - p))
+          << m << ", " << p;
+    }
+}
+
+TEST(tapers, every_taper_rises_from_0_to_1_without_a_step_back) {
+  for (const qn::taper t : {lin, audio(0.05), audio(0.1), audio(0.5), reverse(0.05), reverse(0.2),
+                            smooth_audio, smooth_reverse}) {
+    double before = 0;
+    for (int i = 0; i <= 1000; ++i) {
+      const double s = qn::taper_share(t, i / 1000.0);
+      EXPECT_GE(s, before) << qn::names_of(t.kind).option << " at " << i / 1000.0;
+      before = s;
+    }
+    EXPECT_NEAR(before, 1, 1e-15) << qn::names_of(t.kind).option;
   }
 }
 
-// ---- The far ends of the band: resistive dividers ----
+TEST(tapers, the_smooth_laws_undo_each_other) {
+  for (double p = 0; p <= 1; p += 0.05) {
+    const double there = qn::taper_share(smooth_audio, p);
+    EXPECT_NEAR(qn::taper_share(smooth_reverse, there), p, 1e-12) << "p = " << p;
+  }
+}
+
+TEST(taper_names, each_kind_has_its_row_and_only_audio_and_reverse_take_m) {
+  std::set<std::string_view> options;
+  for (const qn::taper_name& row : qn::taper_names) {
+    EXPECT_EQ(qn::names_of(row.kind).option, row.option);
+    EXPECT_EQ(row.has_mid, row.kind == qn::taper_kind::audio || row.kind == qn::taper_kind::reverse)
+        << row.option;
+    options.insert(row.option);
+  }
+  EXPECT_EQ(options.size(), qn::taper_names.size()) << "two tapers share an option name";
+}
+
+// ---- Splitting a pot ----
+
+struct split_case {
+  const char* name;
+  qn::taper taper;
+  double p, track, end, to_zero, to_full;
+};
+
+class pot_split : public testing::TestWithParam<split_case> {};
+
+TEST_P(pot_split, leaves_the_ends_and_shares_the_rest_by_the_taper) {
+  const split_case& c = GetParam();
+  const qn::pot_split s = qn::split(c.taper, c.p, c.track, c.end);
+  EXPECT_NEAR(s.to_zero_end, c.to_zero, 1e-12 * c.track);
+  EXPECT_NEAR(s.to_full_end, c.to_full, 1e-12 * c.track);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    splits, pot_split,
+    testing::Values(split_case{"linear_mid", lin, 0.5, 100e3, 0, 50e3, 50e3},
+                    split_case{"stop_at_zero_keeps_a_millionth", lin, 0, 100e3, 0, 0.1, 100e3},
+                    split_case{"stop_at_full_keeps_a_millionth", lin, 1, 100e3, 0, 100e3, 0.1},
+                    split_case{"end_left_at_the_zero_stop", lin, 0, 100e3, 500, 500, 99.5e3},
+                    split_case{"end_left_at_the_full_stop", lin, 1, 100e3, 500, 99.5e3, 500},
+                    split_case{"audio_mid_between_ends", audio(0.1), 0.5, 100e3, 1000, 10.8e3, 89.2e3},
+                    split_case{"reverse_mid_between_ends", reverse(0.2), 0.5, 100e3, 1000, 79.4e3, 20.6e3},
+                    split_case{"end_below_the_millionth", lin, 0, 100e3, 0.05, 0.1, 99999.95}),
+    row_name);
+
+// ---- The far ends of the band: resistive networks ----
 
 struct divider_case {
   const char* name;
-  qn::taper law;
+  taper_pair tapers;
   double treble, bass;
-  std::optional<double> load_ohms;
+  double end_ohms = 0, source_ohms = 0;
+  std::optional<double> load_ohms{};
+  double load_farads = 0;
+
+  qn::controls controls() const {
+    return {.treble = treble,
+            .bass = bass,
+            .tapers = tapers,
+            .end_ohms = end_ohms,
+            .source_ohms = source_ohms,
+            .load_ohms = load_ohms,
+            .load_farads = load_farads};
+  }
 };
 
-// Far below the band every capacitor is open: the output takes R3's wiper
-// through R5 from the chain R2, R3, R4.
-cplx low_end_divider(const qn::part_values& v, const divider_case& c) {
-  const qn::pot_split bass = qn::split(c.law, c.bass, v.pot_ohms, 0);
-  const double upper = fixed(v, result_field::R2) + bass.to_full_end;
-  const double lower = fixed(v, result_field::R4) + bass.to_zero_end;
-  const double wiper = lower / (upper + lower);
-  if (!c.load_ohms) return wiper;
-  const double behind = upper * lower / (upper + lower) + fixed(v, result_field::R5);
-  return wiper * *c.load_ohms / (*c.load_ohms + behind);
-}
+// Far enough that a capacitor's impedance is a millionth of the smallest
+// resistance, a pot's millionth at its stop.
+constexpr double far_below_hz = 1e-6, far_above_hz = 1e16;
+
+// The resistive network far below the band, every capacitor open: the chain
+// source, R2, R3, R4 with R3's wiper to the output through R5; R1 hangs from
+// the output alone.
+struct low_end {
+  double upper, lower, r5;
+  std::optional<double> load;
+
+  low_end(const qn::part_values& v, const divider_case& c) {
+    const qn::pot_split bass = qn::split(c.tapers[1], c.bass, v.pot_ohms, c.end_ohms);
+    upper = fixed(v, result_field::R2) + bass.to_full_end;
+    lower = bass.to_zero_end + fixed(v, result_field::R4);
+    r5 = fixed(v, result_field::R5);
+    load = c.load_ohms;
+  }
+  double transfer(double source) const {
+    const double wiper = lower / (source + upper + lower);
+    if (!load) return wiper;
+    const double behind = (source + upper) * lower / (source + upper + lower) + r5;
+    return wiper * *load / (*load + behind);
+  }
+  double z_in() const { return upper + (load ? lower * (r5 + *load) / (lower + r5 + *load) : lower); }
+  double z_out(double source) const { return r5 + (source + upper) * lower / (source + upper + lower); }
+};
 
 // Far above it every capacitor is a short: R1 lies between input and common
-// with its wiper at the output, which R5 also joins to the divider R2, R4.
-cplx high_end_divider(const qn::part_values& v, const divider_case& c) {
-  const qn::pot_split treble = qn::split(c.law, c.treble, v.pot_ohms, 0);
-  const double r2 = fixed(v, result_field::R2), r4 = fixed(v, result_field::R4);
-  const double to_input = 1 / treble.to_full_end;
-  const double to_common = 1 / treble.to_zero_end;
-  const double to_bass = 1 / (r2 * r4 / (r2 + r4) + fixed(v, result_field::R5));
-  const double to_load = c.load_ohms ? 1 / *c.load_ohms : 0;
-  return (to_input + to_bass * r4 / (r2 + r4)) / (to_input + to_common + to_bass + to_load);
-}
+// with its wiper at the output, which R5 joins to the divider R2, R4; a load
+// capacitor shorts the output.
+struct high_end {
+  double r1_full, r1_zero, r2, r4, r5;
+  cplx load;  // admittance
+
+  high_end(const qn::part_values& v, const divider_case& c) {
+    const qn::pot_split treble = qn::split(c.tapers[0], c.treble, v.pot_ohms, c.end_ohms);
+    r1_full = treble.to_full_end;
+    r1_zero = treble.to_zero_end;
+    r2 = fixed(v, result_field::R2);
+    r4 = fixed(v, result_field::R4);
+    r5 = fixed(v, result_field::R5);
+    load = cplx(c.load_ohms ? 1 / *c.load_ohms : 0, 2 * std::numbers::pi * far_above_hz * c.load_farads);
+  }
+  // With the input at 1 V.
+  cplx output() const {
+    const double to_input = 1 / r1_full, to_common = 1 / r1_zero;
+    const double to_bass = 1 / (r2 * r4 / (r2 + r4) + r5);
+    return (to_input + to_bass * r4 / (r2 + r4)) / (to_input + to_common + to_bass + load);
+  }
+  cplx z_in() const {
+    const cplx out = output();
+    const cplx bass = (1 / r2 + out / r5) / (1 / r2 + 1 / r4 + 1 / r5);
+    return 1.0 / ((1.0 - out) / r1_full + (1.0 - bass) / r2);
+  }
+  cplx transfer(double source) const { return output() * z_in() / (z_in() + source); }
+  // With an ideal source: everything but R5 goes to common.
+  double z_out() const {
+    const double bass = r5 + r2 * r4 / (r2 + r4);
+    return 1 / (1 / r1_full + 1 / r1_zero + 1 / bass);
+  }
+};
 
 class band_ends : public testing::TestWithParam<divider_case> {};
 
-TEST_P(band_ends, tend_to_the_resistive_dividers_of_the_pots) {
+TEST_P(band_ends, the_response_tends_to_the_resistive_dividers) {
   const divider_case& c = GetParam();
-  const qn::part_values v = shown_values(120);
-  const qn::controls controls = controls_of(c.treble, c.bass, c.law, 0, c.load_ohms);
-  EXPECT_LT(std::abs(qn::transfer(v, controls, 1e-6) - low_end_divider(v, c)), 1e-6);
-  EXPECT_LT(std::abs(qn::transfer(v, controls, 1e12) - high_end_divider(v, c)), 1e-6);
+  const qn::part_values v = values(120);
+  EXPECT_LT(std::abs(qn::transfer(v, c.controls(), far_below_hz) - low_end(v, c).transfer(c.source_ohms)),
+            1e-6);
+  EXPECT_LT(std::abs(qn::transfer(v, c.controls(), far_above_hz) - high_end(v, c).transfer(c.source_ohms)),
+            1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(pots, band_ends,
-                         testing::Values(divider_case{"flat_linear", lin, 0.5, 0.5, std::nullopt},
-                                         divider_case{"full_treble_no_bass", lin, 1, 0, std::nullopt},
-                                         divider_case{"no_treble_full_bass", lin, 0, 1, std::nullopt},
-                                         divider_case{"log_tenths", smooth_rev, 0.1, 0.9, std::nullopt},
-                                         divider_case{"antilog_tenths", smooth_aud, 0.9, 0.1, std::nullopt},
-                                         divider_case{"flat_loaded", lin, 0.5, 0.5, 10e3},
-                                         divider_case{"antilog_loaded", smooth_aud, 0.5, 0.5, 10e3},
-                                         divider_case{"log_extremes_loaded", smooth_rev, 1, 0, 10e3}),
-                         row_name);
+TEST_P(band_ends, the_impedances_tend_to_those_of_the_resistive_networks) {
+  const divider_case& c = GetParam();
+  const qn::part_values v = values(120);
+  const qn::network_point low = qn::analyse(v, c.controls(), far_below_hz);
+  const qn::network_point high = qn::analyse(v, c.controls(), far_above_hz);
+  const low_end below(v, c);
+  const high_end above(v, c);
+  EXPECT_LT(std::abs(low.z_in - below.z_in()), 1e-6 * below.z_in());
+  EXPECT_LT(std::abs(low.z_out - below.z_out(c.source_ohms)), 1e-6 * below.z_out(c.source_ohms));
+  EXPECT_LT(std::abs(high.z_in - above.z_in()), 1e-6 * std::abs(above.z_in()));
+  if (c.source_ohms == 0) {
+    EXPECT_LT(std::abs(high.z_out - above.z_out()), 1e-6 * above.z_out());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    pots, band_ends,
+    testing::Values(
+        divider_case{"flat_linear", both(lin), 0.5, 0.5},
+        divider_case{"full_treble_no_bass", both(lin), 1, 0},
+        divider_case{"no_treble_full_bass", both(lin), 0, 1},
+        divider_case{"smooth_reverse_tenths", both(smooth_reverse), 0.1, 0.9},
+        divider_case{"smooth_audio_tenths", both(smooth_audio), 0.9, 0.1},
+        divider_case{"flat_loaded", both(lin), 0.5, 0.5, 0, 0, 10e3},
+        divider_case{"smooth_audio_loaded", both(smooth_audio), 0.5, 0.5, 0, 0, 10e3},
+        divider_case{"smooth_reverse_stops_loaded", both(smooth_reverse), 1, 0, 0, 0, 10e3},
+        divider_case{"audio_with_ends", both(audio(0.1)), 0.3, 0.8, 2000},
+        divider_case{"reverse_with_ends_loaded", both(reverse(0.2)), 0.9, 0.2, 500, 0, 10e3},
+        divider_case{"stops_leave_the_ends", both(audio(0.1)), 0, 1, 1000, 0, 10e3},
+        divider_case{"audio_treble_reverse_bass", {audio(0.1), reverse(0.2)}, 0.3, 0.3},
+        divider_case{"reverse_treble_audio_bass", {reverse(0.2), audio(0.1)}, 0.3, 0.3, 0, 0, 47e3},
+        divider_case{"source_600_ohm", both(audio(0.1)), 0.5, 0.5, 0, 600},
+        divider_case{"source_and_load", both(lin), 0.2, 0.7, 300, 600, 10e3},
+        divider_case{"resistor_and_capacitor_load", both(lin), 0.5, 0.5, 0, 0, 10e3, 1e-9},
+        divider_case{"capacitor_alone_loads", both(audio(0.1)), 0.5, 0.5, 0, 0, std::nullopt, 1e-9}),
+    row_name);
+
+// ---- Around the network: source and load ----
+
+struct stage_case {
+  const char* name;
+  qn::controls controls;
+};
+
+class stage : public testing::TestWithParam<stage_case> {};
+
+// The output as a Thevenin source of impedance Z_out: a load Z_L takes
+// Z_L / (Z_L + Z_out) of the open output's voltage. Z_out comes from a
+// matrix of its own, so this checks one solution against another.
+TEST_P(stage, a_load_takes_its_share_of_the_output_behind_Z_out) {
+  const qn::controls& loaded = GetParam().controls;
+  qn::controls open = loaded;
+  open.load_ohms.reset();
+  open.load_farads = 0;
+  const qn::part_values v = values(120);
+  for (const double hz : qn::decade_sweep(5)) {
+    const qn::network_point with = qn::analyse(v, loaded, hz), without = qn::analyse(v, open, hz);
+    const cplx y_load(loaded.load_ohms ? 1 / *loaded.load_ohms : 0,
+                      2 * std::numbers::pi * hz * loaded.load_farads);
+    const cplx expected = without.h / (1.0 + y_load * without.z_out);
+    EXPECT_LT(std::abs(with.h - expected), 1e-12 * std::abs(expected)) << hz << " Hz";
+    EXPECT_LT(std::abs(with.z_out - without.z_out), 1e-12 * std::abs(without.z_out)) << hz << " Hz";
+  }
+}
+
+// The input: the source's resistance and Z_in divide the source's voltage.
+TEST_P(stage, a_source_resistance_and_Z_in_divide_the_source) {
+  const qn::controls& behind = GetParam().controls;
+  qn::controls ideal = behind;
+  ideal.source_ohms = 0;
+  const qn::part_values v = values(120);
+  for (const double hz : qn::decade_sweep(5)) {
+    const qn::network_point with = qn::analyse(v, behind, hz), without = qn::analyse(v, ideal, hz);
+    const cplx expected = without.h * with.z_in / (with.z_in + behind.source_ohms);
+    EXPECT_LT(std::abs(with.h - expected), 1e-12 * std::abs(expected)) << hz << " Hz";
+    EXPECT_LT(std::abs(with.z_in - without.z_in), 1e-12 * std::abs(without.z_in)) << hz << " Hz";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    stages, stage,
+    testing::Values(stage_case{"resistor_load", controls_of(0.5, 0.5, audio(0.1), 600, 10e3)},
+                    stage_case{"capacitor_load",
+                               {.treble = 0.8, .bass = 0.1, .source_ohms = 2000, .load_farads = 2.2e-9}},
+                    stage_case{"both_loads_and_ends",
+                               {.treble = 1,
+                                .bass = 0,
+                                .end_ohms = 700,
+                                .source_ohms = 600,
+                                .load_ohms = 47e3,
+                                .load_farads = 470e-12}}),
+    row_name);
 
 // ---- Each branch alone, in closed form ----
 
 struct branch_case {
   const char* name;
   qn::pot_role branch;
-  qn::taper law;
+  qn::taper taper;
   double position;
-  double source_ohms;
+  double source_ohms = 0, end_ohms = 0;
 };
 
 // The treble branch alone (R5 open, ideal source): a series C1, R1, C2 tapped
 // at R1's wiper.
 cplx treble_branch(const qn::part_values& v, const branch_case& c, double hz) {
-  const qn::pot_split s = qn::split(c.law, c.position, v.pot_ohms, 0);
+  const qn::pot_split s = qn::split(c.taper, c.position, v.pot_ohms, c.end_ohms);
   const cplx c1 = capacitor(fixed(v, result_field::C1), hz), c2 = capacitor(fixed(v, result_field::C2), hz);
-  const double r = s.to_zero_end + s.to_full_end;
-  return (s.to_zero_end + c2) / (c1 + r + c2);
+  return (s.to_zero_end + c2) / (c1 + s.to_zero_end + s.to_full_end + c2);
 }
 
 // The bass branch alone (C1 and C2 open, output open): R2, R3 with C3 and C4
 // across its halves, and R4, tapped at R3's wiper.
 cplx bass_branch(const qn::part_values& v, const branch_case& c, double hz) {
-  const qn::pot_split s = qn::split(c.law, c.position, v.pot_ohms, 0);
+  const qn::pot_split s = qn::split(c.taper, c.position, v.pot_ohms, c.end_ohms);
   const cplx upper = parallel(s.to_full_end, capacitor(fixed(v, result_field::C3), hz));
   const cplx lower = parallel(s.to_zero_end, capacitor(fixed(v, result_field::C4), hz));
   const double r2 = fixed(v, result_field::R2), r4 = fixed(v, result_field::R4);
@@ -174,49 +438,51 @@ class branch_alone : public testing::TestWithParam<branch_case> {};
 
 TEST_P(branch_alone, matches_its_closed_form) {
   const branch_case& c = GetParam();
-  qn::part_values v = shown_values(120);
-  qn::controls controls = controls_of(0.5, 0.5, c.law, c.source_ohms, std::nullopt);
+  qn::part_values v = values(120);
+  qn::controls controls{.tapers = both(c.taper), .end_ohms = c.end_ohms, .source_ohms = c.source_ohms};
   if (c.branch == qn::pot_role::treble) {
-    v.fixed[static_cast<std::size_t>(result_field::R5)] = 1e18;
+    v.fixed[index_of(result_field::R5)] = 1e30;
     controls.treble = c.position;
   } else {
-    v.fixed[static_cast<std::size_t>(result_field::C1)] = 0;
-    v.fixed[static_cast<std::size_t>(result_field::C2)] = 0;
+    v.fixed[index_of(result_field::C1)] = 0;
+    v.fixed[index_of(result_field::C2)] = 0;
     controls.bass = c.position;
   }
   for (double hz : {20.0, 150.0, 1e3, 6.3e3, 20e3}) {
     const cplx expected = c.branch == qn::pot_role::treble ? treble_branch(v, c, hz) : bass_branch(v, c, hz);
-    EXPECT_LT(std::abs(qn::transfer(v, controls, hz) - expected), 1e-9 * std::abs(expected)) << hz << " Hz";
+    EXPECT_LT(std::abs(qn::transfer(v, controls, hz) - expected), 1e-13 * std::abs(expected)) << hz << " Hz";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     branches, branch_alone,
-    testing::Values(branch_case{"treble_mid", qn::pot_role::treble, lin, 0.5, 0},
-                    branch_case{"treble_full", qn::pot_role::treble, lin, 1, 0},
-                    branch_case{"treble_log_tenth", qn::pot_role::treble, smooth_rev, 0.1, 0},
-                    branch_case{"bass_mid", qn::pot_role::bass, lin, 0.5, 0},
-                    branch_case{"bass_none", qn::pot_role::bass, lin, 0, 0},
-                    branch_case{"bass_antilog_600_ohm_source", qn::pot_role::bass, smooth_aud, 0.9, 600}),
+    testing::Values(
+        branch_case{"treble_mid", qn::pot_role::treble, lin, 0.5},
+        branch_case{"treble_full", qn::pot_role::treble, lin, 1},
+        branch_case{"treble_none", qn::pot_role::treble, lin, 0},
+        branch_case{"treble_smooth_reverse_tenth", qn::pot_role::treble, smooth_reverse, 0.1},
+        branch_case{"treble_audio_with_ends", qn::pot_role::treble, audio(0.1), 0.3, 0, 1500},
+        branch_case{"treble_reverse_full_with_ends", qn::pot_role::treble, reverse(0.2), 1, 0, 800},
+        branch_case{"bass_mid", qn::pot_role::bass, lin, 0.5},
+        branch_case{"bass_none", qn::pot_role::bass, lin, 0},
+        branch_case{"bass_full", qn::pot_role::bass, lin, 1},
+        branch_case{"bass_full_behind_a_source", qn::pot_role::bass, audio(0.1), 1, 600},
+        branch_case{"bass_smooth_audio_600_ohm_source", qn::pot_role::bass, smooth_audio, 0.9, 600},
+        branch_case{"bass_audio_with_ends", qn::pot_role::bass, audio(0.05), 0.7, 0, 1000},
+        branch_case{"bass_reverse_none_with_ends", qn::pot_role::bass, reverse(0.5), 0, 600, 300}),
     row_name);
 
 // ---- Independence of R ----
 
-// Positions and law only: an ideal source into an open output.
-struct setting_case {
-  const char* name;
-  qn::controls controls;
-};
-
-class scaling : public testing::TestWithParam<setting_case> {};
+class scaling : public testing::TestWithParam<stage_case> {};
 
 // Every part scales with R, so an ideal source into an open output sees the
 // same response at every R.
 TEST_P(scaling, response_does_not_depend_on_R_without_source_and_load) {
   const qn::controls& controls = GetParam().controls;
-  const qn::part_values reference = *qn::values_for(120, {.exact = true});
+  const qn::part_values reference = exact_values(120);
   for (float R : {0.1f, 4.7f, 1000.0f, 15000.0f}) {
-    const qn::part_values v = *qn::values_for(R, {.exact = true});
+    const qn::part_values v = exact_values(R);
     for (double hz : qn::decade_sweep(10)) {
       const qn::response_point got = qn::response_at(v, controls, hz),
                                want = qn::response_at(reference, controls, hz);
@@ -228,29 +494,182 @@ TEST_P(scaling, response_does_not_depend_on_R_without_source_and_load) {
 
 INSTANTIATE_TEST_SUITE_P(
     settings, scaling,
-    testing::Values(setting_case{"flat", controls_of(0.5, 0.5, lin, 0, std::nullopt)},
-                    setting_case{"boost_both_log", controls_of(0.9, 0.9, smooth_rev, 0, std::nullopt)},
-                    setting_case{"cut_both_antilog", controls_of(0.1, 0.1, smooth_aud, 0, std::nullopt)},
-                    setting_case{"ends", controls_of(1, 0, lin, 0, std::nullopt)}),
+    testing::Values(stage_case{"flat", controls_of(0.5, 0.5, lin)},
+                    stage_case{"boost_both_smooth_reverse", controls_of(0.9, 0.9, smooth_reverse)},
+                    stage_case{"cut_both_smooth_audio", controls_of(0.1, 0.1, smooth_audio)},
+                    stage_case{"audio_and_reverse",
+                               {.treble = 0.7, .bass = 0.2, .tapers = {audio(0.1), reverse(0.2)}}},
+                    stage_case{"ends", controls_of(1, 0, lin)}),
     row_name);
 
 TEST(scaling, a_source_resistance_makes_small_R_differ) {
-  const qn::controls controls = controls_of(0.5, 0.5, lin, 600, std::nullopt);
-  const double small = qn::response_at(*qn::values_for(0.1f, {.exact = true}), controls, 20).gain_db;
-  const double usual = qn::response_at(*qn::values_for(120, {.exact = true}), controls, 20).gain_db;
+  const qn::controls controls = controls_of(0.5, 0.5, lin, 600);
+  const double small = qn::response_at(exact_values(0.1f), controls, 20).gain_db;
+  const double usual = qn::response_at(exact_values(120), controls, 20).gain_db;
   EXPECT_GT(std::abs(small - usual), 1.0);
 }
 
-// ---- Values, controls, sweep ----
+// ---- One frequency and many ----
+
+TEST(response_curve, is_the_response_at_each_frequency_in_order) {
+  const qn::part_values v = values(47);
+  const qn::controls c{.treble = 0.2,
+                       .bass = 0.9,
+                       .tapers = {audio(0.15), reverse(0.3)},
+                       .end_ohms = 100,
+                       .source_ohms = 600,
+                       .load_ohms = 10e3,
+                       .load_farads = 1e-9};
+  const std::vector<double> hz = qn::decade_sweep(7);
+  const std::vector<qn::response_point> curve = qn::response_curve(v, c, hz);
+  ASSERT_EQ(curve.size(), hz.size());
+  for (std::size_t i = 0; i < hz.size(); ++i) {
+    const qn::response_point one = qn::response_at(v, c, hz[i]);
+    EXPECT_EQ(curve[i].hz, hz[i]);
+    EXPECT_EQ(curve[i].gain_db, one.gain_db);
+    EXPECT_EQ(curve[i].phase_deg, one.phase_deg);
+    EXPECT_EQ(qn::analyse(v, c, hz[i]).h, qn::transfer(v, c, hz[i]));
+  }
+}
+
+// ---- Values ----
+
+// What the window shows and the computed singles, by part.
+constexpr std::array<double, quarvelline::result_field_count> unit_scale = {1e-12, 1e-6, 1e-6, 1e-6,
+                                                                            1e3,   1e3,  1e3};
+
+quarvelline::component_values computed(float R_kohm) {
+  return std::get<quarvelline::component_values>(quarvelline::compute_components(R_kohm));
+}
+
+struct series_fault_case {
+  const char* name;
+  float R_kohm;
+  result_field field;
+  double expected;
+};
+
+class series_of_computed : public testing::TestWithParam<series_fault_case> {};
+
+// The window rounds R5 = 10.8 kOhm (R = 180) to "11" and R4 = 10.5 kOhm
+// (R = 1050) to "11" too, whose nearest E12 member is 12; the computed
+// values' nearest is 10.
+TEST_P(series_of_computed, not_of_the_shown_text) {
+  const series_fault_case& c = GetParam();
+  EXPECT_EQ(fixed(values(c.R_kohm, {.resistor_series = e_series::e12}), c.field), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(e12, series_of_computed,
+                         testing::Values(series_fault_case{"r5_at_180_kohm", 180, result_field::R5, 10e3},
+                                         series_fault_case{"r4_at_1050_kohm", 1050, result_field::R4, 10e3}),
+                         row_name);
+
+// The member of `series` that `x` is (within rounding), with its neighbours
+// below and above.
+struct member_and_neighbours {
+  double below, member, above;
+};
+
+std::optional<member_and_neighbours> neighbours_of(double x, e_series series) {
+  const std::span<const int> m = qn::series_mantissas(series);
+  const double digits = m.front() == 10 ? 1 : 2;
+  for (int exponent = -20; exponent <= 10; ++exponent) {
+    const double scale = std::pow(10.0, exponent - digits);
+    for (std::size_t i = 0; i < m.size(); ++i) {
+      if (std::abs(m[i] * scale - x) > 1e-9 * x) continue;
+      const double below = i > 0 ? m[i - 1] * scale : m.back() * scale / 10;
+      const double above = i + 1 < m.size() ? m[i + 1] * scale : m.front() * scale * 10;
+      return member_and_neighbours{below, m[i] * scale, above};
+    }
+  }
+  return std::nullopt;
+}
+
+double log_distance(double a, double b) { return std::abs(std::log(a / b)); }
+
+// Many R, each series: every part is a member, and neither neighbour lies
+// nearer the computed single on a log scale.
+TEST(series_values, each_is_the_member_nearest_to_the_computed_single) {
+  std::vector<float> rs = {0.1f, 0.33f, 1, 4.7f, 10, 47, 120, 180, 220, 1050, 3300, 15000};
+  for (int k = 0; k <= 80; ++k) rs.push_back(static_cast<float>(0.1 * std::pow(150000.0, k / 80.0)));
+  for (const e_series series : {e_series::e6, e_series::e12, e_series::e24, e_series::e96})
+    for (const float R : rs) {
+      const qn::part_values chosen = values(R, {.resistor_series = series, .capacitor_series = series});
+      const qn::part_values singles = qn::si_values(R, computed(R));
+      for (std::size_t i = 0; i < chosen.fixed.size(); ++i) {
+        SCOPED_TRACE(std::string(qn::series_name(series)) + " R " + std::to_string(R) + " " +
+                     std::string(qn::fixed_parts[i].name));
+        const std::optional<member_and_neighbours> n = neighbours_of(chosen.fixed[i], series);
+        ASSERT_TRUE(n) << chosen.fixed[i] << " is not a member";
+        const double own = log_distance(singles.fixed[i], n->member);
+        EXPECT_LE(own, log_distance(singles.fixed[i], n->below) + 1e-12);
+        EXPECT_LE(own, log_distance(singles.fixed[i], n->above) + 1e-12);
+      }
+    }
+}
+
+enum class origin { shown, single, series };
+
+struct choice_case {
+  const char* name;
+  qn::value_choice choice;
+  origin resistors, capacitors;
+  bool typed_pot;
+};
+
+class value_choice : public testing::TestWithParam<choice_case> {};
+
+TEST_P(value_choice, takes_each_part_from_where_it_says) {
+  const choice_case& c = GetParam();
+  for (const float R : {0.1f, 4.7f, 120.0f, 180.0f, 15000.0f}) {
+    SCOPED_TRACE("R " + std::to_string(R));
+    const qn::part_values got = values(R, c.choice);
+    const qn::part_values singles = qn::si_values(R, computed(R));
+    const auto shown = *qn::shown_values(computed(R));
+    for (std::size_t i = 0; i < got.fixed.size(); ++i) {
+      const bool resistor = qn::fixed_parts[i].kind == qn::part_kind::resistor;
+      const origin from = resistor ? c.resistors : c.capacitors;
+      double expected = singles.fixed[i];
+      if (from == origin::shown) expected = shown[i] * unit_scale[i];
+      if (from == origin::series)
+        expected = qn::nearest_standard(singles.fixed[i],
+                                        *(resistor ? c.choice.resistor_series : c.choice.capacitor_series))
+                       ->value();
+      EXPECT_EQ(got.fixed[i], expected) << qn::fixed_parts[i].name;
+    }
+    EXPECT_EQ(got.pot_ohms, c.typed_pot ? typed(R) * 1e3 : singles.pot_ohms);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    choices, value_choice,
+    testing::Values(
+        choice_case{"shown", {}, origin::shown, origin::shown, true},
+        choice_case{"exact", {.exact = true}, origin::single, origin::single, false},
+        choice_case{
+            "resistors_from_e24", {.resistor_series = e_series::e24}, origin::series, origin::shown, true},
+        choice_case{
+            "capacitors_from_e6", {.capacitor_series = e_series::e6}, origin::shown, origin::series, true},
+        choice_case{"exact_with_e12_resistors",
+                    {.exact = true, .resistor_series = e_series::e12},
+                    origin::series,
+                    origin::single,
+                    false},
+        choice_case{"both_from_e96",
+                    {.resistor_series = e_series::e96, .capacitor_series = e_series::e96},
+                    origin::series,
+                    origin::series,
+                    true}),
+    row_name);
 
 TEST(values, shown_values_are_the_window_texts_and_exact_ones_the_singles) {
-  const qn::part_values shown = shown_values(120), exact = *qn::values_for(120, {.exact = true});
+  const qn::part_values shown = values(120), exact = exact_values(120);
   EXPECT_DOUBLE_EQ(shown.pot_ohms, 120e3);
   EXPECT_DOUBLE_EQ(fixed(shown, result_field::C1), 833e-12);
   EXPECT_DOUBLE_EQ(fixed(shown, result_field::C2), 0.0125e-6);
   EXPECT_DOUBLE_EQ(fixed(exact, result_field::C1), static_cast<double>(833.333313f) * 1e-12);
-  EXPECT_EQ(shown_values(4.7f).pot_ohms, 4700);
-  EXPECT_EQ(qn::values_for(4.7f, {.exact = true})->pot_ohms, static_cast<double>(4.7f) * 1e3);
+  EXPECT_EQ(values(4.7f).pot_ohms, 4700);
+  EXPECT_EQ(exact_values(4.7f).pot_ohms, static_cast<double>(4.7f) * 1e3);
 }
 
 TEST(values, every_part_has_a_value_across_the_range_even_below_what_the_window_shows) {
@@ -265,29 +684,88 @@ TEST(values, every_part_has_a_value_across_the_range_even_below_what_the_window_
 TEST(values, R_outside_the_accepted_range_has_none) {
   EXPECT_FALSE(qn::values_for(0.09f, {}));
   EXPECT_FALSE(qn::values_for(15001.0f, {.exact = true}));
+  EXPECT_FALSE(qn::values_for(15001.0f, {.resistor_series = e_series::e12}));
 }
+
+// ---- Controls ----
 
 struct controls_case {
   const char* name;
   qn::controls controls;
-  bool valid;
+  std::optional<std::string_view> error;
 };
 
 class controls_check : public testing::TestWithParam<controls_case> {};
 
 TEST_P(controls_check, accepts_only_what_makes_sense) {
-  EXPECT_EQ(!qn::controls_error(GetParam().controls), GetParam().valid);
+  EXPECT_EQ(qn::controls_error(GetParam().controls), GetParam().error);
 }
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+qn::controls with_tapers(qn::taper treble, qn::taper bass) { return {.tapers = {treble, bass}}; }
 
 INSTANTIATE_TEST_SUITE_P(
     controls, controls_check,
-    testing::Values(controls_case{"ends_with_source_and_load", controls_of(0, 1, lin, 600, 10e3), true},
-                    controls_case{"treble_above_one", controls_of(1.01, 0.5, lin, 0, std::nullopt), false},
-                    controls_case{"bass_below_zero", controls_of(0.5, -0.01, lin, 0, std::nullopt), false},
-                    controls_case{"position_nan", controls_of(NAN, 0.5, lin, 0, std::nullopt), false},
-                    controls_case{"negative_source", controls_of(0.5, 0.5, lin, -1, std::nullopt), false},
-                    controls_case{"zero_load", controls_of(0.5, 0.5, lin, 0, 0.0), false}),
+    testing::Values(
+        controls_case{"stops_with_source_and_loads",
+                      {.treble = 0,
+                       .bass = 1,
+                       .end_ohms = 50,
+                       .source_ohms = 600,
+                       .load_ohms = 10e3,
+                       .load_farads = 1e-9},
+                      std::nullopt},
+        controls_case{"treble_above_one", {.treble = 1.01}, "the treble position is not in 0..1"},
+        controls_case{"bass_below_zero", {.bass = -0.01}, "the bass position is not in 0..1"},
+        controls_case{"position_nan", {.treble = nan}, "the treble position is not in 0..1"},
+        controls_case{"mid_bounds_as_sold", with_tapers(audio(0.05), reverse(0.5)), std::nullopt},
+        controls_case{"treble_audio_mid_below", with_tapers(audio(0.049), lin),
+                      "the treble taper's mid share is not in 0.05..0.5"},
+        controls_case{"bass_reverse_mid_above", with_tapers(lin, reverse(0.51)),
+                      "the bass taper's mid share is not in 0.05..0.5"},
+        controls_case{"mid_nan", with_tapers(reverse(nan), lin),
+                      "the treble taper's mid share is not in 0.05..0.5"},
+        controls_case{"mid_ignored_without_segments",
+                      with_tapers({qn::taper_kind::linear, 0.9}, {qn::taper_kind::smooth_audio, nan}),
+                      std::nullopt},
+        controls_case{"negative_end", {.end_ohms = -1}, "the end resistance is negative or not finite"},
+        controls_case{"end_nan", {.end_ohms = nan}, "the end resistance is negative or not finite"},
+        controls_case{
+            "negative_source", {.source_ohms = -1}, "the source resistance is negative or not finite"},
+        controls_case{
+            "infinite_source", {.source_ohms = infinity}, "the source resistance is negative or not finite"},
+        controls_case{"zero_load", {.load_ohms = 0.0}, "the load is not above zero"},
+        controls_case{"infinite_load", {.load_ohms = infinity}, "the load is not above zero"},
+        controls_case{"capacitor_alone_loads", {.load_farads = 1e-9}, std::nullopt},
+        controls_case{"negative_capacitance",
+                      {.load_farads = -1e-12},
+                      "the load capacitance is negative or not finite"},
+        controls_case{
+            "capacitance_nan", {.load_farads = nan}, "the load capacitance is negative or not finite"}),
     row_name);
+
+struct end_case {
+  const char* name;
+  double end_ohms, pot_ohms;
+  bool fits;
+};
+
+class end_check : public testing::TestWithParam<end_case> {};
+
+TEST_P(end_check, two_ends_leave_some_track) {
+  const qn::controls c{.end_ohms = GetParam().end_ohms};
+  EXPECT_EQ(!qn::end_ohms_error(c, GetParam().pot_ohms), GetParam().fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(ends, end_check,
+                         testing::Values(end_case{"none", 0, 10e3, true},
+                                         end_case{"just_below_half", 4999.99, 10e3, true},
+                                         end_case{"half", 5000, 10e3, false},
+                                         end_case{"above_half", 6000, 10e3, false},
+                                         end_case{"small_pot", 60, 100, false}),
+                         row_name);
 
 TEST(sweep, steps_by_fractions_of_a_decade_from_20_Hz_to_20_kHz) {
   const std::vector<double> decades = qn::decade_sweep(1);
@@ -300,40 +778,408 @@ TEST(sweep, steps_by_fractions_of_a_decade_from_20_Hz_to_20_kHz) {
   EXPECT_THROW(qn::decade_sweep(0), std::invalid_argument);
 }
 
-// ---- The netlist in ngspice ----
+// ---- Summary figures ----
 
-std::string_view law_name(qn::taper law) { return qn::names_of(law.kind).option; }
-
-struct spice_case {
-  std::string name;
-  float R_kohm;
+struct summary_case {
+  const char* name;
   qn::controls controls;
+  int per_decade;
+  double line_db;  // how far the difference may stray from the line between grid points
 };
 
-std::string case_name(float R, const qn::controls& c) {
-  std::ostringstream name;
-  name << "R " << R << " kOhm, " << law_name(c.tapers[0]) << ", treble " << c.treble << ", bass " << c.bass
-       << ", source " << c.source_ohms << " Ohm, load "
-       << (c.load_ohms ? std::to_string(*c.load_ohms) : "open");
-  return name.str();
+double gain(const qn::part_values& v, const qn::controls& c, double treble, double bass, double hz) {
+  return qn::response_at(v, at(c, treble, bass), hz).gain_db;
 }
 
-// Every R, law, source and load, with each position on the treble and another
-// on the bass.
-std::vector<spice_case> spice_cases() {
-  constexpr std::array<double, 5> positions = {0, 0.1, 0.5, 0.9, 1};
-  std::vector<spice_case> cases;
-  for (float R : {0.1f, 4.7f, 120.0f, 15000.0f})
-    for (qn::taper law : {lin, smooth_rev, smooth_aud})
-      for (std::size_t i = 0; i < positions.size(); ++i)
-        for (double source : {0.0, 600.0})
-          for (std::optional<double> load : {std::optional<double>{}, std::optional<double>{10e3}}) {
-            const qn::controls c =
-                controls_of(positions[i], positions[(i + 2) % positions.size()], law, source, load);
-            cases.push_back({case_name(R, c), R, c});
-          }
-  return cases;
+std::vector<double> gains(const qn::part_values& v, const qn::controls& c, double treble, double bass,
+                          const std::vector<double>& hz) {
+  std::vector<double> g;
+  for (const double f : hz) g.push_back(gain(v, c, treble, bass, f));
+  return g;
 }
+
+// The line through two rows of the difference, on log f.
+double chord(double f0, double d0, double f1, double d1, double f) {
+  return d0 + (d1 - d0) * std::log(f / f0) / std::log(f1 / f0);
+}
+
+// The turnover lies between the two grid points where the difference
+// crosses 3 dB, on the line between them, and no grid point beyond it (above
+// for the bass, below for the treble) reaches 3 dB.
+void expect_turnover(std::optional<double> turnover, const std::vector<double>& hz,
+                     const std::vector<double>& d, bool highest) {
+  ASSERT_TRUE(turnover);
+  const auto beyond = [&](std::size_t k) { return highest ? hz[k] > *turnover : hz[k] < *turnover; };
+  for (std::size_t k = 0; k < hz.size(); ++k)
+    if (beyond(k)) {
+      EXPECT_LT(d[k], 3) << "at " << hz[k] << " Hz, beyond " << *turnover;
+    }
+  const auto above = std::ranges::upper_bound(hz, *turnover);
+  ASSERT_TRUE(above != hz.begin() && above != hz.end()) << *turnover;
+  const auto k = static_cast<std::size_t>(above - hz.begin());
+  EXPECT_NEAR(chord(hz[k - 1], d[k - 1], hz[k], d[k], *turnover), 3, 1e-9);
+}
+
+class summary : public testing::TestWithParam<summary_case> {};
+
+TEST_P(summary, figures_are_the_response_rows_they_come_from) {
+  const qn::controls& c = GetParam().controls;
+  const qn::part_values v = values(120);
+  const qn::summary_figures s = qn::summarise(v, c, GetParam().per_decade);
+  const std::vector<double> hz = qn::decade_sweep(GetParam().per_decade);
+
+  EXPECT_NEAR(s.gain_1khz_db, gain(v, c, 0.5, 0.5, 1000), 1e-12);
+  EXPECT_NEAR(s.bass_boost_db, gain(v, c, 0.5, 1, 20) - gain(v, c, 0.5, 1, 1000), 1e-12);
+  EXPECT_NEAR(s.bass_cut_db, gain(v, c, 0.5, 0, 20) - gain(v, c, 0.5, 0, 1000), 1e-12);
+  EXPECT_NEAR(s.treble_boost_db, gain(v, c, 1, 0.5, 20000) - gain(v, c, 1, 0.5, 1000), 1e-12);
+  EXPECT_NEAR(s.treble_cut_db, gain(v, c, 0, 0.5, 20000) - gain(v, c, 0, 0.5, 1000), 1e-12);
+
+  const std::vector<double> flat = gains(v, c, 0.5, 0.5, hz);
+  EXPECT_NEAR(s.mid_ripple_db, std::ranges::max(flat) - std::ranges::min(flat), 1e-12);
+
+  std::vector<double> bass = gains(v, c, 0.5, 1, hz), treble = gains(v, c, 1, 0.5, hz);
+  for (std::size_t k = 0; k < hz.size(); ++k) bass[k] -= flat[k], treble[k] -= flat[k];
+  expect_turnover(s.bass_turnover_hz, hz, bass, true);
+  expect_turnover(s.treble_turnover_hz, hz, treble, false);
+  // Between grid points the line stands in for the curve: near 3 dB still.
+  const double line_db = GetParam().line_db;
+  EXPECT_NEAR(gain(v, c, 0.5, 1, *s.bass_turnover_hz) - gain(v, c, 0.5, 0.5, *s.bass_turnover_hz), 3,
+              line_db);
+  EXPECT_NEAR(gain(v, c, 1, 0.5, *s.treble_turnover_hz) - gain(v, c, 0.5, 0.5, *s.treble_turnover_hz), 3,
+              line_db);
+}
+
+TEST_P(summary, impedances_and_errors_are_the_extremes_over_the_nine_positions) {
+  const qn::controls& c = GetParam().controls;
+  const qn::part_values v = values(120);
+  const qn::summary_figures s = qn::summarise(v, c, GetParam().per_decade);
+  qn::controls ideal = c, source_alone = c, load_alone = c;
+  ideal.source_ohms = 0;
+  ideal.load_ohms.reset();
+  ideal.load_farads = 0;
+  source_alone.load_ohms.reset();
+  source_alone.load_farads = 0;
+  load_alone.source_ohms = 0;
+  double zin = infinity, zout = 0, stage_db = 0, source_db = 0, load_db = 0;
+  for (const double t : {0.0, 0.5, 1.0})
+    for (const double b : {0.0, 0.5, 1.0})
+      for (const double hz : qn::decade_sweep(GetParam().per_decade)) {
+        const qn::network_point p = qn::analyse(v, at(c, t, b), hz);
+        zin = std::min(zin, std::abs(p.z_in));
+        zout = std::max(zout, std::abs(p.z_out));
+        const double reference = gain(v, ideal, t, b, hz);
+        stage_db = std::max(stage_db, std::abs(gain(v, c, t, b, hz) - reference));
+        source_db = std::max(source_db, std::abs(gain(v, source_alone, t, b, hz) - reference));
+        load_db = std::max(load_db, std::abs(gain(v, load_alone, t, b, hz) - reference));
+      }
+  EXPECT_NEAR(s.zin_min_ohms, zin, 1e-12 * zin);
+  EXPECT_NEAR(s.zout_max_ohms, zout, 1e-12 * zout);
+  EXPECT_NEAR(s.stage_error_db, stage_db, 1e-12);
+  EXPECT_NEAR(s.source_error_db, source_db, 1e-12);
+  EXPECT_NEAR(s.load_error_db, load_db, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(settings, summary,
+                         testing::Values(summary_case{"audio_bare", {}, 20, 0.05},
+                                         summary_case{"linear_with_source_and_load",
+                                                      controls_of(0.5, 0.5, lin, 600, 10e3), 20, 0.05},
+                                         summary_case{"reverse_with_ends_and_capacitor_load",
+                                                      {.tapers = both(reverse(0.2)),
+                                                       .end_ohms = 500,
+                                                       .source_ohms = 1000,
+                                                       .load_ohms = 47e3,
+                                                       .load_farads = 470e-12},
+                                                      20,
+                                                      0.05},
+                                         summary_case{"smooth_audio_coarse_grid",
+                                                      controls_of(0.5, 0.5, smooth_audio, 300), 3, 0.5},
+                                         summary_case{
+                                             "capacitor_load_alone", {.load_farads = 2.2e-9}, 10, 0.1}),
+                         row_name);
+
+TEST(summary_errors, a_bare_network_has_no_stage_errors_and_a_load_alone_only_its_own) {
+  const qn::part_values v = values(120);
+  const qn::summary_figures bare = qn::summarise(v, {}, 20);
+  EXPECT_EQ(bare.stage_error_db, 0);
+  EXPECT_EQ(bare.source_error_db, 0);
+  EXPECT_EQ(bare.load_error_db, 0);
+  const qn::summary_figures loaded = qn::summarise(v, {.load_ohms = 10e3}, 20);
+  EXPECT_GT(loaded.load_error_db, 0.1);
+  EXPECT_EQ(loaded.source_error_db, 0);
+  EXPECT_EQ(loaded.stage_error_db, loaded.load_error_db);
+}
+
+// Networks whose bass or treble part does nothing, or does the same at every
+// frequency: capacitors made shorts (1 F) or opens (1e-18 F).
+constexpr double open = 1e-18, shorted = 1;
+constexpr double somewhere = -1;  // a turnover, wherever it is
+
+struct turnover_case {
+  const char* name;
+  std::array<double, 4> capacitors;  // C1 ... C4, 0: as computed
+  std::optional<double> bass_hz, treble_hz;
+};
+
+class turnover_limits : public testing::TestWithParam<turnover_case> {};
+
+void expect_turnover_at(std::optional<double> got, std::optional<double> expected) {
+  if (expected == somewhere)
+    EXPECT_TRUE(got);
+  else
+    EXPECT_EQ(got, expected);
+}
+
+TEST_P(turnover_limits, are_the_grid_ends_or_nothing) {
+  qn::part_values v = values(120);
+  for (std::size_t i = 0; i < 4; ++i)
+    if (GetParam().capacitors[i] > 0) v.fixed[i] = GetParam().capacitors[i];
+  const qn::summary_figures s = qn::summarise(v, {}, 20);
+  expect_turnover_at(s.bass_turnover_hz, GetParam().bass_hz);
+  expect_turnover_at(s.treble_turnover_hz, GetParam().treble_hz);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    limits, turnover_limits,
+    testing::Values(
+        turnover_case{"bass_pot_shorted", {0, 0, shorted, shorted}, std::nullopt, somewhere},
+        turnover_case{"treble_branch_open", {open, open, 0, 0}, somewhere, std::nullopt},
+        turnover_case{
+            "bass_resistive_everywhere", {open, open, open, open}, qn::decade_sweep(20).back(), std::nullopt},
+        turnover_case{"treble_resistive_everywhere", {shorted, shorted, shorted, shorted}, std::nullopt, 20}),
+    row_name);
+
+// ---- Tolerance band ----
+
+const std::vector<double> band_hz = qn::decade_sweep(10);
+
+std::vector<qn::band_point> band(const qn::controls& c, const qn::tolerances& t, int samples = 400,
+                                 std::uint64_t seed = 1) {
+  const std::optional<std::vector<qn::band_point>> b =
+      qn::tolerance_band(values(120), c, t, samples, seed, band_hz);
+  if (!b) throw std::runtime_error("no band");
+  return *b;
+}
+
+double widest(const std::vector<qn::band_point>& b) {
+  double w = 0;
+  for (const qn::band_point& p : b) w = std::max(w, p.high_db - p.low_db);
+  return w;
+}
+
+TEST(tolerance_band, is_the_nominal_curve_without_tolerances) {
+  for (const qn::controls& c : {qn::controls{}, controls_of(0.7, 0.2, lin, 600, 10e3)}) {
+    const std::vector<qn::band_point> b = band(c, {}, 20);
+    ASSERT_EQ(b.size(), band_hz.size());
+    for (const qn::band_point& p : b) {
+      const double nominal = qn::response_at(values(120), c, p.hz).gain_db;
+      EXPECT_NEAR(p.low_db, nominal, 1e-12) << p.hz;
+      EXPECT_NEAR(p.high_db, nominal, 1e-12) << p.hz;
+    }
+  }
+}
+
+TEST(tolerance_band, holds_the_nominal_curve) {
+  const qn::controls c{.treble = 0.8, .bass = 0.3};
+  for (const qn::band_point& p : band(c, {5, 10, 20, 10}, 1000)) {
+    const double nominal = qn::response_at(values(120), c, p.hz).gain_db;
+    EXPECT_LT(p.low_db, nominal) << p.hz;
+    EXPECT_GT(p.high_db, nominal) << p.hz;
+  }
+}
+
+struct widening_case {
+  const char* name;
+  double qn::tolerances::*percent;
+};
+
+class band_widening : public testing::TestWithParam<widening_case> {};
+
+// Each kind of part alone, by steps: the band opens from nothing.
+TEST_P(band_widening, grows_with_the_tolerance_of_each_kind_of_part) {
+  const qn::controls c{.treble = 0.7, .bass = 0.3};
+  double before = 0;
+  for (const double percent : {0.0, 0.5, 1.0, 2.0, 5.0, 10.0}) {
+    qn::tolerances t;
+    t.*GetParam().percent = percent;
+    const double width = widest(band(c, t));
+    if (percent == 0)
+      EXPECT_EQ(width, 0);
+    else
+      EXPECT_GT(width, before) << percent << " %";
+    before = width;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(parts, band_widening,
+                         testing::Values(widening_case{"resistors", &qn::tolerances::resistor_percent},
+                                         widening_case{"capacitors", &qn::tolerances::capacitor_percent},
+                                         widening_case{"pots", &qn::tolerances::pot_percent},
+                                         widening_case{"mid_shares", &qn::tolerances::mid_percent}),
+                         row_name);
+
+TEST(tolerance_band, the_seed_decides_the_band) {
+  const qn::tolerances t{5, 10, 20, 10};
+  const std::vector<qn::band_point> a = band({}, t, 200, 7), again = band({}, t, 200, 7),
+                                    other = band({}, t, 200, 8);
+  bool differs = false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    EXPECT_EQ(a[k].low_db, again[k].low_db);
+    EXPECT_EQ(a[k].high_db, again[k].high_db);
+    differs = differs || a[k].low_db != other[k].low_db || a[k].high_db != other[k].high_db;
+  }
+  EXPECT_TRUE(differs);
+}
+
+TEST(tolerance_band, smooth_laws_have_no_mid_share_to_vary) {
+  EXPECT_EQ(widest(band({.tapers = {smooth_audio, smooth_reverse}}, {.mid_percent = 50})), 0);
+}
+
+// The numbers std::mt19937_64 gives for the seed, as the header has them:
+// d = 2 x / 2^64 - 1 from the 53 high bits of each.
+std::vector<double> deviations(std::uint64_t seed, int count) {
+  std::mt19937_64 random(seed);
+  std::vector<double> d;
+  for (int i = 0; i < count; ++i) d.push_back(static_cast<double>(random() >> 11) * 0x1p-52 - 1);
+  return d;
+}
+
+struct draw_case {
+  const char* name;
+  taper_pair tapers;
+};
+
+class one_sample : public testing::TestWithParam<draw_case> {};
+
+// One sample is the network drawn in the order the header gives, so the band
+// is the same with every standard library.
+TEST_P(one_sample, is_the_network_drawn_in_order) {
+  const qn::tolerances t{.resistor_percent = 5, .capacitor_percent = 10, .mid_percent = 20};
+  const qn::controls c{.treble = 0.3, .bass = 0.8, .tapers = GetParam().tapers};
+  const std::uint64_t seed = 20240611;
+  const std::vector<double> d = deviations(seed, 11);
+  qn::part_values v = values(120);
+  const qn::part_values nominal = v;
+  for (std::size_t i = 0; i < v.fixed.size(); ++i) {
+    const bool resistor = qn::fixed_parts[i].kind == qn::part_kind::resistor;
+    v.fixed[i] *= 1 + d[i] * (resistor ? t.resistor_percent : t.capacitor_percent) / 100;
+  }
+  qn::controls drawn = c;
+  for (std::size_t i = 0; i < 2; ++i) {
+    qn::taper& tp = drawn.tapers[i];
+    const double factor = 1 + d[9 + i] * t.mid_percent / 100;
+    if (tp.kind == qn::taper_kind::linear)
+      tp = audio(0.5 * factor);
+    else if (tp.kind == qn::taper_kind::audio || tp.kind == qn::taper_kind::reverse)
+      tp.mid *= factor;
+  }
+  const std::optional<std::vector<qn::band_point>> b = qn::tolerance_band(nominal, c, t, 1, seed, band_hz);
+  ASSERT_TRUE(b);
+  for (const qn::band_point& p : *b) {
+    const double expected = qn::response_at(v, drawn, p.hz).gain_db;
+    EXPECT_NEAR(p.low_db, expected, 1e-12) << p.hz;
+    EXPECT_NEAR(p.high_db, expected, 1e-12) << p.hz;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(tapers, one_sample,
+                         testing::Values(draw_case{"audio_and_reverse", {audio(0.1), reverse(0.2)}},
+                                         draw_case{"linear_as_audio_at_half", both(lin)},
+                                         draw_case{"smooth_unchanged", {smooth_reverse, smooth_audio}}),
+                         row_name);
+
+// Far below the band R1 hangs from the output alone and only R3's track
+// counts; far above, C3 and C4 short R3 and only R1's counts. So each pot
+// draws a track of its own, R1's (the eighth number) before R3's.
+TEST(tolerance_band, each_pot_draws_its_own_track) {
+  const qn::tolerances t{.pot_percent = 20};
+  const std::uint64_t seed = 99;
+  const std::vector<double> d = deviations(seed, 11);
+  const qn::part_values nominal = values(120);
+  const qn::controls c{.treble = 0.4, .bass = 0.6, .load_ohms = 10e3};
+  for (const auto& [hz, draw] : {std::pair{far_below_hz, 8}, std::pair{far_above_hz, 7}}) {
+    qn::part_values v = nominal;
+    v.pot_ohms *= 1 + d[static_cast<std::size_t>(draw)] * t.pot_percent / 100;
+    const std::vector<double> one = {hz};
+    const auto b = qn::tolerance_band(nominal, c, t, 1, seed, one);
+    ASSERT_TRUE(b);
+    EXPECT_NEAR((*b)[0].low_db, qn::response_at(v, c, hz).gain_db, 1e-9) << hz << " Hz";
+    EXPECT_GT(std::abs((*b)[0].low_db - qn::response_at(nominal, c, hz).gain_db), 1e-3) << hz << " Hz";
+  }
+}
+
+TEST(tolerance_band, stops_when_told_and_gives_nothing) {
+  std::vector<int> asked;
+  const auto stop_at_three = [&](int done) {
+    asked.push_back(done);
+    return done < 3;
+  };
+  EXPECT_FALSE(qn::tolerance_band(values(120), {}, {5, 5, 5, 5}, 10, 1, band_hz, stop_at_three));
+  EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
+  asked.clear();
+  EXPECT_TRUE(qn::tolerance_band(values(120), {}, {5, 5, 5, 5}, 4, 1, band_hz, [&](int done) {
+    asked.push_back(done);
+    return true;
+  }));
+  EXPECT_EQ(asked, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(tolerance_band, refuses_what_makes_no_sense) {
+  EXPECT_THROW(qn::tolerance_band(values(120), {}, {}, 0, 1, band_hz), std::invalid_argument);
+  EXPECT_THROW(qn::tolerance_band(values(120), {}, {.pot_percent = 100}, 10, 1, band_hz),
+               std::invalid_argument);
+  EXPECT_THROW(qn::tolerance_band(values(120), {.treble = 2}, {}, 10, 1, band_hz), std::invalid_argument);
+}
+
+struct tolerances_case {
+  const char* name;
+  qn::tolerances tolerances;
+  std::optional<std::string_view> error;
+};
+
+class tolerances_check : public testing::TestWithParam<tolerances_case> {};
+
+TEST_P(tolerances_check, accepts_0_to_below_100_percent) {
+  EXPECT_EQ(qn::tolerances_error(GetParam().tolerances), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tolerances, tolerances_check,
+    testing::Values(
+        tolerances_case{"none", {}, std::nullopt},
+        tolerances_case{"wide", {99.9, 99.9, 99.9, 99.9}, std::nullopt},
+        tolerances_case{
+            "negative_resistors", {.resistor_percent = -1}, "the resistors' tolerance is not in 0..100 %"},
+        tolerances_case{
+            "capacitors_at_100", {.capacitor_percent = 100}, "the capacitors' tolerance is not in 0..100 %"},
+        tolerances_case{"pots_nan", {.pot_percent = nan}, "the pots' tolerance is not in 0..100 %"},
+        tolerances_case{
+            "mid_infinite", {.mid_percent = infinity}, "the mid share's tolerance is not in 0..100 %"}),
+    row_name);
+
+struct percentile_case {
+  const char* name;
+  std::vector<double> values;
+  double percent, expected;
+};
+
+class percentile : public testing::TestWithParam<percentile_case> {};
+
+TEST_P(percentile, lies_on_the_line_between_order_statistics) {
+  std::vector<double> x = GetParam().values;
+  EXPECT_DOUBLE_EQ(qn::percentile(x, GetParam().percent), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(rows, percentile,
+                         testing::Values(percentile_case{"fifth", {1, 2, 3, 4, 5}, 5, 1.2},
+                                         percentile_case{"ninety_fifth", {1, 2, 3, 4, 5}, 95, 4.8},
+                                         percentile_case{"unsorted", {5, 1, 4, 2, 3}, 95, 4.8},
+                                         percentile_case{"lowest", {3, 1, 2}, 0, 1},
+                                         percentile_case{"highest", {3, 1, 2}, 100, 3},
+                                         percentile_case{"median_of_even_count", {4, 1, 3, 2}, 50, 2.5},
+                                         percentile_case{"one_value", {7}, 5, 7}),
+                         row_name);
+
+// ---- The netlist in ngspice ----
 
 // A folder of its own for one run, removed afterwards.
 class scratch_folder {
@@ -362,6 +1208,120 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return text.str();
+}
+
+int run_in(const std::filesystem::path& folder, const std::string& arguments) {
+  const std::string command =
+      "cd '" + folder.string() + "' && '" QUARVELLINE_NGSPICE "' " + arguments + " >ngspice.log 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The rows of ngspice's printed table: index, frequency, then the columns.
+struct printed_row {
+  double hz, db, deg;
+};
+
+std::vector<printed_row> printed_rows(const std::string& log) {
+  std::vector<printed_row> rows;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::size_t index = 0;
+    printed_row r{};
+    if (!(fields >> index >> r.hz >> r.db >> r.deg) || index != rows.size()) continue;
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+TEST(spice_netlist, runs_in_batch_mode_as_it_is_and_prints_gain_and_phase_in_degrees) {
+  scratch_folder folder;
+  const qn::part_values v = values(120);
+  const qn::controls c{
+      .treble = 0.8, .bass = 0.3, .source_ohms = 600, .load_ohms = 10e3, .load_farads = 1e-9};
+  const std::string netlist = qn::spice_netlist(v, c, 20);
+  EXPECT_EQ(netlist.find(".control"), std::string::npos) << "an interactive run would quit";
+  write_file(folder.path() / "tone.cir", netlist);
+  ASSERT_EQ(run_in(folder.path(), "-b tone.cir"), 0) << read_file(folder.path() / "ngspice.log");
+  const std::vector<printed_row> rows = printed_rows(read_file(folder.path() / "ngspice.log"));
+  ASSERT_EQ(rows.size(), qn::decade_sweep(20).size()) << read_file(folder.path() / "ngspice.log");
+  // Six digits printed, seven of the frequency: each row's frequency is the
+  // sweep's, whose digits the response is computed at.
+  const std::vector<double> hz = qn::decade_sweep(20);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const qn::response_point ours = qn::response_at(v, c, hz[i]);
+    EXPECT_NEAR(rows[i].hz, hz[i], 1e-6 * hz[i]);
+    EXPECT_NEAR(rows[i].db, ours.gain_db, 1e-5 * std::abs(ours.gain_db)) << hz[i] << " Hz";
+    EXPECT_NEAR(rows[i].deg, ours.phase_deg, 1e-5 * std::abs(ours.phase_deg)) << hz[i] << " Hz";
+  }
+}
+
+TEST(spice_netlist, loads_the_output_with_a_capacitor_only_when_there_is_one) {
+  const qn::part_values v = values(120);
+  EXPECT_NE(qn::spice_netlist(v, {.load_farads = 1e-9}, 5).find("\nCload out 0 1e-09\n"), std::string::npos);
+  EXPECT_EQ(qn::spice_netlist(v, {.load_ohms = 1e3}, 5).find("Cload"), std::string::npos);
+}
+
+struct spice_case {
+  std::string name;
+  float R_kohm;
+  qn::controls controls;
+};
+
+std::string taper_text(const qn::taper& t) {
+  std::string text(qn::names_of(t.kind).option);
+  if (qn::names_of(t.kind).has_mid) text += ":" + std::to_string(t.mid);
+  return text;
+}
+
+std::string case_name(float R, const qn::controls& c) {
+  std::ostringstream name;
+  name << "R " << R << " kOhm, " << taper_text(c.tapers[0]) << " / " << taper_text(c.tapers[1]) << ", treble "
+       << c.treble << ", bass " << c.bass << ", end " << c.end_ohms << " Ohm, source " << c.source_ohms
+       << " Ohm, load " << (c.load_ohms ? std::to_string(*c.load_ohms) : "open") << " with " << c.load_farads
+       << " F";
+  return name.str();
+}
+
+struct load_case {
+  std::optional<double> ohms;
+  double farads;
+};
+
+// Every R, taper, source and load, each position on the treble with another
+// on the bass, with and without end resistance.
+std::vector<spice_case> spice_cases() {
+  constexpr std::array<double, 5> positions = {0, 0.1, 0.5, 0.9, 1};
+  const std::array<taper_pair, 6> tapers = {
+      both(lin),          both(audio(0.1)),     both(reverse(0.2)),
+      both(smooth_audio), both(smooth_reverse), taper_pair{audio(0.05), reverse(0.5)}};
+  const std::array<load_case, 4> loads = {
+      {{std::nullopt, 0}, {10e3, 0}, {10e3, 1e-9}, {std::nullopt, 4.7e-9}}};
+  std::vector<spice_case> cases;
+  for (float R : {0.1f, 4.7f, 120.0f, 15000.0f})
+    for (const taper_pair& t : tapers)
+      for (std::size_t i = 0; i < positions.size(); ++i)
+        for (double source : {0.0, 600.0})
+          for (const load_case& l : loads) {
+            const qn::controls c{.treble = positions[i],
+                                 .bass = positions[(i + 2) % positions.size()],
+                                 .tapers = t,
+                                 .end_ohms = i % 2 == 0 ? 0 : 0.01 * R * 1e3,
+                                 .source_ohms = source,
+                                 .load_ohms = l.ohms,
+                                 .load_farads = l.farads};
+            cases.push_back({case_name(R, c), R, c});
+          }
+  return cases;
+}
+
 struct spice_point {
   double hz;
   cplx h;
@@ -385,14 +1345,12 @@ void run_ngspice(const std::filesystem::path& folder, const std::vector<spice_ca
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const std::string stem = "case" + std::to_string(i);
     write_file(folder / (stem + ".cir"),
-               qn::spice_netlist(shown_values(cases[i].R_kohm), cases[i].controls, spice_per_decade));
+               qn::spice_netlist(values(cases[i].R_kohm), cases[i].controls, spice_per_decade));
     driver += "source " + stem + ".cir\nrun\nwrdata " + stem + ".txt v(out)\n";
   }
   driver += "quit 0\n.endc\n.end\n";
   write_file(folder / "driver.sp", driver);
-  const std::string command =
-      "cd '" + folder.string() + "' && '" QUARVELLINE_NGSPICE "' -b driver.sp >ngspice.log 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << "ngspice failed; see " << (folder / "ngspice.log");
+  ASSERT_EQ(run_in(folder, "-b driver.sp"), 0) << "ngspice failed; see " << (folder / "ngspice.log");
 }
 
 struct difference {
@@ -417,11 +1375,14 @@ TEST(spice_netlist, ngspice_gives_the_same_response_at_every_point) {
     const std::vector<spice_point> points =
         read_points(folder.path() / ("case" + std::to_string(i) + ".txt"));
     ASSERT_EQ(points.size(), qn::decade_sweep(spice_per_decade).size());
-    const qn::part_values v = shown_values(cases[i].R_kohm);
+    const qn::part_values v = values(cases[i].R_kohm);
     difference one;
     for (const spice_point& p : points) one.add(qn::response_at(v, cases[i].controls, p.hz), p.h);
-    EXPECT_LE(one.db, 0.01) << "at " << one.db_hz << " Hz";
-    EXPECT_LE(one.deg, 0.1) << "at " << one.deg_hz << " Hz";
+    EXPECT_LE(one.db, 1e-9) << "at " << one.db_hz << " Hz";
+    EXPECT_LE(one.deg, 1e-7) << "at " << one.deg_hz << " Hz";
+    if (one.db > 1e-10 || one.deg > 1e-9)
+      std::printf("%s: %.3g dB at %g, %.3g deg at %g\n", cases[i].name.c_str(), one.db, one.db_hz, one.deg,
+                  one.deg_hz);
     overall.db = std::max(overall.db, one.db);
     overall.deg = std::max(overall.deg, one.deg);
   }

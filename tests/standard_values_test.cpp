@@ -28,7 +28,7 @@ namespace qn = quarvelline::network;
 using qn::e_series;
 using qn::standard_value;
 
-constexpr e_series all_series[] = {e_series::e12, e_series::e24, e_series::e96};
+constexpr e_series all_series[] = {e_series::e6, e_series::e12, e_series::e24, e_series::e96};
 
 // Decades where the program's values live (pF to kOhm in SI) and far beyond.
 constexpr int exponents[] = {-140, -13, -9, -4, -2, 0, 1, 3, 5, 140};
@@ -82,21 +82,40 @@ TEST_P(series_table, NeighboursStandTheSeriesStepApart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Series, series_table,
-                         testing::Values(table_case{"e12", e_series::e12, 12, 10, 0.04},
+                         testing::Values(table_case{"e6", e_series::e6, 6, 10, 0.04},
+                                         table_case{"e12", e_series::e12, 12, 10, 0.04},
                                          table_case{"e24", e_series::e24, 24, 10, 0.05},
                                          table_case{"e96", e_series::e96, 96, 100, 0.007}),
                          row_name);
 
-TEST(series_tables, E12IsEveryOtherMemberOfE24) {
-  const auto e12 = qn::series_mantissas(e_series::e12);
-  const auto e24 = qn::series_mantissas(e_series::e24);
-  ASSERT_EQ(e24.size(), 2 * e12.size());
-  for (std::size_t i = 0; i < e12.size(); ++i) EXPECT_EQ(e12[i], e24[2 * i]) << "member " << i;
+struct nested_case {
+  const char* name;
+  e_series coarse, fine;
+};
+
+class nested_series : public testing::TestWithParam<nested_case> {};
+
+TEST_P(nested_series, CoarseIsEveryOtherMemberOfFine) {
+  const auto coarse = qn::series_mantissas(GetParam().coarse);
+  const auto fine = qn::series_mantissas(GetParam().fine);
+  ASSERT_EQ(fine.size(), 2 * coarse.size());
+  for (std::size_t i = 0; i < coarse.size(); ++i) EXPECT_EQ(coarse[i], fine[2 * i]) << "member " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, nested_series,
+                         testing::Values(nested_case{"e6_in_e12", e_series::e6, e_series::e12},
+                                         nested_case{"e12_in_e24", e_series::e12, e_series::e24}),
+                         row_name);
+
+TEST(series_tables, E6IsTheKnownSix) {
+  const auto e6 = qn::series_mantissas(e_series::e6);
+  EXPECT_EQ(std::vector<int>(e6.begin(), e6.end()), (std::vector<int>{10, 15, 22, 33, 47, 68}));
 }
 
 // ---- Names ----
 
 TEST(series_names, read_back_in_upper_and_lower_case) {
+  EXPECT_EQ(qn::series_name(e_series::e6), "E6");
   EXPECT_EQ(qn::series_name(e_series::e12), "E12");
   EXPECT_EQ(qn::series_name(e_series::e24), "E24");
   EXPECT_EQ(qn::series_name(e_series::e96), "E96");
@@ -110,7 +129,7 @@ TEST(series_names, read_back_in_upper_and_lower_case) {
 }
 
 TEST(series_names, nothing_else_is_a_series) {
-  for (const std::string_view text : {"E7", "", "12", "E12 ", "E12x", "E012", "e 12"})
+  for (const std::string_view text : {"E7", "", "12", "E12 ", "E12x", "E012", "e 12", "E06", "6", "E5"})
     EXPECT_EQ(qn::parse_e_series(text), std::nullopt) << '"' << text << '"';
 }
 
@@ -134,13 +153,18 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 INSTANTIATE_TEST_SUITE_P(
     Known, nearest_standard,
     testing::Values(
+        nearest_case{"c1_833_pf_e6", 833, e_series::e6, standard_value{10, 2}},
         nearest_case{"c1_833_pf_e12", 833, e_series::e12, standard_value{82, 1}},
         nearest_case{"c1_833_pf_e24", 833, e_series::e24, standard_value{82, 1}},
         nearest_case{"c1_833_pf_e96", 833, e_series::e96, standard_value{825, 0}},
+        nearest_case{"c2_0_0125_uf_e6", 0.0125, e_series::e6, standard_value{15, -3}},
         nearest_case{"c2_0_0125_uf_e12", 0.0125, e_series::e12, standard_value{12, -3}},
         nearest_case{"c2_0_0125_uf_e24", 0.0125, e_series::e24, standard_value{13, -3}},
         nearest_case{"c2_0_0125_uf_e96", 0.0125, e_series::e96, standard_value{124, -4}},
+        nearest_case{"r5_7_2_e6", 7.2, e_series::e6, standard_value{68, -1}},
         nearest_case{"r5_7_2_e12", 7.2, e_series::e12, standard_value{68, -1}},
+        nearest_case{"below_e6_6_8_to_10_boundary", 8.24, e_series::e6, standard_value{68, -1}},
+        nearest_case{"above_e6_6_8_to_10_boundary", 8.25, e_series::e6, standard_value{10, 0}},
         nearest_case{"r5_7_2_e24", 7.2, e_series::e24, standard_value{75, -1}},
         nearest_case{"r5_7_2_e96", 7.2, e_series::e96, standard_value{715, -2}},
         nearest_case{"below_6_8_to_8_2_boundary", 7.46, e_series::e12, standard_value{68, -1}},
