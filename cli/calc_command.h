@@ -1,74 +1,20 @@
 // SPDX-License-Identifier: MIT
 // quarvelline-calc as plain functions, so that tests and the fuzzer run the
-// same code as the program: arguments to an invocation, one input text to
-// one answer line, and a stream of lines to a stream of answers.
+// same code as the program: one input text to one answer line, a stream of
+// lines to a stream of answers, and the messages and exit statuses.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
 
-#include "standard_values.h"
+#include "arguments.h"
+#include "network.h"
 
 namespace quarvelline::cli {
-
-inline constexpr std::string_view program_name = "quarvelline-calc";
-inline constexpr std::string_view separator_option = "--separator";
-
-// The full usage, for --help on standard output and after a usage error on
-// standard error.
-extern const std::string_view usage_text;
-
-// What the arguments ask for.
-struct invocation {
-  enum class action : std::uint8_t { answer, help, version };
-  action what = action::answer;
-  char32_t separator = U'.';
-  // Views into the arguments, answered in order; none: standard input is read.
-  std::vector<std::string_view> values;
-  // Each result followed by its nearest value in this series.
-  std::optional<network::e_series> series;
-};
-
-// The reason the arguments make no sense, shown after the program name.
-struct usage_error {
-  std::string message;
-};
-
-// The usage errors of an option that takes a value.
-//   missing_argument("--law")   -> "option '--law' needs an argument"
-//   invalid_value("--law", "Г") -> "invalid value 'Г' for '--law'"
-//   unknown_option("-x")         -> "unknown option '-x'"
-//   invalid_separator("5")        -> "invalid separator '5'"
-usage_error missing_argument(std::string_view option);
-usage_error invalid_value(std::string_view option, std::string_view text);
-usage_error unknown_option(std::string_view argument);
-usage_error invalid_separator(std::string_view text);
-
-// The text of option `name` at arguments[i], given as "name=TEXT" or as
-// "name" and then TEXT, to which `i` moves; nothing when TEXT is missing.
-//   {"--law=log"}, 0, "--law"      -> "log", i = 0
-//   {"--law", "log"}, 0, "--law"   -> "log", i = 1
-//   {"--law"}, 0, "--law"          -> nothing
-std::optional<std::string_view> option_text(std::span<const std::string_view> arguments, std::size_t& i,
-                                            std::string_view name);
-
-using parsed_arguments = std::variant<invocation, usage_error>;
-
-// The arguments after the program name. --help and --version end the parse
-// at once; "--" makes every later argument a value; an argument starting with
-// "-" and a digit or the decimal separator is a value, any other an option.
-//   {"--separator", ",", "-1,5", "2"}, U'.' -> answer {U',', {"-1,5", "2"}}
-//   {"--separator=5"}, U'.'                 -> error "invalid separator '5'"
-//   {"-x"}, U'.'                            -> error "unknown option '-x'"
-//   {"--series=E12", "120"}, U'.'           -> answer {U'.', {"120"}, E12}
-//   {"--series", "E7"}, U'.'                -> error "invalid value 'E7' for '--series'"
-parsed_arguments parse_arguments(std::span<const std::string_view> arguments, char32_t default_separator);
 
 // The character `text` holds when it can serve as decimal separator: exactly
 // one well-formed UTF-8 character that is not a digit, a sign, an exponent
@@ -94,11 +40,17 @@ char32_t locale_decimal_separator();
 std::string printable(std::string_view text);
 
 // The answer to one input text, without a line break: the message, or the
-// seven display texts (C1 C2 C3 C4 R2 R4 R5) separated by tabs, with a series
-// each followed by the nearest standard value of the value shown.
-//   answer_line("120", U'.', E12) -> "833\t820\t0.0125\t0.012\t...\t7.2\t6.8"
-std::string answer_line(std::string_view input, char32_t separator,
-                        std::optional<network::e_series> series = std::nullopt);
+// seven display texts (C1 C2 C3 C4 R2 R4 R5) separated by tabs, each one
+// whose kind has a series in `choice` followed by the member nearest to the
+// computed value (not to the shown text).
+//   answer_line("120", U'.', {E12, E12})  -> "833\t820\t0.0125\t0.012\t...\t7.2\t6.8"
+//   answer_line("180", U'.', {E12, E12})  -> "...\t11\t10" (R5 is 10.8 kOhm)
+//   answer_line("120", U'.', {none, E6})  -> "833\t1000\t0.0125\t0.015\t...\t1.2\t7.2"
+std::string answer_line(std::string_view input, char32_t separator, const network::value_choice& choice = {});
+
+// The power of ten of the unit each result is shown in (pF, uF, kOhm), in
+// the order of the result fields.
+inline constexpr std::array<int, result_field_count> shown_unit_exponents = {-12, -6, -6, -6, 3, 3, 3};
 
 // One line as read, without its end: "\n" and one "\r" before it.
 std::string_view without_line_end(std::string_view line);
@@ -110,7 +62,7 @@ struct stream_error {
   int error_number;
 };
 
-// Everything the invocation asks for, written to `out`: the usage, the
+// Everything a call of the lines asks for, written to `out`: the usage, the
 // version, the answers to its values, or else to every line of `in`. Stops
 // at the first failure. `out` may still hold buffered output: see close_output.
 std::optional<stream_error> run(const invocation& call, std::FILE* in, std::FILE* out);
@@ -129,7 +81,8 @@ void write_message(std::FILE* err, std::string_view message);
 // (EPIPE) ends the program without a message.
 int finish(std::optional<stream_error> failure, std::FILE* err);
 
-// Writes the message and the usage to `err`; the exit status of a usage error, 2.
+// Writes the message and try_help_line to `err`; the exit status of a usage
+// error, 2.
 int report_usage_error(const usage_error& error, std::FILE* err);
 
 }  // namespace quarvelline::cli

@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "response_command.h"
 
-#include <array>
-#include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <functional>
 #include <span>
-#include <system_error>
-#include <utility>
 #include <vector>
 
 #include "atomic_file.h"
+#include "calc_command.h"
 #include "extended.h"
 #include "netlist.h"
 #include "response_figure.h"
@@ -20,210 +17,243 @@ namespace quarvelline::cli {
 
 namespace {
 
-// The number that is the whole of `text`.
-template <typename Number>
-std::optional<Number> whole_number(std::string_view text) {
-  Number x{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
-  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return x;
+template <double network::summary_figures::*member>
+std::optional<double> figure(const network::summary_figures& f) {
+  return f.*member;
 }
 
-std::optional<double> read_number(std::string_view text, char32_t separator) {
-  std::string plain(text);
-  const std::string mark = utf8_encode(separator);
-  if (const std::size_t at = plain.find(mark); at != std::string::npos) plain.replace(at, mark.size(), ".");
-  return whole_number<double>(plain);
+template <std::optional<double> network::summary_figures::*member>
+std::optional<double> optional_figure(const network::summary_figures& f) {
+  return f.*member;
 }
 
-using setter = std::function<std::optional<usage_error>(response_request&, std::string_view)>;
-
-// Sets a number of the request, read with the separator the options chose.
-setter number_option(std::string_view option, void (*store)(response_request&, double)) {
-  return [option, store](response_request& r, std::string_view text) -> std::optional<usage_error> {
-    const std::optional<double> x = read_number(text, r.separator);
-    if (!x) return invalid_value(option, text);
-    store(r, *x);
-    return std::nullopt;
-  };
-}
-
-struct option {
-  std::string_view name;
-  setter set;
-};
-
-std::optional<usage_error> set_law(response_request& r, std::string_view text) {
-  for (const network::pot_law_name& n : network::pot_law_names)
-    if (text == n.option || text == n.group || text == n.group_lowercase) {
-      r.controls.law = n.law;
-      return std::nullopt;
-    }
-  return invalid_value("--law", text);
-}
-
-std::optional<usage_error> set_series(response_request& r, std::string_view text) {
-  r.series = network::parse_e_series(text);
-  if (!r.series) return invalid_value("--series", text);
-  return std::nullopt;
-}
-
-std::optional<usage_error> set_points(response_request& r, std::string_view text) {
-  const std::optional<int> n = whole_number<int>(text);
-  if (!n || *n < 1 || *n > 1000) return invalid_value("--points", text);
-  r.per_decade = *n;
-  return std::nullopt;
-}
-
-std::optional<usage_error> set_svg_file(response_request& r, std::string_view text) {
-  if (text.empty()) return invalid_value("--svg", text);
-  r.svg_file = text;
-  return std::nullopt;
-}
-
-std::span<const option> options_with_value() {
-  static const auto table = std::to_array<option>({
-      {"--treble", number_option("--treble", [](response_request& r, double x) { r.controls.treble = x; })},
-      {"--bass", number_option("--bass", [](response_request& r, double x) { r.controls.bass = x; })},
-      {"--source-ohms",
-       number_option("--source-ohms", [](response_request& r, double x) { r.controls.source_ohms = x; })},
-      {"--load-ohms",
-       number_option("--load-ohms", [](response_request& r, double x) { r.controls.load_ohms = x; })},
-      {"--law", set_law},
-      {"--points", set_points},
-      {"--svg", set_svg_file},
-      {"--series", set_series},
-  });
-  return table;
-}
-
-const option* find_option(std::string_view name) {
-  for (const option& o : options_with_value())
-    if (o.name == name) return &o;
-  return nullptr;
-}
+using figure_values = network::summary_figures;
 
 }  // namespace
 
-parsed_response parse_response_arguments(std::span<const std::string_view> arguments,
-                                         char32_t default_separator) {
-  response_request request;
-  request.separator = default_separator;
-  // Options are read once the separator is known, wherever it stands.
-  std::vector<std::pair<const option*, std::string_view>> settings;
-  std::optional<std::string_view> value;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (argument == "--exact") {
-      request.exact = true;
-      continue;
-    }
-    if (!argument.starts_with("--")) {
-      if (value) return usage_error{"the command takes one value"};
-      value = argument;
-      continue;
-    }
-    const std::string_view name = argument.substr(0, argument.find('='));
-    const option* o = find_option(name);
-    if (o == nullptr && name != separator_option) return unknown_option(name);
-    const std::optional<std::string_view> text = option_text(arguments, i, name);
-    if (!text) return missing_argument(name);
-    if (o != nullptr) {
-      settings.emplace_back(o, *text);
-    } else if (const std::optional<char32_t> chosen = separator_character(*text)) {
-      request.separator = *chosen;
-    } else {
-      return invalid_separator(*text);
-    }
-  }
-  for (const auto& [o, text] : settings)
-    if (std::optional<usage_error> error = o->set(request, text)) return *error;
-  if (!value) return usage_error{"the command needs a value"};
-  request.value = *value;
-  if (const std::optional<std::string_view> error = network::controls_error(request.controls))
-    return usage_error{std::string(*error)};
-  return request;
-}
+const std::array<summary_row, 11> summary_rows = {{
+    {"gain_1khz_db", figure_unit::db, figure<&figure_values::gain_1khz_db>,
+     "gain at 1 kHz, both pots at 0.5"},
+    {"bass_boost_db", figure_unit::db, figure<&figure_values::bass_boost_db>,
+     "bass at 1: the gain at 20 Hz less that at 1 kHz"},
+    {"bass_cut_db", figure_unit::db, figure<&figure_values::bass_cut_db>, "the same with the bass at 0"},
+    {"treble_boost_db", figure_unit::db, figure<&figure_values::treble_boost_db>,
+     "treble at 1: the gain at 20 kHz less that at 1 kHz"},
+    {"treble_cut_db", figure_unit::db, figure<&figure_values::treble_cut_db>,
+     "the same with the treble at 0"},
+    {"mid_ripple_db", figure_unit::db, figure<&figure_values::mid_ripple_db>,
+     "both at 0.5: the highest gain less the lowest"},
+    {"bass_turnover_hz", figure_unit::hz, optional_figure<&figure_values::bass_turnover_hz>,
+     "the highest frequency where the bass at 1 lifts the gain by 3 dB"},
+    {"treble_turnover_hz", figure_unit::hz, optional_figure<&figure_values::treble_turnover_hz>,
+     "the lowest frequency where the treble at 1 lifts the gain by 3 dB"},
+    {"zin_min_ohms", figure_unit::ohms, figure<&figure_values::zin_min_ohms>,
+     "the lowest impedance the source sees, over the band and each pot at 0, 0.5 and 1"},
+    {"zout_max_ohms", figure_unit::ohms, figure<&figure_values::zout_max_ohms>,
+     "the highest impedance the load sees, the same way"},
+    {"stage_error_db", figure_unit::db, figure<&figure_values::stage_error_db>,
+     "the largest change of the gain that the source resistance and the load make, the same way"},
+}};
 
 namespace {
 
-using command_output = std::variant<std::string, usage_error>;
+// Decimals of each figure_unit.
+constexpr std::array<int, 3> unit_decimals = {2, 1, 0};
 
-std::variant<network::part_values, usage_error> values_of(const response_request& request) {
-  const tone_block_result checked = compute_tone_block(request.value, request.separator);
-  if (const auto* message = std::get_if<calc_message>(&checked))
-    return usage_error{std::string(message_text(*message))};
-  // The value was accepted, so it reads.
-  const float R = to_single(*text_to_extended(request.value, request.separator));
-  std::optional<network::part_values> values =
-      network::values_from(R, std::get<component_values>(checked), request.exact);
-  if (values && request.series) values = network::with_standard_values(*values, *request.series);
-  if (!values) return usage_error{std::string(message_text(calc_message::display_error))};
-  return *values;
+// A change of the gain by the source or load that the summary warns of.
+constexpr double stage_error_limit_db = 1;
+
+std::string formatted(const char* format, int decimals, double x) {
+  std::array<char, 64> text{};
+  const int n = std::snprintf(text.data(), text.size(), format, decimals, x);
+  if (n < 0 || static_cast<std::size_t>(n) >= text.size()) return {};
+  return {text.data(), static_cast<std::size_t>(n)};
 }
 
-command_output csv_of(const network::part_values& values, const response_request& request) {
-  std::string csv = "frequency_hz,gain_db,phase_deg\n";
-  for (const double hz : network::decade_sweep(request.per_decade)) {
-    const network::response_point p = network::response_at(values, request.controls, hz);
-    std::array<char, 96> line{};
-    const int n = std::snprintf(line.data(), line.size(), "%.6g,%.4f,%.3f\n", p.hz, p.gain_db, p.phase_deg);
-    if (n < 0 || static_cast<std::size_t>(n) >= line.size()) return usage_error{"cannot write a point"};
-    csv.append(line.data(), static_cast<std::size_t>(n));
+// The printf text with `separator` for its ".".
+std::string with_separator(std::string text, std::string_view separator) {
+  if (const std::size_t point = text.find('.'); point != std::string::npos) text.replace(point, 1, separator);
+  return text;
+}
+
+// Six significant digits: 20, 25.1189, 1000, 12589.3.
+std::optional<std::string> frequency_text(double hz, std::string_view separator) {
+  if (!std::isfinite(hz)) return std::nullopt;
+  return with_separator(formatted("%.*g", 6, hz), separator);
+}
+
+// The row's fields joined by the delimiter and ended; nothing when one is
+// not a finite number.
+std::optional<std::string> csv_row(std::span<const std::optional<std::string>> fields, char delimiter) {
+  std::string row;
+  for (const std::optional<std::string>& field : fields) {
+    if (!field) return std::nullopt;
+    if (!row.empty()) row += delimiter;
+    row += *field;
+  }
+  return row + '\n';
+}
+
+refused_or<std::string> csv_of(const network::part_values& values, const invocation& call) {
+  const std::vector<double> hz = network::decade_sweep(call.per_decade);
+  const std::vector<network::response_point> points = network::response_curve(values, call.controls, hz);
+  std::optional<std::vector<network::band_point>> band;
+  if (call.tolerances) {
+    band = network::tolerance_band(values, call.controls, *call.tolerances, call.samples, call.seed, hz);
+    if (!band) return refusal{"the tolerance band was not computed"};
+  }
+  const std::string separator = utf8_encode(call.separator);
+  const char delimiter = csv_delimiter(call.separator);
+  std::vector<std::string_view> header = {"frequency_hz", "gain_db", "phase_deg"};
+  if (band) header.insert(header.end(), {"low_db", "high_db"});
+  std::string csv;
+  for (const std::string_view name : header)
+    csv += (csv.empty() ? "" : std::string(1, delimiter)) + std::string(name);
+  csv += '\n';
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    std::vector<std::optional<std::string>> fields = {frequency_text(points[i].hz, separator),
+                                                      fixed_text(points[i].gain_db, 4, separator),
+                                                      fixed_text(points[i].phase_deg, 3, separator)};
+    if (band) {
+      fields.push_back(fixed_text((*band)[i].low_db, 4, separator));
+      fields.push_back(fixed_text((*band)[i].high_db, 4, separator));
+    }
+    const std::optional<std::string> row = csv_row(fields, delimiter);
+    if (!row) return refusal{"the response at " + formatted("%.*g", 6, points[i].hz) + " Hz is not a number"};
+    csv += *row;
   }
   return csv;
 }
 
-command_output netlist_of(const network::part_values& values, const response_request& request) {
-  return network::spice_netlist(values, request.controls, request.per_decade);
+refused_or<std::string> netlist_of(const network::part_values& values, const invocation& call) {
+  return network::spice_netlist(values, call.controls, call.per_decade);
 }
 
 // Said in the plot's title when the parts are not the values the window shows.
-std::string parts_note(const response_request& request) {
-  if (request.series) return "номиналы ряда " + std::string(network::series_name(*request.series));
-  if (request.exact) return "номиналы без округления";
-  return {};
+std::string parts_note(const network::value_choice& choice) {
+  const auto series_text = [](std::string_view parts, network::e_series s) {
+    return std::string(parts) + " ряда " + std::string(network::series_name(s));
+  };
+  std::vector<std::string> notes;
+  if (choice.resistor_series && choice.resistor_series == choice.capacitor_series) {
+    notes.push_back(series_text("номиналы", *choice.resistor_series));
+  } else {
+    if (choice.resistor_series) notes.push_back(series_text("резисторы", *choice.resistor_series));
+    if (choice.capacitor_series) notes.push_back(series_text("конденсаторы", *choice.capacitor_series));
+  }
+  if (choice.exact && !(choice.resistor_series && choice.capacitor_series))
+    notes.emplace_back(notes.empty() ? "номиналы без округления" : "прочие без округления");
+  std::string note;
+  for (const std::string& n : notes) note += (note.empty() ? "" : ", ") + n;
+  return note;
 }
 
-command_output svg_of(const network::part_values& values, const response_request& request) {
-  const std::string separator = utf8_encode(request.separator);
-  const std::string parts = parts_note(request);
+refused_or<std::string> svg_of(const network::part_values& values, const invocation& call) {
+  const std::string separator = utf8_encode(call.separator);
+  const std::string parts = parts_note(call.choice);
   return plot::svg_document(
-      plot::response_figure(values, request.controls, request.per_decade, {request.value, separator, parts}));
+      plot::response_figure(values, call.controls, call.per_decade, {call.values.front(), separator, parts}));
 }
 
-command_output output_of(const response_request& request,
-                         command_output (*write)(const network::part_values&, const response_request&)) {
-  const std::variant<network::part_values, usage_error> values = values_of(request);
-  if (const auto* error = std::get_if<usage_error>(&values)) return *error;
-  return write(std::get<network::part_values>(values), request);
+template <typename Output>
+refused_or<Output> output_of(const invocation& call,
+                             refused_or<Output> (*write)(const network::part_values&, const invocation&)) {
+  const refused_or<network::part_values> values = values_of(call);
+  if (const auto* refused = std::get_if<refusal>(&values)) return *refused;
+  return write(std::get<network::part_values>(values), call);
+}
+
+refused_or<summary_output> summary_of(const network::part_values& values, const invocation& call) {
+  const network::summary_figures figures = network::summarise(values, call.controls, call.per_decade);
+  const std::string separator = utf8_encode(call.separator);
+  summary_output out;
+  for (const summary_row& row : summary_rows) {
+    out.lines += std::string(row.name) + '\t';
+    if (const std::optional<double> x = row.value(figures)) {
+      const std::optional<std::string> text =
+          fixed_text(*x, unit_decimals[static_cast<std::size_t>(row.unit)], separator);
+      if (!text) return refusal{"the figure " + std::string(row.name) + " is not a number"};
+      out.lines += *text;
+    }
+    out.lines += '\n';
+  }
+  out.warning = stage_warning(figures, call.separator);
+  return out;
 }
 
 }  // namespace
 
-std::variant<std::string, usage_error> response_csv(const response_request& request) {
-  return output_of(request, csv_of);
+refused_or<network::part_values> values_of(const invocation& call) {
+  if (call.values.size() != 1) return refusal{"one value is needed"};
+  const std::string_view value = call.values.front();
+  const tone_block_result checked = compute_tone_block(value, call.separator);
+  if (const auto* message = std::get_if<calc_message>(&checked))
+    return refusal{std::string(message_text(*message))};
+  // The value was accepted, so it reads.
+  const float R = to_single(*text_to_extended(value, call.separator));
+  const std::optional<network::part_values> values =
+      network::values_from(R, std::get<component_values>(checked), call.choice);
+  if (!values) return refusal{std::string(message_text(calc_message::display_error))};
+  if (const std::optional<std::string_view> error = network::end_ohms_error(call.controls, values->pot_ohms))
+    return refusal{std::string(*error)};
+  return *values;
 }
 
-std::variant<std::string, usage_error> response_svg(const response_request& request) {
-  return output_of(request, svg_of);
+char csv_delimiter(char32_t separator) { return separator == U',' ? ';' : ','; }
+
+std::optional<std::string> fixed_text(double x, int decimals, std::string_view separator) {
+  if (!std::isfinite(x)) return std::nullopt;
+  std::string text = formatted("%.*f", decimals, x);
+  // A negative number that rounds to zero is zero.
+  if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return with_separator(std::move(text), separator);
 }
 
-std::variant<std::string, usage_error> netlist_text(const response_request& request) {
-  return output_of(request, netlist_of);
+refused_or<std::string> response_csv(const invocation& call) { return output_of(call, csv_of); }
+
+refused_or<std::string> response_svg(const invocation& call) { return output_of(call, svg_of); }
+
+refused_or<std::string> netlist_text(const invocation& call) { return output_of(call, netlist_of); }
+
+refused_or<summary_output> summary_text(const invocation& call) { return output_of(call, summary_of); }
+
+std::optional<std::string> stage_warning(const network::summary_figures& figures, char32_t separator) {
+  if (!(figures.stage_error_db > stage_error_limit_db)) return std::nullopt;
+  const std::string mark = utf8_encode(separator);
+  const auto db = [&mark](double x) { return fixed_text(x, 1, mark).value_or("?") + " dB"; };
+  const bool source = figures.source_error_db > stage_error_limit_db;
+  const bool load = figures.load_error_db > stage_error_limit_db;
+  // A source's resistance matters less against a network of higher
+  // impedance, a load more.
+  if (source && !load)
+    return "warning: the source resistance changes the gain by up to " + db(figures.source_error_db) +
+           "; a larger R changes it less";
+  if (load && !source)
+    return "warning: the load changes the gain by up to " + db(figures.load_error_db) +
+           "; a smaller R changes it less";
+  return "warning: the source resistance and the load change the gain by up to " +
+         db(figures.stage_error_db) + " (the source alone " + db(figures.source_error_db) +
+         ", the load alone " + db(figures.load_error_db) + ")";
 }
 
 namespace {
 
-bool writes_file(const response_request& request) { return request.svg_file && *request.svg_file != "-"; }
-
-command_output command_text(std::string_view command, const response_request& request) {
-  if (command == netlist_command) {
-    if (request.svg_file) return usage_error{"option '--svg' is for the response command"};
-    return netlist_text(request);
+// The output of the call, and for the summary its warning.
+refused_or<summary_output> command_output(const invocation& call) {
+  const auto plain = [](refused_or<std::string> text) -> refused_or<summary_output> {
+    if (auto* refused = std::get_if<refusal>(&text)) return *refused;
+    return summary_output{std::move(std::get<std::string>(text)), std::nullopt};
+  };
+  switch (call.command) {
+    case command::netlist: return plain(netlist_text(call));
+    case command::summary: return summary_text(call);
+    case command::response:
+    case command::lines: break;
   }
-  return request.svg_file ? response_svg(request) : response_csv(request);
+  return plain(call.svg_file ? response_svg(call) : response_csv(call));
 }
+
+bool writes_file(const invocation& call) { return call.svg_file && *call.svg_file != "-"; }
 
 // The file gets all of the text or keeps what it held.
 int write_file(std::string_view path, const std::string& text, std::FILE* out, std::FILE* err) {
@@ -237,15 +267,17 @@ int write_file(std::string_view path, const std::string& text, std::FILE* out, s
 
 }  // namespace
 
-int run_network_command(std::string_view command, std::span<const std::string_view> arguments,
-                        char32_t default_separator, std::FILE* out, std::FILE* err) {
-  const parsed_response parsed = parse_response_arguments(arguments, default_separator);
-  if (const auto* error = std::get_if<usage_error>(&parsed)) return report_usage_error(*error, err);
-  const response_request& request = std::get<response_request>(parsed);
-  const command_output text = command_text(command, request);
-  if (const auto* error = std::get_if<usage_error>(&text)) return report_usage_error(*error, err);
-  if (writes_file(request)) return write_file(*request.svg_file, std::get<std::string>(text), out, err);
-  const std::optional<stream_error> failure = write_text(std::get<std::string>(text), out);
+int run_network_command(const invocation& call, std::FILE* out, std::FILE* err) {
+  const refused_or<summary_output> output = command_output(call);
+  if (const auto* refused = std::get_if<refusal>(&output)) {
+    write_message(err, refused->message);
+    static_cast<void>(close_output(out));
+    return 1;
+  }
+  const summary_output& text = std::get<summary_output>(output);
+  if (text.warning) write_message(err, *text.warning);
+  if (writes_file(call)) return write_file(*call.svg_file, text.lines, out, err);
+  const std::optional<stream_error> failure = write_text(text.lines, out);
   const std::optional<stream_error> closing = close_output(out);
   return finish(failure ? failure : closing, err);
 }

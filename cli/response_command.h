@@ -1,57 +1,85 @@
 // SPDX-License-Identifier: MIT
-// quarvelline-calc response R and netlist R: the network's frequency
-// response as CSV, or its SPICE netlist, for the values the window shows for R.
+// quarvelline-calc response, netlist and summary: the network built for R
+// as a frequency response (CSV or SVG), a SPICE netlist, or its figures.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "calc_command.h"
+#include "arguments.h"
 #include "network.h"
 
 namespace quarvelline::cli {
 
-inline constexpr std::string_view response_command = "response";
-inline constexpr std::string_view netlist_command = "netlist";
-
-struct response_request {
-  std::string_view value;  // R in kOhm, with `separator`
-  char32_t separator = U'.';
-  network::controls controls;
-  int per_decade = 10;
-  bool exact = false;                       // the unrounded singles instead of the shown values
-  std::optional<network::e_series> series;  // the fixed parts at their standard values
-  // Where the plot goes instead of the CSV ("-": standard output).
-  std::optional<std::string_view> svg_file;
+// What the calculation says about a value it does not take (one line).
+struct refusal {
+  std::string message;
 };
 
-using parsed_response = std::variant<response_request, usage_error>;
+template <typename Output>
+using refused_or = std::variant<Output, refusal>;
 
-// The arguments after "response". Numbers take "." or the separator.
-//   {"--treble", "1", "--law", "Б", "120"} -> treble 1, logarithmic, R "120"
-//   {"--treble", "2", "120"}              -> error "the treble position is not in 0..1"
-parsed_response parse_response_arguments(std::span<const std::string_view> arguments,
-                                         char32_t default_separator);
+// The parts for the call's value as its choice says; refused with the
+// window's message for an R the calculation refuses, or when the end
+// resistance does not fit the pot.
+refused_or<network::part_values> values_of(const invocation& call);
+
+// The field delimiter of the CSV: ";" when the decimal separator is ",",
+// else ",".
+char csv_delimiter(char32_t separator);
+
+// `x` with `decimals` decimals and the separator, never "-0"; nothing when x
+// is not finite.
+//   fixed_text(-2.345, 2, ",") -> "-2,35"      fixed_text(-0.001, 2, ".") -> "0.00"
+std::optional<std::string> fixed_text(double x, int decimals, std::string_view separator);
 
 // A header line, then frequency (Hz), gain (dB) and phase (degrees) per
-// point from 20 Hz to 20 kHz; or the error for an R the calculation refuses.
-std::variant<std::string, usage_error> response_csv(const response_request& request);
+// point from 20 Hz to 20 kHz, and with tolerances the band's low_db and
+// high_db; numbers and delimiter as csv_delimiter says.
+//   frequency_hz;gain_db;phase_deg
+//   20;-1,5623;-17,971
+refused_or<std::string> response_csv(const invocation& call);
 
-// Both curve families as one SVG picture; or the error for an R the
-// calculation refuses.
-std::variant<std::string, usage_error> response_svg(const response_request& request);
+// Both curve families as one SVG picture.
+refused_or<std::string> response_svg(const invocation& call);
 
-// The SPICE netlist for the request, its sweep with the request's points a
-// decade; or the error for an R the calculation refuses.
-std::variant<std::string, usage_error> netlist_text(const response_request& request);
+// The SPICE netlist, its sweep with the call's points a decade.
+refused_or<std::string> netlist_text(const invocation& call);
 
-// The whole response or netlist command: 0, 1 on a write error (a file that
-// cannot be written keeps what it held), 2 on a usage error.
-int run_network_command(std::string_view command, std::span<const std::string_view> arguments,
-                        char32_t default_separator, std::FILE* out, std::FILE* err);
+// The figures of network::summarise in the order and with the names of
+// summary_rows.
+enum class figure_unit : std::uint8_t { db, hz, ohms };
+
+struct summary_row {
+  std::string_view name;
+  figure_unit unit;
+  std::optional<double> (*value)(const network::summary_figures&);
+  std::string_view help;  // for the usage
+};
+
+extern const std::array<summary_row, 11> summary_rows;
+
+struct summary_output {
+  std::string lines;                   // "gain_1khz_db\t-20.83\n..."
+  std::optional<std::string> warning;  // a stage that bends the curves, for standard error
+};
+
+// Refused too when a figure is not a finite number.
+refused_or<summary_output> summary_text(const invocation& call);
+
+// The warning for a source or load that changes the gain by more than 1 dB,
+// naming the one or both responsible, the numbers with the separator.
+//   stage_error 2.4, source 0, load 2.4 -> "warning: the load bends the curves by up to 2.4 dB; a smaller R
+//   bends them less"
+std::optional<std::string> stage_warning(const network::summary_figures& figures, char32_t separator);
+
+// The whole command the call names but the lines: the output on `out` (or
+// the SVG file), 0; a refusal or a write error on `err`, 1.
+int run_network_command(const invocation& call, std::FILE* out, std::FILE* err);
 
 }  // namespace quarvelline::cli

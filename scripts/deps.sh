@@ -15,5 +15,6 @@ packages=(
   locales
   libeigen3-dev ngspice
   chromium libxml2-utils
+  libreoffice-calc-nogui
 )
 bash "$(dirname "$0")/install-missing.sh" "${packages[@]}"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// quarvelline-calc's logic without a process: arguments, separators, the
-// quoting of messages, and lines of a stream to lines of answers.
+// quarvelline-calc's logic without a process: the grammar every command
+// shares, separators, the quoting of messages, standard values beside the
+// results, and lines of a stream to lines of answers.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,6 +29,7 @@ struct expected_call {
   action what;
   char32_t separator;
   std::vector<std::string_view> values;
+  command which = command::lines;
 };
 
 struct arguments_case {
@@ -53,6 +55,7 @@ TEST_P(ParseArguments, GivesTheCallOrTheUsageError) {
   ASSERT_TRUE(std::holds_alternative<invocation>(parsed)) << std::get<usage_error>(parsed).message;
   const invocation& call = std::get<invocation>(parsed);
   EXPECT_EQ(call.what, expected.what);
+  EXPECT_EQ(call.command, expected.which);
   if (expected.what == action::answer) {
     EXPECT_EQ(static_cast<unsigned long>(call.separator), static_cast<unsigned long>(expected.separator));
     EXPECT_EQ(call.values, expected.values);
@@ -103,7 +106,36 @@ INSTANTIATE_TEST_SUITE_P(
                        expected_call{action::answer, U'.', {"1", "2"}}},
         arguments_case{
             "help_ends_the_parse", {"--help", "--bogus"}, U',', expected_call{action::help, U',', {}}},
-        arguments_case{"version", {"120", "--version"}, U',', expected_call{action::version, U',', {}}}),
+        arguments_case{"version", {"120", "--version"}, U',', expected_call{action::version, U',', {}}},
+        // The same grammar after a command's word.
+        arguments_case{"command_word_first",
+                       {"summary", "120"},
+                       U',',
+                       expected_call{action::answer, U',', {"120"}, command::summary}},
+        arguments_case{"command_word_later_is_a_value",
+                       {"120", "response"},
+                       U',',
+                       expected_call{action::answer, U',', {"120", "response"}}},
+        arguments_case{"help_in_a_command",
+                       {"response", "--help", "--bogus"},
+                       U',',
+                       expected_call{action::help, U',', {}, command::response}},
+        arguments_case{"version_in_a_command",
+                       {"netlist", "120", "--version"},
+                       U',',
+                       expected_call{action::version, U',', {}, command::netlist}},
+        arguments_case{"double_dash_in_a_command",
+                       {"response", "--", "-1"},
+                       U',',
+                       expected_call{action::answer, U',', {"-1"}, command::response}},
+        arguments_case{"negative_fraction_in_a_command",
+                       {"summary", "-,5", "--points=2"},
+                       U',',
+                       expected_call{action::answer, U',', {"-,5"}, command::summary}},
+        arguments_case{"number_option_with_the_separator_given_after",
+                       {"response", "--treble=0,9", "120", "--separator", ","},
+                       U'.',
+                       expected_call{action::answer, U',', {"120"}, command::response}}),
     row_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,20 +152,61 @@ INSTANTIATE_TEST_SUITE_P(
             "dash_separator_replaced_after", {"-,5", "--separator", "."}, U',', "unknown option '-,5'"},
         arguments_case{
             "missing_separator", {"1", "--separator"}, U',', "option '--separator' needs an argument"},
+        arguments_case{"separator_takes_next_argument",
+                       {"--separator", "--help"},
+                       U',',
+                       "invalid value '--help' for '--separator'"},
         arguments_case{
-            "separator_takes_next_argument", {"--separator", "--help"}, U',', "invalid separator '--help'"},
-        arguments_case{"empty_joined_separator", {"--separator="}, U',', "invalid separator ''"},
-        arguments_case{"digit_separator", {"--separator", "5"}, U',', "invalid separator '5'"},
+            "empty_joined_separator", {"--separator="}, U',', "invalid value '' for '--separator'"},
+        arguments_case{"digit_separator", {"--separator", "5"}, U',', "invalid value '5' for '--separator'"},
         arguments_case{"malformed_separator_quoted",
                        {"--separator", "\xC0\x80"},
                        U',',
-                       "invalid separator '\\xC0\\x80'"},
+                       "invalid value '\\xC0\\x80' for '--separator'"},
         arguments_case{"control_in_option_quoted", {"--a\tb\n"}, U',', "unknown option '--a\\x09b\\x0A'"},
         arguments_case{
             "unknown_series", {"--series", "E7", "120"}, U',', "invalid value 'E7' for '--series'"},
         arguments_case{"empty_joined_series", {"--series="}, U',', "invalid value '' for '--series'"},
         arguments_case{"missing_series", {"120", "--series"}, U',', "option '--series' needs an argument"},
-        arguments_case{"series_prefix_is_not_series", {"--seriesE12"}, U',', "unknown option '--seriesE12'"}),
+        arguments_case{"series_prefix_is_not_series", {"--seriesE12"}, U',', "unknown option '--seriesE12'"},
+        arguments_case{"unknown_option_in_a_command", {"response", "-x", "120"}, U',', "unknown option '-x'"},
+        arguments_case{"unknown_joined_option_named_alone",
+                       {"netlist", "--volume=3", "120"},
+                       U',',
+                       "unknown option '--volume'"},
+        arguments_case{"network_option_without_a_command",
+                       {"--treble", "1", "120"},
+                       U',',
+                       "option '--treble' is for response, netlist and summary only"},
+        arguments_case{"svg_for_response_only",
+                       {"netlist", "--svg", "-", "120"},
+                       U',',
+                       "option '--svg' is for response only"},
+        arguments_case{"tolerance_for_response_only",
+                       {"summary", "--tolerance", "r=5", "120"},
+                       U',',
+                       "option '--tolerance' is for response only"},
+        arguments_case{"tolerance_not_with_svg",
+                       {"response", "--svg", "-", "--tolerance", "r=5", "120"},
+                       U',',
+                       "option '--tolerance' is for the CSV, not '--svg'"},
+        arguments_case{"flag_with_argument",
+                       {"response", "--exact=1", "120"},
+                       U',',
+                       "option '--exact' takes no argument"},
+        arguments_case{"command_needs_a_value", {"summary", "--points", "2"}, U',', "summary needs a value"},
+        arguments_case{
+            "command_takes_one_value", {"response", "120", "10"}, U',', "response takes one value"},
+        arguments_case{"position_out_of_range",
+                       {"response", "--bass", "1,5", "120"},
+                       U',',
+                       "the bass position is not in 0..1"},
+        arguments_case{
+            "load_not_above_zero", {"netlist", "--load-ohms=0", "120"}, U',', "the load is not above zero"},
+        arguments_case{"number_read_with_the_separator_given_after",
+                       {"response", "--treble", "0,5", "--separator", ".", "120"},
+                       U',',
+                       "invalid value '0,5' for '--treble'"}),
     row_name);
 
 // ---------------------------------------------------------------------------
@@ -144,7 +217,7 @@ using quarvelline::network::e_series;
 struct series_case {
   const char* name;
   std::vector<std::string_view> arguments;
-  std::optional<e_series> series;
+  std::optional<e_series> resistors, capacitors;
   std::vector<std::string_view> values;
 };
 
@@ -152,29 +225,46 @@ void PrintTo(const series_case& c, std::ostream* out) { *out << c.name; }
 
 class SeriesOption : public testing::TestWithParam<series_case> {};
 
-TEST_P(SeriesOption, ChoosesTheSeries) {
+TEST_P(SeriesOption, ChoosesTheSeriesOfEachKind) {
   const parsed_arguments parsed = parse_arguments(GetParam().arguments, U'.');
   ASSERT_TRUE(std::holds_alternative<invocation>(parsed)) << std::get<usage_error>(parsed).message;
-  EXPECT_EQ(std::get<invocation>(parsed).series, GetParam().series);
-  EXPECT_EQ(std::get<invocation>(parsed).values, GetParam().values);
+  const invocation& call = std::get<invocation>(parsed);
+  EXPECT_EQ(call.choice.resistor_series, GetParam().resistors);
+  EXPECT_EQ(call.choice.capacitor_series, GetParam().capacitors);
+  EXPECT_EQ(call.values, GetParam().values);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, SeriesOption,
     testing::Values(
-        series_case{"none_without_the_option", {"120"}, std::nullopt, {"120"}},
-        series_case{"separate_argument", {"--series", "E12", "120"}, e_series::e12, {"120"}},
-        series_case{"joined_lower_case", {"--series=e24", "120"}, e_series::e24, {"120"}},
-        series_case{"after_the_values", {"120", "10", "--series", "E96"}, e_series::e96, {"120", "10"}},
-        series_case{"last_wins", {"--series", "E12", "--series=E96"}, e_series::e96, {}},
-        series_case{"value_after_double_dash", {"--", "--series", "E12"}, std::nullopt, {"--series", "E12"}}),
+        series_case{"none_without_the_option", {"120"}, std::nullopt, std::nullopt, {"120"}},
+        series_case{"separate_argument", {"--series", "E12", "120"}, e_series::e12, e_series::e12, {"120"}},
+        series_case{"joined_lower_case", {"--series=e24", "120"}, e_series::e24, e_series::e24, {"120"}},
+        series_case{"e6", {"--series", "E6", "120"}, e_series::e6, e_series::e6, {"120"}},
+        series_case{"after_the_values",
+                    {"120", "10", "--series", "E96"},
+                    e_series::e96,
+                    e_series::e96,
+                    {"120", "10"}},
+        series_case{"last_wins", {"--series", "E12", "--series=E96"}, e_series::e96, e_series::e96, {}},
+        series_case{"capacitors_alone", {"--cap-series", "E6", "120"}, std::nullopt, e_series::e6, {"120"}},
+        series_case{"capacitor_series_kept_whatever_the_order",
+                    {"--cap-series", "E6", "--series", "E24"},
+                    e_series::e24,
+                    e_series::e6,
+                    {}},
+        series_case{"value_after_double_dash",
+                    {"--", "--series", "E12"},
+                    std::nullopt,
+                    std::nullopt,
+                    {"--series", "E12"}}),
     row_name);
 
 struct series_line_case {
   const char* name;
   std::string_view input;
   char32_t separator;
-  e_series series;
+  quarvelline::network::value_choice choice;
   std::string_view line;
 };
 
@@ -182,30 +272,47 @@ void PrintTo(const series_line_case& c, std::ostream* out) { *out << c.name; }
 
 class AnswerWithSeries : public testing::TestWithParam<series_line_case> {};
 
-TEST_P(AnswerWithSeries, FollowsEachShownValueWithItsStandardValue) {
-  EXPECT_EQ(answer_line(GetParam().input, GetParam().separator, GetParam().series), GetParam().line);
+TEST_P(AnswerWithSeries, FollowsEachValueWithTheMemberNearestToTheComputedValue) {
+  EXPECT_EQ(answer_line(GetParam().input, GetParam().separator, GetParam().choice), GetParam().line);
 }
+
+constexpr quarvelline::network::value_choice both(e_series s) { return {false, s, s}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, AnswerWithSeries,
     testing::Values(
-        series_line_case{"e12", "120", U'.', e_series::e12,
+        series_line_case{"e12", "120", U'.', both(e_series::e12),
                          "833\t820\t0.0125\t0.012\t0.0183\t0.018\t0.183\t0.18\t12.0\t12\t1.2\t1.2\t7.2\t6.8"},
-        series_line_case{"e24_with_comma", "120", U',', e_series::e24,
+        series_line_case{"e24_with_comma", "120", U',', both(e_series::e24),
                          "833\t820\t0,0125\t0,013\t0,0183\t0,018\t0,183\t0,18\t12,0\t12\t1,2\t1,2\t7,2\t7,5"},
         series_line_case{
-            "e96", "120", U'.', e_series::e96,
+            "e96", "120", U'.', both(e_series::e96),
             "833\t825\t0.0125\t0.0124\t0.0183\t0.0182\t0.183\t0.182\t12.0\t12.1\t1.2\t1.21\t7.2\t7.15"},
-        // C2 is just below 0.0001 uF, which the unrounded value rounds to.
+        // R5 is 10.8 kOhm, nearer to 10 than to 12 (boundary 10.95), though
+        // shown as 11, which is nearer to 12.
+        series_line_case{"r5_from_the_computed_value_not_the_shown_one", "180", U'.', both(e_series::e12),
+                         "556\t560\t0.0083\t0.0082\t0.0122\t0.012\t0.122\t0.12\t18.0\t18\t1.8\t1.8\t11\t10"},
+        // E6: 10 15 22 33 47 68; 833 is above 824.6, the mean of 680 and 1000.
+        series_line_case{"capacitors_alone_in_e6",
+                         "120",
+                         U'.',
+                         {false, std::nullopt, e_series::e6},
+                         "833\t1000\t0.0125\t0.015\t0.0183\t0.022\t0.183\t0.22\t12.0\t1.2\t7.2"},
+        series_line_case{"resistors_alone",
+                         "120",
+                         U'.',
+                         {false, e_series::e12, std::nullopt},
+                         "833\t0.0125\t0.0183\t0.183\t12.0\t12\t1.2\t1.2\t7.2\t6.8"},
+        // C2 is just below 0.0001 uF, shown as "less than".
         series_line_case{
-            "less_than_takes_the_unrounded_value", "15000", U'.', e_series::e12,
+            "less_than_takes_the_computed_value", "15000", U'.', both(e_series::e12),
             "7\t6.8\tменее "
             "0,0001\t0.0001\t0.000147\t0.00015\t0.0015\t0.0015\t1500.0\t1500\t150\t150\t900\t820"}),
     row_name);
 
 TEST(AnswerWithSeries, LeavesMessagesAsTheyAre) {
   for (const std::string_view input : {"-1", "abc", "0", "", "20000"}) {
-    const std::string line = answer_line(input, U'.', e_series::e12);
+    const std::string line = answer_line(input, U'.', both(e_series::e12));
     EXPECT_EQ(line, answer_line(input, U'.')) << input;
     EXPECT_EQ(line.find('\t'), std::string::npos) << input;
   }

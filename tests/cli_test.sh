@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # quarvelline-calc as a process: one line out per line in or per argument,
-# options, exit statuses, and the messages for usage, read and write errors.
+# options of every command, exit statuses, and the lines on standard error
+# for usage errors, refused values, warnings, read and write errors.
 #   bash cli_test.sh BINARY EXPECTED_ANSWERS VERSION
 set -uo pipefail
 calc=$1 expected=$2 version=$3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export calc tmp
+# Numbers with "." unless a row asks for a locale.
+export LC_ALL=C
+unset LANG LC_NUMERIC LOCPATH
 
 # The answers every row builds on (C1 … R5 for 120 with ",", the not-a-number
 # message, 10 with "."), then the same from the program's own standard input.
@@ -15,8 +19,10 @@ answer_120=$(sed -n 1p "$expected")
 not_a_number=$(sed -n 2p "$expected")
 answer_10_point=$(sed -n 3p "$expected")
 answer_10_comma=${answer_10_point//./,}
-negative=$(printf -- '-1\n' | "$calc")
-usage='usage: quarvelline-calc *'
+usage='Usage: quarvelline-calc *'
+# What follows the reason of every usage error, alone.
+try_help="Try 'quarvelline-calc --help'."
+negative_message=$(printf -- '-1\n' | "$calc")
 full=': write error: No space left on device'
 yes 120 | head -n 100000 >"$tmp/many"   # megabytes of answers: more than any pipe holds
 # A locale with "," of its own, so that no installed locale is needed (the
@@ -49,8 +55,8 @@ expect stdin_empty 0 '' '' '"$calc" </dev/null'
 expect arguments_in_order 0 "$answer_120"$'\n'"$not_a_number"$'\n'"$answer_10_comma" '' \
   '"$calc" --separator , 120 abc 10'
 expect arguments_leave_stdin_unread 0 "$answer_120" '' 'echo 10 | "$calc" --separator , 120'
-expect negative_argument_is_a_value 0 "$negative" '' '"$calc" -1'
-expect negative_fraction_is_a_value 0 "$negative" '' '"$calc" --separator , -,5'
+expect negative_argument_is_a_value 0 "$negative_message" '' '"$calc" -1'
+expect negative_fraction_is_a_value 0 "$negative_message" '' '"$calc" --separator , -,5'
 expect double_dash_ends_options 0 "$not_a_number"$'\n'"$not_a_number" '' '"$calc" -- --help -x'
 expect separator_joined 0 "$answer_10_comma" '' '"$calc" --separator=, 10,0'
 expect separator_multibyte 0 "${answer_10_point//./٫}" '' '"$calc" --separator ٫ 10٫0'
@@ -66,37 +72,66 @@ expect series_e12 0 $'833\t820\t0.0125\t0.012\t0.0183\t0.018\t0.183\t0.18\t12.0\
 expect series_joined_lower_case_with_comma 0 $'833\t820\t0,0125\t0,013\t0,0183\t0,018\t0,183\t0,18\t12,0\t12\t1,2\t1,2\t7,2\t7,5' '' \
   '"$calc" --series=e24 --separator , 120'
 expect series_on_standard_input 0 $'833\t825\t'*$'\t7.2\t7.15' '' 'echo 120 | "$calc" --separator . --series E96'
-expect series_leaves_messages 0 "$not_a_number"$'\n'"$negative" '' '"$calc" --series E12 abc -1'
-expect series_unknown 2 '' "quarvelline-calc: invalid value 'E7' for '--series'"$'\n'"$usage" '"$calc" --series E7 120'
+expect series_leaves_messages 0 "$not_a_number"$'\n'"$negative_message" '' '"$calc" --series E12 abc -1'
+# R5 for 180 is 10.8 kOhm, shown as 11: its E12 member is 10, not 11's 12.
+expect series_from_the_computed_value 0 $'556\t560\t'*$'\t18.0\t18\t1.8\t1.8\t11\t10' '' \
+  '"$calc" --separator . --series E12 180'
+expect series_capacitors_alone_e6 0 $'833\t1000\t0.0125\t0.015\t0.0183\t0.022\t0.183\t0.22\t12.0\t1.2\t7.2' '' \
+  '"$calc" --separator . --cap-series E6 120'
+expect series_unknown 2 '' "quarvelline-calc: invalid value 'E7' for '--series'"$'\n'"$try_help" '"$calc" --series E7 120'
 expect response_series_changes_the_curve 0 'differ' '' \
   'cmp -s <("$calc" response --series E12 120) <("$calc" response 120) || echo differ'
 expect response_series_joined_is_the_same 0 'same' '' \
   'cmp <("$calc" response --series=e12 120) <("$calc" response --series E12 120) && echo same'
 expect netlist_series_parts 0 '*'$'\n''C1 in treble_top 8.2e-10'$'\n''C2 treble_bottom 0 1.2e-08'$'\n''*'$'\n''R5 bass_wiper out 6800'$'\n''*' '' \
   '"$calc" netlist --series E12 120'
-expect netlist_series_keeps_the_pots 0 '*.param pot=120000'$'\n''*' '' '"$calc" netlist --series E96 120'
-expect response_series_unknown 2 '' "quarvelline-calc: invalid value 'E6' for '--series'"$'\n'"$usage" \
-  '"$calc" response --series E6 120'
+expect netlist_series_from_the_computed_value 0 '*'$'\n''R5 bass_wiper out 10000'$'\n''*' '' \
+  '"$calc" netlist --series E12 180'
+expect netlist_cap_series 0 '*'$'\n''C1 in treble_top 1e-09'$'\n''C2 treble_bottom 0 1.5e-08'$'\n''*'$'\n''R5 bass_wiper out 6800'$'\n''*' '' \
+  '"$calc" netlist --cap-series E6 --series E12 120'
+expect netlist_series_keeps_the_pots 0 '*.param pot=120000 *' '' '"$calc" netlist --series E96 120'
+expect response_series_unknown 2 '' "quarvelline-calc: invalid value 'E7' for '--cap-series'"$'\n'"$try_help" \
+  '"$calc" response --cap-series E7 120'
 
-# Frequency response: CSV, one row per point; the group letters name the laws.
+# Frequency response: CSV, one row per point, its numbers with the decimal
+# separator and ";" between fields when that is ","; the group letters name
+# the laws.
 expect response_points_per_decade 0 'frequency_hz,gain_db,phase_deg'$'\n''20,'*$'\n''200,'*$'\n''2000,'*$'\n''20000,'* '' \
   '"$calc" response --points 1 120'
+expect response_csv_with_comma 0 'frequency_hz;gain_db;phase_deg'$'\n''20;-20,1551;-1,951'$'\n''200;'*$'\n''20000;'*','* '' \
+  '"$calc" response --separator , --points 1 120'
+expect response_csv_in_russian_locale 0 'frequency_hz;gain_db;phase_deg'$'\n''20;-20,1551;-1,951'$'\n''200;'* '' \
+  'LOCPATH=$tmp LC_ALL=ru_RU.UTF-8 "$calc" response --points 1 120'
+expect response_tolerance_columns 0 'frequency_hz,gain_db,phase_deg,low_db,high_db'$'\n''20,-20.1551,-1.951,-2'*$'\n''200,'* '' \
+  '"$calc" response --points 1 --tolerance r=5,c=10 --samples 100 120'
+expect response_tolerance_seed_repeats 0 'same' '' \
+  'cmp <("$calc" response --tolerance pot=20 --seed 5 120) <("$calc" response --seed=5 --tolerance=pot=20 120) && echo same'
+expect response_tolerance_seed_matters 0 'differ' '' \
+  'cmp -s <("$calc" response --tolerance pot=20 --seed 5 120) <("$calc" response --tolerance pot=20 120) || echo differ'
+expect response_taper_default_audio 0 'same' '' \
+  'cmp <("$calc" response --treble 0.3 120) <("$calc" response --taper audio:10 --treble 0.3 120) && echo same'
+expect response_taper_per_pot 0 'same' '' \
+  'cmp <("$calc" response --treble-taper lin --bass-taper lin 120) <("$calc" response --law lin 120) && echo same'
+expect response_unknown_taper 2 '' "quarvelline-calc: invalid value 'audio:60' for '--taper'"$'\n'"$try_help" \
+  '"$calc" response --taper audio:60 120'
+expect response_end_ohms_too_large 1 '' 'quarvelline-calc: the two end resistances are not below the pot'"'"'s' \
+  '"$calc" response --end-ohms 60000 120'
 expect response_group_letter_is_the_law 0 'same' '' \
   'cmp <("$calc" response --law Б --treble 1 120) <("$calc" response --law log --treble 1 120) && echo same'
 expect response_options_change_the_curve 0 'differ' '' \
   'cmp -s <("$calc" response --bass 0 120) <("$calc" response --bass 1 120) || echo differ'
-expect response_position_out_of_range 2 '' "quarvelline-calc: the treble position is not in 0..1"$'\n'"$usage" \
+expect response_position_out_of_range 2 '' "quarvelline-calc: the treble position is not in 0..1"$'\n'"$try_help" \
   '"$calc" response --treble 2 120'
-expect response_refused_value 2 '' "quarvelline-calc: В поле ввода*"$'\n'"$usage" '"$calc" response 0'
+expect response_refused_value 1 '' "quarvelline-calc: В поле ввода*[^$'\n']" '"$calc" response 0'
 expect response_joined_options_and_separator 0 'same' '' \
-  'cmp <("$calc" response --treble=0,9 --separator=, 120) <("$calc" response --treble 0.9 120) && echo same'
-expect response_unknown_option 2 '' "quarvelline-calc: unknown option '--volume'"$'\n'"$usage" \
+  'cmp <("$calc" response --treble=0,9 --separator=, 120) <("$calc" response --treble 0.9 120 | tr ,. ";,") && echo same'
+expect response_unknown_option 2 '' "quarvelline-calc: unknown option '--volume'"$'\n'"$try_help" \
   '"$calc" response --volume 1 120'
-expect response_option_without_argument 2 '' "quarvelline-calc: option '--law' needs an argument"$'\n'"$usage" \
+expect response_option_without_argument 2 '' "quarvelline-calc: option '--law' needs an argument"$'\n'"$try_help" \
   '"$calc" response 120 --law'
-expect response_unknown_law 2 '' "quarvelline-calc: invalid value 'Г' for '--law'"$'\n'"$usage" \
+expect response_unknown_law 2 '' "quarvelline-calc: invalid value 'Г' for '--law'"$'\n'"$try_help" \
   '"$calc" response --law Г 120'
-expect response_one_value_only 2 '' "quarvelline-calc: the command takes one value"$'\n'"$usage" \
+expect response_one_value_only 2 '' "quarvelline-calc: response takes one value"$'\n'"$try_help" \
   '"$calc" response 120 10'
 expect netlist_for_ngspice 0 '* Tone network'*'.param treble=1 bass=0.5'*'Rsource source in 600'*'.ac dec 5 20 20k'*'.end' '' \
   '"$calc" netlist --treble 1 --source-ohms 600 --points 5 120'
@@ -120,23 +155,42 @@ expect response_svg_onto_a_folder_leaves_nothing 1 'left: folder' "quarvelline-c
 expect response_svg_write_protected_file_kept 1 'old|left: kept.svg' "quarvelline-calc: cannot create 'kept/kept.svg'" \
   'cd "$tmp" && mkdir kept && echo old >kept/kept.svg && chmod 444 kept/kept.svg
    "$calc" response --svg kept/kept.svg 100; s=$?; echo "$(cat kept/kept.svg)|left: $(ls -A kept)"; exit $s'
-expect response_svg_refused_value_writes_nothing 2 'absent' "quarvelline-calc: В поле ввода*"$'\n'"$usage" \
+expect response_svg_refused_value_writes_nothing 1 'absent' "quarvelline-calc: В поле ввода*[^$'\n']" \
   'cd "$tmp" && "$calc" response --svg refused.svg 0; s=$?; [[ -e refused.svg ]] || echo absent; exit $s'
-expect response_svg_empty_name 2 '' "quarvelline-calc: invalid value '' for '--svg'"$'\n'"$usage" \
+expect response_svg_empty_name 2 '' "quarvelline-calc: invalid value '' for '--svg'"$'\n'"$try_help" \
   '"$calc" response --svg= 100'
-expect response_svg_names_standard_values 0 '*; номиналы ряда E12<*' '' '"$calc" response --series E12 --svg - 120'
-expect response_svg_names_unrounded_values 0 '*; номиналы без округления<*' '' '"$calc" response --exact --svg - 120'
-expect netlist_takes_no_svg 2 '' "quarvelline-calc: option '--svg' is for the response command"$'\n'"$usage" \
+expect response_svg_names_standard_values 0 '*номиналы ряда E12<*' '' '"$calc" response --series E12 --svg - 120'
+expect response_svg_names_each_kinds_series 0 '*резисторы ряда E12,*конденсаторы ряда E6<*' '' \
+  '"$calc" response --cap-series E6 --series E12 --svg - 120'
+expect response_svg_names_unrounded_values 0 '*номиналы без округления<*' '' '"$calc" response --exact --svg - 120'
+expect netlist_takes_no_svg 2 '' "quarvelline-calc: option '--svg' is for response only"$'\n'"$try_help" \
   '"$calc" netlist --svg - 120'
 
 # Help, version and usage errors.
 expect help 0 "$usage" '' '"$calc" --help'
 expect version 0 "quarvelline-calc $version" '' '"$calc" --version'
-expect unknown_option 2 '' "quarvelline-calc: unknown option '--bogus'"$'\n'"$usage" '"$calc" --bogus 120'
-expect unknown_short_option 2 '' "quarvelline-calc: unknown option '-x'"$'\n'"$usage" '"$calc" -x'
-expect missing_option_argument 2 '' "quarvelline-calc: option '--separator' needs an argument"$'\n'"$usage" \
+expect help_in_every_command 0 'same' '' \
+  'for c in response netlist summary; do cmp <("$calc" $c --help) <("$calc" --help) || exit 1; done; echo same'
+expect version_in_a_command 0 "quarvelline-calc $version" '' '"$calc" netlist 120 --version'
+expect double_dash_in_a_command 1 '' "quarvelline-calc: $negative_message" '"$calc" summary -- -1'
+expect unknown_option_in_a_command 2 '' "quarvelline-calc: unknown option '-x'"$'\n'"$try_help" '"$calc" response -x 120'
+expect unknown_option 2 '' "quarvelline-calc: unknown option '--bogus'"$'\n'"$try_help" '"$calc" --bogus 120'
+expect unknown_short_option 2 '' "quarvelline-calc: unknown option '-x'"$'\n'"$try_help" '"$calc" -x'
+expect missing_option_argument 2 '' "quarvelline-calc: option '--separator' needs an argument"$'\n'"$try_help" \
   '"$calc" --separator'
-expect invalid_separator 2 '' "quarvelline-calc: invalid separator '5'"$'\n'"$usage" '"$calc" --separator 5 1'
+expect invalid_separator 2 '' "quarvelline-calc: invalid value '5' for '--separator'"$'\n'"$try_help" '"$calc" --separator 5 1'
+
+# The summary: one "name<TAB>value" line per figure; a warning when the load
+# or the source bends the curves.
+expect summary_figures 0 $'gain_1khz_db\t-21,73\nbass_boost_db\t'*$'\nzout_max_ohms\t'[1-9]*[0-9]$'\nstage_error_db\t0,00' '' \
+  '"$calc" summary --separator , 120'
+expect summary_turnover_that_never_happens 0 *$'\ntreble_turnover_hz\t\n'* '' '"$calc" summary --taper reverse:5 120'
+expect summary_warns_of_the_load 0 *$'\nstage_error_db\t9.'* \
+  'quarvelline-calc: warning: the load changes the gain by up to 9.* dB; a smaller R changes it less' \
+  '"$calc" summary --load-ohms 10000 120'
+expect summary_takes_no_tolerance 2 '' "quarvelline-calc: option '--tolerance' is for response only"$'\n'"$try_help" \
+  '"$calc" summary --tolerance r=1 120'
+expect summary_write_error 1 '' "quarvelline-calc$full" '"$calc" summary 120 >/dev/full'
 
 # Read and write errors.
 expect write_error_stdin 1 '' "quarvelline-calc$full" 'printf "120\n" | "$calc" --separator , >/dev/full'

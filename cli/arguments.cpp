@@ -1,0 +1,651 @@
+// SPDX-License-Identifier: MIT
+#include "arguments.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "calc_command.h"
+#include "response_command.h"
+#include "tone_block.h"
+#include "utf8.h"
+
+namespace quarvelline::cli {
+
+namespace {
+
+// ---- Commands ----
+
+struct command_row {
+  command which;
+  std::string_view word;      // empty for the lines
+  std::string_view synopsis;  // after the word
+  std::string_view description;
+};
+
+constexpr std::array<command_row, 4> commands = {{
+    {command::lines, "", "[OPTION]... [VALUE]...",
+     "Without a command, computes the passive tone-control network for R1 = R3 = VALUE kilohms and prints "
+     "one line per VALUE, or per line of standard input (UTF-8) when no VALUE is given: the seven results "
+     "C1 (pF), C2, C3, C4 (uF), R2, R4, R5 (kOhm) separated by tabs, or the message the program shows for "
+     "the value. With a series each result is followed by its nearest standard value."},
+    {command::response, "response", "[OPTION]... VALUE",
+     "response: the network's frequency response for R = VALUE as CSV: a header, then for each point from "
+     "20 Hz to 20 kHz the frequency (Hz), gain (dB) and phase (degrees). Numbers take the decimal "
+     "separator; the fields are separated by \";\" when it is \",\", else by \",\"."},
+    {command::netlist, "netlist", "[OPTION]... VALUE",
+     "netlist: the same network as a SPICE netlist; each pot is two resistors that follow the parameters "
+     "\"treble\" and \"bass\"."},
+    {command::summary, "summary", "[OPTION]... VALUE",
+     "summary: the network's figures, one \"NAME<TAB>VALUE\" line each in this order, computed over "
+     "--points a decade from 20 Hz to 20 kHz; dB with 2 decimals, Hz with 1, ohms whole, no value for a "
+     "turnover that never happens. A source and load that change the gain by more than 1 dB bring a "
+     "warning on standard error."},
+}};
+
+const command_row& row_of(command c) {
+  for (const command_row& row : commands)
+    if (row.which == c) return row;
+  return commands.front();
+}
+
+std::optional<command> command_named(std::string_view word) {
+  for (const command_row& row : commands)
+    if (!row.word.empty() && row.word == word) return row.which;
+  return std::nullopt;
+}
+
+constexpr command_set every_command =
+    set_of(command::lines) | set_of(command::response) | set_of(command::netlist) | set_of(command::summary);
+constexpr command_set network_commands =
+    set_of(command::response) | set_of(command::netlist) | set_of(command::summary);
+constexpr command_set response_only = set_of(command::response);
+
+// ---- Reading option texts ----
+
+// The number that is the whole of `text`.
+template <typename Number>
+std::optional<Number> whole_number(std::string_view text) {
+  Number x{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return x;
+}
+
+// A finite number with "." or the separator before its fraction.
+std::optional<double> read_number(std::string_view text, char32_t separator) {
+  std::string plain(text);
+  const std::string mark = utf8_encode(separator);
+  if (const std::size_t at = plain.find(mark); at != std::string::npos) plain.replace(at, mark.size(), ".");
+  const std::optional<double> x = whole_number<double>(plain);
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  return x;
+}
+
+std::optional<int> whole_in(std::string_view text, int lowest, int highest) {
+  const std::optional<int> n = whole_number<int>(text);
+  if (!n || *n < lowest || *n > highest) return std::nullopt;
+  return n;
+}
+
+// The "lin", "audio:15" ... of --taper: a name of network::taper_names, and
+// for those with a mid share ":M", M in percent (default 10).
+std::optional<network::taper> read_taper(std::string_view text, char32_t separator) {
+  const std::size_t colon = text.find(':');
+  const std::string_view name = text.substr(0, colon);
+  for (const network::taper_name& n : network::taper_names) {
+    if (n.option != name) continue;
+    network::taper t{n.kind, network::default_taper.mid};
+    if (colon == std::string_view::npos) return t;
+    if (!n.has_mid) return std::nullopt;
+    const std::optional<double> percent = read_number(text.substr(colon + 1), separator);
+    if (!percent) return std::nullopt;
+    t.mid = *percent / 100;
+    if (!(t.mid >= network::lowest_mid && t.mid <= network::highest_mid)) return std::nullopt;
+    return t;
+  }
+  return std::nullopt;
+}
+
+// The older --law names: one law for both pots, also by its group letter.
+struct law_name {
+  std::string_view option;
+  network::taper_kind kind;
+  std::string_view group_lowercase;  // the upper case is the taper's group
+};
+constexpr std::array<law_name, 3> law_names = {{
+    {"lin", network::taper_kind::linear, "а"},
+    {"log", network::taper_kind::smooth_reverse, "б"},
+    {"antilog", network::taper_kind::smooth_audio, "в"},
+}};
+
+std::optional<network::taper_kind> read_law(std::string_view text) {
+  for (const law_name& n : law_names)
+    if (text == n.option || text == network::names_of(n.kind).group || text == n.group_lowercase)
+      return n.kind;
+  return std::nullopt;
+}
+
+// "r=5,c=10,pot=20,mid=30": any of the keys once, each a percentage from 0
+// to below 100.
+struct tolerance_key {
+  std::string_view key;
+  double network::tolerances::*percent;
+};
+constexpr std::array<tolerance_key, 4> tolerance_keys = {{
+    {"r", &network::tolerances::resistor_percent},
+    {"c", &network::tolerances::capacitor_percent},
+    {"pot", &network::tolerances::pot_percent},
+    {"mid", &network::tolerances::mid_percent},
+}};
+
+bool read_tolerance_item(std::string_view item, network::tolerances& t, std::array<bool, 4>& seen) {
+  const std::size_t equals = item.find('=');
+  if (equals == std::string_view::npos) return false;
+  for (std::size_t k = 0; k < tolerance_keys.size(); ++k) {
+    if (tolerance_keys[k].key != item.substr(0, equals)) continue;
+    const std::optional<double> percent = whole_number<double>(item.substr(equals + 1));
+    if (seen[k] || !percent || !(*percent >= 0 && *percent < 100)) return false;
+    seen[k] = true;
+    t.*tolerance_keys[k].percent = *percent;
+    return true;
+  }
+  return false;
+}
+
+std::optional<network::tolerances> read_tolerances(std::string_view text) {
+  network::tolerances t;
+  std::array<bool, 4> seen{};
+  while (true) {
+    const std::size_t comma = text.find(',');
+    if (!read_tolerance_item(text.substr(0, comma), t, seen)) return std::nullopt;
+    if (comma == std::string_view::npos) return t;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+// ---- The options ----
+
+// The parse so far: the call, and the two series until --cap-series is known.
+struct parse_state {
+  invocation call;
+  std::optional<network::e_series> series, capacitor_series;
+};
+
+// Stores what the option's text says; false when the text is not a value
+// the option takes.
+using setter = bool (*)(parse_state&, std::string_view);
+
+// When the option takes effect: at once ending the parse, at once, or in
+// order after every argument is read and the separator known.
+enum class timing : std::uint8_t { ends_parse, at_once, in_order };
+
+struct option_row {
+  std::string_view name;
+  std::string_view argument;  // the argument's name in the usage; empty: none
+  command_set commands;
+  timing when;
+  setter set;
+  std::string_view help;  // "{tapers}" and "{laws}" stand for the names
+};
+
+bool set_number(std::string_view text, char32_t separator, double& target) {
+  const std::optional<double> x = read_number(text, separator);
+  if (x) target = *x;
+  return x.has_value();
+}
+
+bool set_pot_taper(parse_state& s, std::string_view text, network::pot_role role) {
+  const std::optional<network::taper> t = read_taper(text, s.call.separator);
+  if (t) s.call.controls.tapers[static_cast<std::size_t>(role)] = *t;
+  return t.has_value();
+}
+
+bool set_both_tapers(parse_state& s, std::optional<network::taper> t) {
+  if (t) s.call.controls.tapers = {*t, *t};
+  return t.has_value();
+}
+
+constexpr auto options = std::to_array<option_row>({
+    {"--separator", "C", every_command, timing::at_once,
+     [](parse_state& s, std::string_view text) {
+       const std::optional<char32_t> c = separator_character(text);
+       if (c) s.call.separator = *c;
+       return c.has_value();
+     },
+     "decimal separator of the numbers read and written: one character other than a digit, \"+\", \"-\", "
+     "\"e\", \"E\", a space or a control character (default: the locale's when it is such a character, "
+     "else \".\")"},
+    {"--series", "S", every_command, timing::in_order,
+     [](parse_state& s, std::string_view text) {
+       s.series = network::parse_e_series(text);
+       return s.series.has_value();
+     },
+     "resistors at the nearest value of their computed value in the series E6, E12, E24 or E96 (on a log "
+     "scale), and capacitors too unless --cap-series is given"},
+    {"--cap-series", "S", every_command, timing::in_order,
+     [](parse_state& s, std::string_view text) {
+       s.capacitor_series = network::parse_e_series(text);
+       return s.capacitor_series.has_value();
+     },
+     "capacitors at their nearest value in the series S"},
+    {"--help", "", every_command, timing::ends_parse,
+     [](parse_state& s, std::string_view) {
+       s.call.what = invocation::action::help;
+       return true;
+     },
+     "show this help and exit"},
+    {"--version", "", every_command, timing::ends_parse,
+     [](parse_state& s, std::string_view) {
+       s.call.what = invocation::action::version;
+       return true;
+     },
+     "show the version and exit"},
+    // The parse reads "--" itself; the row gives it its line in the usage.
+    {"--", "", every_command, timing::at_once, [](parse_state&, std::string_view) { return true; },
+     "end of options: every later argument is a value"},
+    {"--treble", "P", network_commands, timing::in_order,
+     [](parse_state& s, std::string_view text) {
+       return set_number(text, s.call.separator, s.call.controls.treble);
+     },
+     "treble pot rotation 0..1, 1 the most treble (default 0.5)"},
+    {"--bass", "P", network_commands, timing::in_order,
+     [](parse_state& s, std::string_view text) {
+       return set_number(text, s.call.separator, s.call.controls.bass);
+     },
+     "bass pot rotation 0..1, 1 the most bass (default 0.5)"},
+    {"--taper", "T", network_commands, timing::in_order,
+     [](parse_state& s, std::string_view text) {
+       return set_both_tapers(s, read_taper(text, s.call.separator));
+     },
+     "taper of both pots: {tapers}; M is the share of the track at mid rotation in percent, 5..50 "
+     "(default 10); default audio:10"},
+    {"--treble-taper", "T", network_commands, timing::in_order,
+     [](parse_state& s, std::string_view text) { return set_pot_taper(s, text, network::pot_role::treble); },
+     "taper of the treble pot"},
+    {"--bass-taper", "T", network_commands, timing::in_order,
+     [](parse_state& s, std::string_view text) { return set_pot_taper(s, text, network::pot_role::bass); },
+     "taper of the bass pot"},
+    {"--law", "L", network_commands, timing::in_order,
+     [](parse_state& s, std::string_view text) {
+       const std::optional<network::taper_kind> kind = read_law(text);
+       if (!kind) return false;
+       return set_both_tapers(s, network::taper{*kind, network::default_taper.mid});
+     },
+     "both pots {laws}"},
+    {"--end-ohms", "R", network_commands, timing::in_order,
+     [](parse_state& s, std::string_view text) {
+       return set_number(text, s.call.separator, s.call.controls.end_ohms);
+     },
+     "resistance left at each end of each pot's track (default 0); twice R must be below the pot's"},
+    {"--source-ohms", "R", network_commands, timing::in_order,
+     [](parse_state& s, std::string_view text) {
+       return set_number(text, s.call.separator, s.call.controls.source_ohms);
+     },
+     "source resistance (default 0, an ideal source)"},
+    {"--load-ohms", "R", network_commands, timing::in_order,
+     [](parse_state& s, std::string_view text) {
+       double ohms = 0;
+       if (!set_number(text, s.call.separator, ohms)) return false;
+       s.call.controls.load_ohms = ohms;
+       return true;
+     },
+     "load resistance (default none)"},
+    {"--load-pf", "C", network_commands, timing::in_order,
+     [](parse_state& s, std::string_view text) {
+       double picofarads = 0;
+       if (!set_number(text, s.call.separator, picofarads)) return false;
+       s.call.controls.load_farads = picofarads * 1e-12;
+       return true;
+     },
+     "load capacitance in pF, in parallel with the load resistance (default 0)"},
+    {"--points", "N", network_commands, timing::in_order,
+     [](parse_state& s, std::string_view text) {
+       const std::optional<int> n = whole_in(text, 1, 1000);
+       if (n) s.call.per_decade = *n;
+       return n.has_value();
+     },
+     "points per decade, 1..1000 (default 10)"},
+    {"--exact", "", network_commands, timing::in_order,
+     [](parse_state& s, std::string_view) {
+       s.call.choice.exact = true;
+       return true;
+     },
+     "parts without a series at their unrounded values instead of those the window shows"},
+    {"--svg", "FILE", response_only, timing::in_order,
+     [](parse_state& s, std::string_view text) {
+       if (!text.empty()) s.call.svg_file = text;
+       return !text.empty();
+     },
+     "write a plot of the bass and treble sweeps (rotations 0, 0.25, 0.5, 0.75, 1) as SVG to FILE instead "
+     "of the CSV (\"-\": standard output); FILE gets all of it or keeps what it held"},
+    {"--tolerance", "LIST", response_only, timing::in_order,
+     [](parse_state& s, std::string_view text) {
+       s.call.tolerances = read_tolerances(text);
+       return s.call.tolerances.has_value();
+     },
+     "parts drawn within a tolerance in percent, e.g. r=5,c=10,pot=20,mid=30: fixed resistors, capacitors, "
+     "pot tracks, the tapers' share at mid rotation; any of the keys once, each from 0 to below 100 (a "
+     "fraction with \".\"). Adds the columns low_db and high_db: the 5th and 95th percentile of the gain"},
+    {"--samples", "N", response_only, timing::in_order,
+     [](parse_state& s, std::string_view text) {
+       const std::optional<int> n = whole_in(text, 1, 100000);
+       if (n) s.call.samples = *n;
+       return n.has_value();
+     },
+     "networks drawn for --tolerance, 1..100000 (default 1000)"},
+    {"--seed", "S", response_only, timing::in_order,
+     [](parse_state& s, std::string_view text) {
+       const std::optional<std::uint64_t> seed = whole_number<std::uint64_t>(text);
+       if (seed) s.call.seed = *seed;
+       return seed.has_value();
+     },
+     "seed of the draw, 0..18446744073709551615 (default 1): the same seed, the same band. Without "
+     "--tolerance these two change nothing"},
+});
+
+const option_row* option_named(std::string_view name) {
+  for (const option_row& row : options)
+    if (row.name == name) return &row;
+  return nullptr;
+}
+
+// "response", "response and netlist", "response, netlist and summary".
+std::string command_list(command_set set) {
+  std::vector<std::string_view> words;
+  for (const command_row& row : commands)
+    if ((set & set_of(row.which)) != 0 && !row.word.empty()) words.push_back(row.word);
+  std::string list;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) list += i + 1 == words.size() ? " and " : ", ";
+    list += words[i];
+  }
+  return list;
+}
+
+usage_error not_for_command(const option_row& row) {
+  return {"option '" + std::string(row.name) + "' is for " + command_list(row.commands) + " only"};
+}
+
+usage_error takes_no_argument(std::string_view option) {
+  return {"option '" + std::string(option) + "' takes no argument"};
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A value whatever the separator: no "-" in front, or "-" and a digit.
+bool is_plain_value(std::string_view argument) {
+  return !argument.starts_with('-') || (argument.size() > 1 && is_digit(argument[1]));
+}
+
+// "-" and the separator: a number such as "-,5" rather than an option.
+bool is_negative_fraction(std::string_view argument, char32_t separator) {
+  return argument.substr(1).starts_with(encode_utf8(separator).view());
+}
+
+// The text of the option at arguments[i], given as "name=TEXT" or as "name"
+// and then TEXT, to which `i` moves; nothing when TEXT is missing.
+std::optional<std::string_view> option_text(std::span<const std::string_view> arguments, std::size_t& i,
+                                            std::string_view name) {
+  const std::string_view argument = arguments[i];
+  if (argument != name) return argument.substr(name.size() + 1);
+  if (++i == arguments.size()) return std::nullopt;
+  return arguments[i];
+}
+
+// What makes no sense once every option is in.
+std::optional<usage_error> whole_call_error(const invocation& call) {
+  if (call.command == command::lines) return std::nullopt;
+  const std::string word(command_word(call.command));
+  if (call.values.empty()) return usage_error{word + " needs a value"};
+  if (call.values.size() > 1) return usage_error{word + " takes one value"};
+  if (const std::optional<std::string_view> error = network::controls_error(call.controls))
+    return usage_error{std::string(*error)};
+  if (call.svg_file && call.tolerances)
+    return usage_error{"option '--tolerance' is for the CSV, not '--svg'"};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view command_word(command c) { return row_of(c).word; }
+
+usage_error missing_argument(std::string_view option) {
+  return {"option '" + std::string(option) + "' needs an argument"};
+}
+
+usage_error invalid_value(std::string_view option, std::string_view text) {
+  return {"invalid value '" + printable(text) + "' for '" + std::string(option) + "'"};
+}
+
+usage_error unknown_option(std::string_view argument) {
+  return {"unknown option '" + printable(argument) + "'"};
+}
+
+parsed_arguments parse_arguments(std::span<const std::string_view> arguments, char32_t default_separator) {
+  parse_state state;
+  state.call.separator = default_separator;
+  std::size_t i = 0;
+  if (!arguments.empty())
+    if (const std::optional<command> c = command_named(arguments.front())) {
+      state.call.command = *c;
+      i = 1;
+    }
+  std::vector<std::pair<const option_row*, std::string_view>> in_order;
+  std::vector<std::string_view> undecided;  // "-" and no digit: a value only if the separator follows
+  bool options_ended = false;
+  for (; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (options_ended || is_plain_value(argument)) {
+      state.call.values.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (!argument.starts_with("--") && argument.size() > 1) {
+      undecided.push_back(argument);
+      state.call.values.push_back(argument);
+      continue;
+    }
+    const std::string_view name = argument.substr(0, argument.find('='));
+    const option_row* row = option_named(name);
+    if (row == nullptr) return unknown_option(name);
+    if ((row->commands & set_of(state.call.command)) == 0) return not_for_command(*row);
+    std::string_view text;
+    if (!row->argument.empty()) {
+      const std::optional<std::string_view> given = option_text(arguments, i, name);
+      if (!given) return missing_argument(name);
+      text = *given;
+    } else if (argument != name) {
+      return takes_no_argument(name);
+    }
+    if (row->when == timing::in_order) {
+      in_order.emplace_back(row, text);
+    } else if (!row->set(state, text)) {
+      return invalid_value(name, text);
+    } else if (row->when == timing::ends_parse) {
+      return state.call;
+    }
+  }
+  for (const std::string_view argument : undecided)
+    if (!is_negative_fraction(argument, state.call.separator)) return unknown_option(argument);
+  for (const auto& [row, text] : in_order)
+    if (!row->set(state, text)) return invalid_value(row->name, text);
+  state.call.choice.resistor_series = state.series;
+  state.call.choice.capacitor_series = state.capacitor_series ? state.capacitor_series : state.series;
+  if (std::optional<usage_error> error = whole_call_error(state.call)) return *std::move(error);
+  return state.call;
+}
+
+// ---- The usage text ----
+
+namespace {
+
+constexpr std::size_t line_width = 79;
+constexpr std::size_t option_column = 20;
+constexpr std::size_t figure_column = 22;
+
+// Characters, not bytes: the group letters are two bytes each.
+std::size_t width_of(std::string_view text) {
+  std::size_t width = 0;
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
+  return width;
+}
+
+// `text` broken into lines of at most line_width characters at spaces: the
+// first after `first`, the others after `indent` spaces.
+std::string wrapped(std::string_view text, std::string first, std::size_t indent) {
+  std::string out = std::move(first);
+  const std::size_t line_start = out.rfind('\n');
+  std::size_t column = width_of(line_start == std::string::npos ? out : out.substr(line_start + 1));
+  bool line_empty = true;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+    if (!line_empty && column + 1 + width_of(word) > line_width) {
+      out += '\n' + std::string(indent, ' ');
+      column = indent;
+      line_empty = true;
+    }
+    if (!line_empty) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += width_of(word);
+    line_empty = false;
+  }
+  return out + '\n';
+}
+
+// A term and its explanation: "  --points N        points per decade...".
+std::string entry(std::string_view term, std::string_view text, std::size_t column) {
+  std::string first = "  " + std::string(term);
+  if (width_of(first) + 2 > column) {
+    first += '\n';
+    first += std::string(column, ' ');
+  } else {
+    first += std::string(column - width_of(first), ' ');
+  }
+  return wrapped(text, first, column);
+}
+
+std::string replaced(std::string_view text, std::string_view mark, std::string_view by) {
+  std::string out(text);
+  if (const std::size_t at = out.find(mark); at != std::string::npos) out.replace(at, mark.size(), by);
+  return out;
+}
+
+// "lin, audio[:M], reverse[:M], smooth-audio or smooth-reverse".
+std::string taper_list() {
+  std::string list;
+  for (std::size_t i = 0; i < network::taper_names.size(); ++i) {
+    const network::taper_name& n = network::taper_names[i];
+    if (i > 0) list += i + 1 == network::taper_names.size() ? " or " : ", ";
+    list += std::string(n.option) + (n.has_mid ? "[:M]" : "");
+  }
+  return list;
+}
+
+// "lin (group А), log (group Б: smooth-reverse) or antilog (group В:
+// smooth-audio)".
+std::string law_list() {
+  std::string list;
+  for (std::size_t i = 0; i < law_names.size(); ++i) {
+    const network::taper_name& n = network::names_of(law_names[i].kind);
+    if (i > 0) list += i + 1 == law_names.size() ? " or " : ", ";
+    list += std::string(law_names[i].option) + " (group " + std::string(n.group);
+    if (n.option != law_names[i].option) list += ": " + std::string(n.option);
+    list += ")";
+  }
+  return list;
+}
+
+std::string option_help(const option_row& row) {
+  return replaced(replaced(row.help, "{tapers}", taper_list()), "{laws}", law_list());
+}
+
+std::string option_term(const option_row& row) {
+  return row.argument.empty() ? std::string(row.name)
+                              : std::string(row.name) + " " + std::string(row.argument);
+}
+
+std::string synopsis() {
+  std::string out;
+  for (const command_row& row : commands) {
+    out += out.empty() ? "Usage: " : "  or:  ";
+    out += std::string(program_name) + " ";
+    if (!row.word.empty()) out += std::string(row.word) + " ";
+    out += std::string(row.synopsis) + "\n";
+  }
+  return out;
+}
+
+std::string command_descriptions() {
+  std::string out;
+  for (const command_row& row : commands) {
+    out += "\n" + wrapped(row.description, "", 0);
+    if (row.which == command::summary)
+      for (const summary_row& figure : summary_rows) out += entry(figure.name, figure.help, figure_column);
+  }
+  return out;
+}
+
+// The options in table order, under a heading for each run of options that
+// apply to the same commands.
+std::string option_sections() {
+  std::string out;
+  std::optional<command_set> current;
+  for (const option_row& row : options) {
+    if (row.commands != current) {
+      current = row.commands;
+      out += row.commands == every_command ? "\nOptions of every command:\n"
+                                           : "\nOptions of " + command_list(row.commands) + ":\n";
+    }
+    out += entry(option_term(row), option_help(row), option_column);
+  }
+  return out;
+}
+
+constexpr std::string_view arguments_note =
+    "An option's argument follows it or comes after \"=\" (--points=5); later options override earlier "
+    "ones. Numbers in options take \".\" or the decimal separator. An argument made of \"-\" and then a "
+    "digit or the decimal separator is a value (\"-1\" gets the message for a negative resistance); put "
+    "other values that start with \"-\" after \"--\".";
+
+struct exit_status_row {
+  std::string_view status, meaning;
+};
+constexpr std::array<exit_status_row, 3> exit_statuses = {{
+    {"0", "every value got its answer (for the lines a message is an answer too)"},
+    {"1",
+     "response, netlist or summary refused the value or the end resistance, with the message on "
+     "standard error; or a read or write error"},
+    {"2", "a usage error, with the reason on standard error"},
+}};
+
+std::string exit_status_section() {
+  std::string out = "\nExit status:\n";
+  for (const exit_status_row& row : exit_statuses) out += entry(row.status, row.meaning, 5);
+  return out;
+}
+
+std::string make_usage_text() {
+  return synopsis() + command_descriptions() + option_sections() + "\n" + wrapped(arguments_note, "", 0) +
+         exit_status_section();
+}
+
+}  // namespace
+
+const std::string& usage_text() {
+  static const std::string text = make_usage_text();
+  return text;
+}
+
+}  // namespace quarvelline::cli

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+// quarvelline-calc's command line: its commands, one table of options with
+// the commands each one applies to, one parse for every command, and the
+// usage text printed from those tables.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "network.h"
+
+namespace quarvelline::cli {
+
+inline constexpr std::string_view program_name = "quarvelline-calc";
+
+// `lines` answers values with the seven results; the others take one value
+// and describe the network built for it.
+enum class command : std::uint8_t { lines, response, netlist, summary };
+
+// A set of commands, one bit each.
+using command_set = std::uint8_t;
+constexpr command_set set_of(command c) { return static_cast<command_set>(1u << static_cast<unsigned>(c)); }
+
+// The command's word after the program name ("response"); the lines have none.
+std::string_view command_word(command c);
+
+// What the arguments ask for.
+struct invocation {
+  enum class action : std::uint8_t { answer, help, version };
+  action what = action::answer;
+  cli::command command = command::lines;
+  char32_t separator = U'.';
+  // Views into the arguments, in order. The lines: none means standard input
+  // is read; the other commands: exactly one.
+  std::vector<std::string_view> values;
+  // Where the fixed parts' values come from (--series, --cap-series, --exact).
+  network::value_choice choice;
+  network::controls controls;
+  int per_decade = 10;
+  // Where the plot goes instead of the CSV ("-": standard output).
+  std::optional<std::string_view> svg_file;
+  std::optional<network::tolerances> tolerances;
+  int samples = 1000;
+  std::uint64_t seed = 1;
+};
+
+// The reason the arguments make no sense, shown after the program name.
+struct usage_error {
+  std::string message;
+};
+
+// The usage errors of the grammar.
+//   missing_argument("--law")   -> "option '--law' needs an argument"
+//   invalid_value("--law", "Г") -> "invalid value 'Г' for '--law'"
+//   unknown_option("-x")         -> "unknown option '-x'"
+usage_error missing_argument(std::string_view option);
+usage_error invalid_value(std::string_view option, std::string_view text);
+usage_error unknown_option(std::string_view argument);
+
+using parsed_arguments = std::variant<invocation, usage_error>;
+
+// Every argument after the program name. A first argument that is a
+// command's word chooses that command. --help and --version end the parse at
+// once; "--" makes every later argument a value; an argument made of "-" and
+// a digit or the decimal separator is a value, any other starting with "-" an
+// option. An option's argument follows it or comes after "="; options are
+// applied in order once the separator is known, so later ones win.
+//   {"--separator", ",", "-1,5", "2"}, U'.'  -> lines {U',', {"-1,5", "2"}}
+//   {"-x"}, U'.'                             -> error "unknown option '-x'"
+//   {"response", "--treble=0,9", "120"}, U','  -> response, treble 0.9, {"120"}
+//   {"netlist", "--svg", "-", "120"}, U'.'   -> error "option '--svg' is for response only"
+//   {"response", "--help"}, U'.'             -> help
+parsed_arguments parse_arguments(std::span<const std::string_view> arguments, char32_t default_separator);
+
+// The whole usage, for --help; made from the command and option tables.
+const std::string& usage_text();
+
+// The one line that follows a usage error's message on standard error.
+inline constexpr std::string_view try_help_line = "Try 'quarvelline-calc --help'.";
+
+}  // namespace quarvelline::cli

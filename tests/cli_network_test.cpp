@@ -1,0 +1,568 @@
+// SPDX-License-Identifier: MIT
+// quarvelline-calc response, netlist and summary without a process: their
+// options, the parts they build the network from, and their output read back
+// against the network library.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "calc_command.h"
+#include "named_rows.h"
+#include "network.h"
+#include "response_command.h"
+
+namespace {
+
+using namespace quarvelline::cli;
+namespace qn = quarvelline::network;
+
+// The call for these arguments, which must make sense.
+invocation call_for(const std::vector<std::string_view>& arguments, char32_t locale_separator = U'.') {
+  const parsed_arguments parsed = parse_arguments(arguments, locale_separator);
+  if (const auto* error = std::get_if<usage_error>(&parsed)) throw std::invalid_argument(error->message);
+  return std::get<invocation>(parsed);
+}
+
+template <typename Output>
+Output output_of(const refused_or<Output>& result) {
+  if (const auto* refused = std::get_if<refusal>(&result)) throw std::runtime_error(refused->message);
+  return std::get<Output>(result);
+}
+
+std::string number(double x) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%.6g", x);
+  return text.data();
+}
+
+std::string series_text(std::optional<qn::e_series> s) { return s ? std::string(qn::series_name(*s)) : "-"; }
+
+// What the options set, in one line that a failure shows whole.
+std::string settings_of(const invocation& call) {
+  const qn::controls& c = call.controls;
+  std::string out = "treble " + number(c.treble) + " bass " + number(c.bass) + " tapers";
+  for (const qn::taper& t : c.tapers)
+    out += " " + std::string(qn::names_of(t.kind).option) + ":" + number(t.mid);
+  out += " end " + number(c.end_ohms) + " source " + number(c.source_ohms) + " load " +
+         (c.load_ohms ? number(*c.load_ohms) : "-") + " " + number(c.load_farads) + " F";
+  out += " points " + std::to_string(call.per_decade) + " exact " + std::to_string(call.choice.exact) +
+         " series " + series_text(call.choice.resistor_series) + "/" +
+         series_text(call.choice.capacitor_series);
+  if (const auto& t = call.tolerances)
+    out += " tolerance " + number(t->resistor_percent) + "/" + number(t->capacitor_percent) + "/" +
+           number(t->pot_percent) + "/" + number(t->mid_percent);
+  out += " samples " + std::to_string(call.samples) + " seed " + std::to_string(call.seed);
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Options of response, netlist and summary.
+
+constexpr qn::taper audio(double mid) { return {qn::taper_kind::audio, mid}; }
+constexpr qn::taper reverse(double mid) { return {qn::taper_kind::reverse, mid}; }
+constexpr qn::taper plain(qn::taper_kind kind) { return {kind, qn::default_taper.mid}; }
+
+struct options_case {
+  const char* name;
+  std::vector<std::string_view> options;  // before "120"
+  void (*expect)(invocation&);            // the changes from the defaults
+};
+
+void PrintTo(const options_case& c, std::ostream* out) { *out << c.name; }
+
+class NetworkOptions : public testing::TestWithParam<options_case> {};
+
+TEST_P(NetworkOptions, SetWhatTheyName) {
+  std::vector<std::string_view> arguments = {"response"};
+  arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+  arguments.push_back("120");
+  invocation expected = call_for({"response", "120"});
+  GetParam().expect(expected);
+  EXPECT_EQ(settings_of(call_for(arguments, U',')), settings_of(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, NetworkOptions,
+    testing::Values(
+        options_case{"defaults_audio_10_for_both",
+                     {},
+                     [](invocation& c) {
+                       c.controls.tapers = {audio(0.1), audio(0.1)};
+                     }},
+        options_case{"taper_lin",
+                     {"--taper", "lin"},
+                     [](invocation& c) { c.controls.tapers.fill(plain(qn::taper_kind::linear)); }},
+        options_case{"taper_audio_mid",
+                     {"--taper=audio:15"},
+                     [](invocation& c) { c.controls.tapers.fill(audio(0.15)); }},
+        options_case{"taper_mid_with_the_separator",
+                     {"--taper", "reverse:12,5"},
+                     [](invocation& c) { c.controls.tapers.fill(reverse(0.125)); }},
+        options_case{"taper_mid_bounds",
+                     {"--treble-taper", "audio:5", "--bass-taper", "reverse:50"},
+                     [](invocation& c) {
+                       c.controls.tapers = {audio(0.05), reverse(0.5)};
+                     }},
+        options_case{"taper_smooth",
+                     {"--taper", "smooth-reverse"},
+                     [](invocation& c) { c.controls.tapers.fill(plain(qn::taper_kind::smooth_reverse)); }},
+        options_case{"treble_taper_alone",
+                     {"--treble-taper", "reverse"},
+                     [](invocation& c) {
+                       c.controls.tapers = {reverse(0.1), audio(0.1)};
+                     }},
+        options_case{"later_overrides_earlier",
+                     {"--bass-taper", "lin", "--taper", "smooth-audio", "--bass-taper", "audio:20"},
+                     [](invocation& c) {
+                       c.controls.tapers = {plain(qn::taper_kind::smooth_audio), audio(0.2)};
+                     }},
+        options_case{"law_log_is_smooth_reverse",
+                     {"--law", "log"},
+                     [](invocation& c) { c.controls.tapers.fill(plain(qn::taper_kind::smooth_reverse)); }},
+        options_case{"law_group_letter",
+                     {"--law", "В"},
+                     [](invocation& c) { c.controls.tapers.fill(plain(qn::taper_kind::smooth_audio)); }},
+        options_case{"law_lower_case_letter_lin",
+                     {"--law", "а"},
+                     [](invocation& c) { c.controls.tapers.fill(plain(qn::taper_kind::linear)); }},
+        options_case{"positions",
+                     {"--treble", "1", "--bass=0,25"},
+                     [](invocation& c) {
+                       c.controls.treble = 1;
+                       c.controls.bass = 0.25;
+                     }},
+        options_case{"stages",
+                     {"--end-ohms", "500", "--source-ohms", "600", "--load-ohms", "1e4", "--load-pf", "470"},
+                     [](invocation& c) {
+                       c.controls.end_ohms = 500;
+                       c.controls.source_ohms = 600;
+                       c.controls.load_ohms = 10000;
+                       c.controls.load_farads = 4.7e-10;
+                     }},
+        options_case{
+            "series_for_both_kinds",
+            {"--series", "E12"},
+            [](invocation& c) { c.choice.resistor_series = c.choice.capacitor_series = qn::e_series::e12; }},
+        options_case{"cap_series_whatever_the_order",
+                     {"--cap-series", "E6", "--series", "e96", "--exact"},
+                     [](invocation& c) {
+                       c.choice = {true, qn::e_series::e96, qn::e_series::e6};
+                     }},
+        options_case{"points", {"--points", "3"}, [](invocation& c) { c.per_decade = 3; }},
+        options_case{"tolerance_every_key",
+                     {"--tolerance", "r=5,c=10,pot=20,mid=30"},
+                     [](invocation& c) {
+                       c.tolerances = qn::tolerances{5, 10, 20, 30};
+                     }},
+        options_case{"tolerance_subset_with_point",
+                     {"--tolerance=mid=0.5,c=99.9"},
+                     [](invocation& c) {
+                       c.tolerances = qn::tolerances{0, 99.9, 0, 0.5};
+                     }},
+        options_case{"samples_and_largest_seed",
+                     {"--samples", "100000", "--seed", "18446744073709551615"},
+                     [](invocation& c) {
+                       c.samples = 100000;
+                       c.seed = 18446744073709551615u;
+                     }}),
+    row_name);
+
+struct refused_option_case {
+  const char* name;
+  std::vector<std::string_view> options;  // before "120"
+  std::string_view message;
+};
+
+void PrintTo(const refused_option_case& c, std::ostream* out) { *out << c.name; }
+
+class NetworkOptionValues : public testing::TestWithParam<refused_option_case> {};
+
+TEST_P(NetworkOptionValues, AreUsageErrors) {
+  std::vector<std::string_view> arguments = {"response"};
+  arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+  arguments.push_back("120");
+  const parsed_arguments parsed = parse_arguments(arguments, U',');
+  ASSERT_TRUE(std::holds_alternative<usage_error>(parsed));
+  EXPECT_EQ(std::get<usage_error>(parsed).message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, NetworkOptionValues,
+    testing::Values(
+        refused_option_case{"taper_unknown", {"--taper", "log"}, "invalid value 'log' for '--taper'"},
+        refused_option_case{
+            "taper_mid_below", {"--taper", "audio:4,9"}, "invalid value 'audio:4,9' for '--taper'"},
+        refused_option_case{"taper_mid_above",
+                            {"--bass-taper", "reverse:51"},
+                            "invalid value 'reverse:51' for '--bass-taper'"},
+        refused_option_case{"taper_mid_empty", {"--taper", "audio:"}, "invalid value 'audio:' for '--taper'"},
+        refused_option_case{"taper_without_mid_given_one",
+                            {"--treble-taper", "smooth-audio:10"},
+                            "invalid value 'smooth-audio:10' for '--treble-taper'"},
+        refused_option_case{"law_unknown", {"--law", "Г"}, "invalid value 'Г' for '--law'"},
+        refused_option_case{
+            "law_is_not_a_taper_name", {"--law", "audio"}, "invalid value 'audio' for '--law'"},
+        refused_option_case{
+            "position_not_a_number", {"--treble", "nan"}, "invalid value 'nan' for '--treble'"},
+        refused_option_case{"infinite_load", {"--load-ohms", "inf"}, "invalid value 'inf' for '--load-ohms'"},
+        refused_option_case{
+            "negative_end", {"--end-ohms", "-1"}, "the end resistance is negative or not finite"},
+        refused_option_case{"negative_load_capacitance",
+                            {"--load-pf", "-1"},
+                            "the load capacitance is negative or not finite"},
+        refused_option_case{"points_zero", {"--points", "0"}, "invalid value '0' for '--points'"},
+        refused_option_case{"series_e7", {"--cap-series", "E7"}, "invalid value 'E7' for '--cap-series'"},
+        refused_option_case{
+            "tolerance_key_twice", {"--tolerance", "r=5,r=6"}, "invalid value 'r=5,r=6' for '--tolerance'"},
+        refused_option_case{
+            "tolerance_hundred", {"--tolerance", "c=100"}, "invalid value 'c=100' for '--tolerance'"},
+        refused_option_case{
+            "tolerance_negative", {"--tolerance", "pot=-1"}, "invalid value 'pot=-1' for '--tolerance'"},
+        refused_option_case{
+            "tolerance_unknown_key", {"--tolerance", "l=5"}, "invalid value 'l=5' for '--tolerance'"},
+        refused_option_case{
+            "tolerance_comma_fraction", {"--tolerance", "r=2,5"}, "invalid value 'r=2,5' for '--tolerance'"},
+        refused_option_case{
+            "tolerance_trailing_comma", {"--tolerance", "r=5,"}, "invalid value 'r=5,' for '--tolerance'"},
+        refused_option_case{"tolerance_empty", {"--tolerance="}, "invalid value '' for '--tolerance'"},
+        refused_option_case{"samples_zero", {"--samples", "0"}, "invalid value '0' for '--samples'"},
+        refused_option_case{
+            "samples_too_many", {"--samples", "100001"}, "invalid value '100001' for '--samples'"},
+        refused_option_case{"seed_negative", {"--seed", "-1"}, "invalid value '-1' for '--seed'"},
+        refused_option_case{"seed_beyond_64_bits",
+                            {"--seed", "18446744073709551616"},
+                            "invalid value '18446744073709551616' for '--seed'"}),
+    row_name);
+
+// ---------------------------------------------------------------------------
+// The parts: the lines and the network commands take the same standard
+// values, the members nearest to the computed values.
+
+TEST(StandardValues, AreTheSameInTheLinesAndTheNetworkCommands) {
+  for (const std::string_view r : {"0.1", "1", "4.7", "10", "120", "180", "333", "1000", "15000"})
+    for (const std::string_view series : {"E6", "E12", "E24", "E96"}) {
+      const invocation lines = call_for({"--series", series, r});
+      const qn::part_values parts = output_of(values_of(call_for({"netlist", "--series", series, r})));
+      // The lines: each shown value, then its standard value.
+      const std::string line = answer_line(r, U'.', lines.choice);
+      std::vector<std::string> fields;
+      for (std::size_t start = 0; start <= line.size();) {
+        const std::size_t tab = std::min(line.find('\t', start), line.size());
+        fields.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+      }
+      ASSERT_EQ(fields.size(), 2 * quarvelline::result_field_count) << line;
+      for (std::size_t i = 0; i < quarvelline::result_field_count; ++i) {
+        const double shown_unit = std::pow(10.0, shown_unit_exponents[i]);
+        EXPECT_NEAR(std::stod(fields[2 * i + 1]) * shown_unit, parts.fixed[i], parts.fixed[i] * 1e-12)
+            << "R " << r << " " << series << " " << qn::fixed_parts[i].name;
+      }
+    }
+}
+
+TEST(StandardValues, LeaveThePotsAsTyped) {
+  EXPECT_EQ(output_of(values_of(call_for({"response", "--series", "E6", "180"}))).pot_ohms, 180000);
+}
+
+struct refused_value_case {
+  const char* name;
+  std::vector<std::string_view> arguments;
+  std::string_view message;
+};
+
+void PrintTo(const refused_value_case& c, std::ostream* out) { *out << c.name; }
+
+class RefusedValues : public testing::TestWithParam<refused_value_case> {};
+
+TEST_P(RefusedValues, GiveOneLineMessages) {
+  const refused_or<qn::part_values> values = values_of(call_for(GetParam().arguments));
+  ASSERT_TRUE(std::holds_alternative<refusal>(values));
+  EXPECT_EQ(std::get<refusal>(values).message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RefusedValues,
+    testing::Values(refused_value_case{"zero",
+                                       {"summary", "0"},
+                                       quarvelline::message_text(quarvelline::calc_message::zero)},
+                    refused_value_case{"negative",
+                                       {"response", "-1"},
+                                       quarvelline::message_text(quarvelline::calc_message::negative)},
+                    // 2 x 50 kOhm of a 100 kOhm pot leave no track.
+                    refused_value_case{"end_resistance_filling_the_pot",
+                                       {"netlist", "--end-ohms", "50000", "100"},
+                                       "the two end resistances are not below the pot's"}),
+    row_name);
+
+TEST(RefusedValues, EndResistanceJustBelowHalfThePotIsTaken) {
+  EXPECT_TRUE(std::holds_alternative<qn::part_values>(
+      values_of(call_for({"netlist", "--end-ohms", "49999", "100"}))));
+}
+
+// ---------------------------------------------------------------------------
+// The CSV.
+
+// The rows of the CSV split at the delimiter, the header first.
+std::vector<std::vector<std::string>> csv_cells(const std::string& csv, char delimiter) {
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t start = 0; start < csv.size();) {
+    const std::size_t end = csv.find('\n', start);
+    if (end == std::string::npos) throw std::runtime_error("a row without its line end");
+    std::vector<std::string> cells;
+    const std::string row = csv.substr(start, end - start);
+    for (std::size_t at = 0; at <= row.size();) {
+      const std::size_t next = std::min(row.find(delimiter, at), row.size());
+      cells.push_back(row.substr(at, next - at));
+      at = next + 1;
+    }
+    rows.push_back(cells);
+    start = end + 1;
+  }
+  return rows;
+}
+
+// A cell with `separator` for its point, which must read whole.
+double cell_value(std::string cell, std::string_view separator) {
+  if (const std::size_t at = cell.find(separator); at != std::string::npos)
+    cell.replace(at, separator.size(), ".");
+  std::size_t used = 0;
+  const double x = std::stod(cell, &used);
+  if (used != cell.size()) throw std::runtime_error("not a number: " + cell);
+  return x;
+}
+
+struct csv_case {
+  const char* name;
+  std::vector<std::string_view> arguments;
+  char32_t locale_separator;
+  char delimiter;
+  std::string_view separator;
+};
+
+void PrintTo(const csv_case& c, std::ostream* out) { *out << c.name; }
+
+class ResponseCsv : public testing::TestWithParam<csv_case> {};
+
+TEST_P(ResponseCsv, HoldsTheNetworksResponseInTheSeparatorsNumbers) {
+  const csv_case& c = GetParam();
+  const invocation call = call_for(c.arguments, c.locale_separator);
+  const auto rows = csv_cells(output_of(response_csv(call)), c.delimiter);
+  const qn::part_values parts = output_of(values_of(call));
+  const std::vector<double> hz = qn::decade_sweep(call.per_decade);
+  ASSERT_EQ(rows.size(), hz.size() + 1);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"frequency_hz", "gain_db", "phase_deg"}));
+  for (std::size_t i = 0; i < hz.size(); ++i) {
+    const qn::response_point p = qn::response_at(parts, call.controls, hz[i]);
+    ASSERT_EQ(rows[i + 1].size(), 3u);
+    EXPECT_NEAR(cell_value(rows[i + 1][0], c.separator), p.hz, p.hz * 1e-5);
+    EXPECT_NEAR(cell_value(rows[i + 1][1], c.separator), p.gain_db, 0.5e-4);
+    EXPECT_NEAR(cell_value(rows[i + 1][2], c.separator), p.phase_deg, 0.5e-3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Separators, ResponseCsv,
+    testing::Values(
+        csv_case{"comma_from_the_locale", {"response", "--points", "2", "120"}, U',', ';', ","},
+        csv_case{"point_from_the_locale", {"response", "--points", "2", "120"}, U'.', ',', "."},
+        csv_case{"comma_given", {"response", "--separator", ",", "--treble", "0.9", "47"}, U'.', ';', ","},
+        csv_case{"other_separator", {"response", "--separator=٫", "--bass=0٫1", "4٫7"}, U',', ',', "٫"},
+        csv_case{"semicolon_separator_comma_delimiter",
+                 {"response", "--separator", ";", "--points=1", "120"},
+                 U',',
+                 ',',
+                 ";"}),
+    row_name);
+
+TEST(ResponseCsv, ToleranceColumnsHoldTheBandOfTheSeed) {
+  const invocation call = call_for({"response", "--points", "3", "--tolerance", "r=1,c=5,pot=20", "--samples",
+                                    "300", "--seed", "7", "--treble=0.8", "120"});
+  const std::string csv = output_of(response_csv(call));
+  const auto rows = csv_cells(csv, ',');
+  const std::vector<double> hz = qn::decade_sweep(3);
+  const auto band =
+      qn::tolerance_band(output_of(values_of(call)), call.controls, qn::tolerances{1, 5, 20, 0}, 300, 7, hz);
+  ASSERT_TRUE(band.has_value());
+  ASSERT_EQ(rows.size(), hz.size() + 1);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"frequency_hz", "gain_db", "phase_deg", "low_db", "high_db"}));
+  for (std::size_t i = 0; i < hz.size(); ++i) {
+    ASSERT_EQ(rows[i + 1].size(), 5u);
+    EXPECT_NEAR(cell_value(rows[i + 1][3], "."), (*band)[i].low_db, 0.5e-4);
+    EXPECT_NEAR(cell_value(rows[i + 1][4], "."), (*band)[i].high_db, 0.5e-4);
+  }
+  EXPECT_EQ(output_of(response_csv(call)), csv) << "the same seed, the same band";
+  invocation other_seed = call;
+  other_seed.seed = 8;
+  EXPECT_NE(output_of(response_csv(other_seed)), csv);
+}
+
+// ---------------------------------------------------------------------------
+// Numbers as the summary and the CSV write them.
+
+struct fixed_case {
+  const char* name;
+  double x;
+  int decimals;
+  std::string_view separator;
+  std::optional<std::string_view> text;
+};
+
+void PrintTo(const fixed_case& c, std::ostream* out) { *out << c.name; }
+
+class FixedText : public testing::TestWithParam<fixed_case> {};
+
+TEST_P(FixedText, RoundsWithTheSeparator) {
+  EXPECT_EQ(fixed_text(GetParam().x, GetParam().decimals, GetParam().separator), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, FixedText,
+                         testing::Values(fixed_case{"comma", -2.346, 2, ",", "-2,35"},
+                                         fixed_case{"whole", 18452.4, 0, ".", "18452"},
+                                         fixed_case{"multibyte_separator", 1234.56, 1, "٫", "1234٫6"},
+                                         fixed_case{"negative_rounding_to_zero", -0.001, 2, ".", "0.00"},
+                                         fixed_case{"negative_zero", -0.0, 1, ",", "0,0"},
+                                         fixed_case{"not_a_number", std::nan(""), 2, ".", std::nullopt},
+                                         fixed_case{"infinite", -HUGE_VAL, 0, ".", std::nullopt}),
+                         row_name);
+
+// ---------------------------------------------------------------------------
+// The summary.
+
+struct summary_case {
+  const char* name;
+  std::vector<std::string_view> arguments;
+  std::string_view separator;
+};
+
+void PrintTo(const summary_case& c, std::ostream* out) { *out << c.name; }
+
+class Summary : public testing::TestWithParam<summary_case> {};
+
+TEST_P(Summary, WritesTheLibrarysFiguresInOrder) {
+  const invocation call = call_for(GetParam().arguments);
+  const summary_output out = output_of(summary_text(call));
+  const qn::summary_figures f = qn::summarise(output_of(values_of(call)), call.controls, call.per_decade);
+  struct expected_line {
+    std::string_view name;
+    std::optional<double> value;
+    int decimals;
+  };
+  const std::vector<expected_line> expected = {
+      {"gain_1khz_db", f.gain_1khz_db, 2},         {"bass_boost_db", f.bass_boost_db, 2},
+      {"bass_cut_db", f.bass_cut_db, 2},           {"treble_boost_db", f.treble_boost_db, 2},
+      {"treble_cut_db", f.treble_cut_db, 2},       {"mid_ripple_db", f.mid_ripple_db, 2},
+      {"bass_turnover_hz", f.bass_turnover_hz, 1}, {"treble_turnover_hz", f.treble_turnover_hz, 1},
+      {"zin_min_ohms", f.zin_min_ohms, 0},         {"zout_max_ohms", f.zout_max_ohms, 0},
+      {"stage_error_db", f.stage_error_db, 2}};
+  const auto rows = csv_cells(out.lines, '\t');
+  ASSERT_EQ(rows.size(), expected.size()) << out.lines;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 2u) << out.lines;
+    EXPECT_EQ(rows[i][0], expected[i].name);
+    const std::string& text = rows[i][1];
+    if (!expected[i].value) {
+      EXPECT_EQ(text, "") << expected[i].name;
+      continue;
+    }
+    const std::size_t mark = text.find(GetParam().separator);
+    const std::size_t decimals =
+        mark == std::string::npos ? 0 : text.size() - mark - GetParam().separator.size();
+    EXPECT_EQ(decimals, static_cast<std::size_t>(expected[i].decimals)) << text;
+    EXPECT_NEAR(cell_value(text, GetParam().separator), *expected[i].value,
+                0.5 * std::pow(10.0, -expected[i].decimals) + 1e-9)
+        << expected[i].name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, Summary,
+    testing::Values(summary_case{"defaults", {"summary", "120"}, "."},
+                    summary_case{"comma_and_stages",
+                                 {"summary", "--separator", ",", "--source-ohms", "600", "--load-ohms",
+                                  "47000", "--load-pf", "1000", "--points", "20", "47"},
+                                 ","},
+                    // The treble at 1 lifts the gain by less than 3 dB.
+                    summary_case{"treble_turnover_never", {"summary", "--taper", "reverse:5", "120"}, "."},
+                    summary_case{"standard_values_lin",
+                                 {"summary", "--series", "E12", "--taper", "lin", "--end-ohms", "100", "10"},
+                                 "."}),
+    row_name);
+
+TEST(Summary, TreblesTurnoverNeverHappensWithAReverseTaperOfFivePercent) {
+  const invocation call = call_for({"summary", "--taper", "reverse:5", "120"});
+  EXPECT_FALSE(qn::summarise(output_of(values_of(call)), call.controls, call.per_decade).treble_turnover_hz);
+}
+
+struct warning_case {
+  const char* name;
+  double stage, source, load;
+  std::optional<std::string_view> warning;
+};
+
+void PrintTo(const warning_case& c, std::ostream* out) { *out << c.name; }
+
+class StageWarning : public testing::TestWithParam<warning_case> {};
+
+TEST_P(StageWarning, NamesWhatBendsTheCurves) {
+  qn::summary_figures f{};
+  f.stage_error_db = GetParam().stage;
+  f.source_error_db = GetParam().source;
+  f.load_error_db = GetParam().load;
+  EXPECT_EQ(stage_warning(f, U','), GetParam().warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, StageWarning,
+    testing::Values(
+        warning_case{"one_db_is_fine", 1, 1, 0, std::nullopt},
+        warning_case{
+            "the_source", 1.5, 1.46, 0,
+            "warning: the source resistance changes the gain by up to 1,5 dB; a larger R changes it less"},
+        warning_case{"the_load", 2.44, 0.2, 2.38,
+                     "warning: the load changes the gain by up to 2,4 dB; a smaller R changes it less"},
+        warning_case{"both", 3.2, 1.2, 2,
+                     "warning: the source resistance and the load change the gain by up to 3,2 dB (the "
+                     "source alone 1,2 dB, the load alone 2,0 dB)"},
+        warning_case{"neither_alone", 1.3, 0.7, 0.6,
+                     "warning: the source resistance and the load change the gain by up to 1,3 dB (the "
+                     "source alone 0,7 dB, the load alone 0,6 dB)"}),
+    row_name);
+
+TEST(StageWarning, ComesWithAHeavyLoad) {
+  const summary_output out = output_of(summary_text(call_for({"summary", "--load-ohms", "10000", "120"})));
+  ASSERT_TRUE(out.warning.has_value());
+  EXPECT_TRUE(out.warning->starts_with("warning: the load changes the gain by up to ")) << *out.warning;
+  EXPECT_FALSE(output_of(summary_text(call_for({"summary", "--load-ohms", "1e7", "120"}))).warning);
+}
+
+// ---------------------------------------------------------------------------
+// The usage.
+
+TEST(Usage, FitsInEightyColumns) {
+  const std::string& text = usage_text();
+  std::size_t width = 0;
+  for (const char c : text) {
+    if (c == '\n') {
+      width = 0;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ASSERT_LT(++width, 80u) << text;
+    }
+  }
+}
+
+TEST(Usage, NamesEveryFigureAndTaper) {
+  for (const summary_row& row : summary_rows)
+    EXPECT_NE(usage_text().find("\n  " + std::string(row.name) + " "), std::string::npos) << row.name;
+  for (const qn::taper_name& n : qn::taper_names)
+    EXPECT_NE(usage_text().find(n.option), std::string::npos) << n.option;
+}
+
+}  // namespace
