@@ -14,13 +14,14 @@ namespace {
 constexpr double lowest_r_kohm = 0.1;
 constexpr double highest_r_kohm = 15000;
 
+// With the decimals quarvelline-calc summary prints, so that both read alike.
 std::string db(double value, std::string_view separator) {
-  return plot::number_text(value, 1, separator) + " дБ";
+  return plot::number_text(value, 2, separator) + " дБ";
 }
 
 std::string hz(const std::optional<double>& value, std::string_view separator) {
   if (!value) return "нет";
-  return plot::number_text(*value, 0, separator) + " Гц";
+  return plot::number_text(*value, 1, separator) + " Гц";
 }
 
 std::string ohms(double value, std::string_view separator) {

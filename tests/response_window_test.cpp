@@ -274,10 +274,10 @@ TEST_P(ResponseWindowReadouts, AreTheLibrarysSummary) {
       network::summarise(standard_parts_for_120(), expected_controls, response::summary_per_decade);
   const double in_db[] = {s.gain_1khz_db, s.bass_boost_db, s.bass_cut_db, s.treble_boost_db, s.treble_cut_db};
   for (int row = 0; row < 5; ++row)
-    EXPECT_NEAR(readout_number(ui().readouts->item(row, 1)->text()), in_db[row], 0.05 + 1e-9) << row;
-  EXPECT_NEAR(readout_number(ui().readouts->item(5, 1)->text()), *s.bass_turnover_hz, 0.5 + 1e-9);
-  EXPECT_NEAR(readout_number(ui().readouts->item(6, 1)->text()), *s.treble_turnover_hz, 0.5 + 1e-9);
-  EXPECT_NEAR(readout_number(ui().readouts->item(7, 1)->text()), s.mid_ripple_db, 0.05 + 1e-9);
+    EXPECT_NEAR(readout_number(ui().readouts->item(row, 1)->text()), in_db[row], 0.005 + 1e-9) << row;
+  EXPECT_NEAR(readout_number(ui().readouts->item(5, 1)->text()), *s.bass_turnover_hz, 0.05 + 1e-9);
+  EXPECT_NEAR(readout_number(ui().readouts->item(6, 1)->text()), *s.treble_turnover_hz, 0.05 + 1e-9);
+  EXPECT_NEAR(readout_number(ui().readouts->item(7, 1)->text()), s.mid_ripple_db, 0.005 + 1e-9);
   EXPECT_EQ(ui().warning->text().isEmpty(), !(s.stage_error_db > response::bend_limit_db));
 }
 
