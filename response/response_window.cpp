@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
@@ -204,8 +205,12 @@ void response_window::build_window() {
   auto* splitter = named(new QSplitter(Qt::Horizontal, this), "Splitter");
   auto* scroller = named(new QScrollArea(splitter), "Inputs");
   scroller->setWidgetResizable(true);
-  scroller->setWidget(build_inputs());
-  scroller->setMinimumWidth(440);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QWidget* inputs = build_inputs();
+  scroller->setWidget(inputs);
+  // The inputs at their full width; only their height scrolls.
+  scroller->setMinimumWidth(inputs->sizeHint().width() + scroller->verticalScrollBar()->sizeHint().width() +
+                            2 * scroller->frameWidth());
   splitter->addWidget(scroller);
   splitter->addWidget(build_outputs());
   splitter->setStretchFactor(1, 1);
@@ -414,7 +419,7 @@ QWidget* response_window::build_outputs() {
   ui_.readouts->horizontalHeader()->setStretchLastSection(true);
   ui_.readouts->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ui_.readouts->setMinimumWidth(420);
-  ui_.readouts->setFixedHeight(300);
+  ui_.readouts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   row->addWidget(ui_.readouts);
   ui_.warning = named(new QLabel(column), "Warning");
   ui_.warning->setWordWrap(true);
@@ -783,6 +788,11 @@ void response_window::update_summary() {
     ui_.readouts->setItem(int(i), 0, read_only_item(from_utf8(rows[i].name)));
     ui_.readouts->setItem(int(i), 1, read_only_item(from_utf8(rows[i].value)));
   }
+  // Every figure in sight, without scrolling.
+  ui_.readouts->resizeRowsToContents();
+  int height = ui_.readouts->horizontalHeader()->height() + 2 * ui_.readouts->frameWidth();
+  for (int row = 0; row < ui_.readouts->rowCount(); ++row) height += ui_.readouts->rowHeight(row);
+  ui_.readouts->setFixedHeight(height);
   std::optional<double> source_r, load_r;
   if (s.source_error_db > bend_limit_db) source_r = r_avoiding(stage_part::source, *r_kohm_, choice(), c);
   if (s.load_error_db > bend_limit_db) load_r = r_avoiding(stage_part::load, *r_kohm_, choice(), c);
