@@ -38,8 +38,9 @@ seven components, each rounded to the decimals that suit its size, and shows
 them beside a schematic of the network. The results can be saved as a
 plain-text report. The interface is in Russian.
 .
-The package also contains quarvelline-calc, the same calculator for the
-command line and for scripts.")
+The package also contains quarvelline-response, a window that draws the
+network's frequency response and redraws it as the controls turn, and
+quarvelline-calc, the same calculator for the command line and for scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

@@ -98,17 +98,6 @@ std::string load_part(const network::controls& c, std::string_view separator) {
   return text;
 }
 
-// The tapers, the end resistance when there is one, the source, the load and
-// the parts, parted by "; " where the figure may wrap them.
-std::string conditions_line(const network::controls& c, std::string_view separator, std::string_view parts) {
-  std::string line = tapers_part(c, separator);
-  if (c.end_ohms > 0) line += "; остаточное сопротивление " + resistance_text(c.end_ohms, separator);
-  line += "; источник: " + resistance_text(c.source_ohms, separator);
-  line += "; " + load_part(c, separator);
-  if (!parts.empty()) line.append("; ").append(parts);
-  return line;
-}
-
 curve response_curve(const network::part_values& values, const network::controls& c,
                      const std::vector<double>& frequencies, std::string label) {
   curve result{std::move(label), {}};
@@ -131,6 +120,15 @@ panel sweep(const network::part_values& values, const network::controls& held, c
 }
 
 }  // namespace
+
+std::string conditions_line(const network::controls& c, std::string_view separator, std::string_view parts) {
+  std::string line = tapers_part(c, separator);
+  if (c.end_ohms > 0) line += "; остаточное сопротивление " + resistance_text(c.end_ohms, separator);
+  line += "; источник: " + resistance_text(c.source_ohms, separator);
+  line += "; " + load_part(c, separator);
+  if (!parts.empty()) line.append("; ").append(parts);
+  return line;
+}
 
 figure response_figure(const network::part_values& values, const network::controls& held, int per_decade,
                        const response_description& description) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "network.h"
@@ -21,6 +22,13 @@ struct response_description {
   std::string_view separator;  // for every number shown
   std::string_view parts;      // where the parts' values come from, when not the window's
 };
+
+// The small print under the heading: the tapers, the end resistance when
+// there is one, the source, the load and the parts, parted by "; " where the
+// figure may wrap them. For the defaults, a 600 Ohm source and no parts:
+//   "Регуляторы R1 и R3: обратнологарифмические 10 % (группа В, маркировка A);
+//    источник: 600 Ом; без нагрузки"
+std::string conditions_line(const network::controls& c, std::string_view separator, std::string_view parts);
 
 // Curves with `per_decade` points a decade from 20 Hz to 20 kHz; the held
 // control stays where `held` puts it. The title's second line, for the

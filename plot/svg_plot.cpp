@@ -81,23 +81,40 @@ double gain_y(double db, const gain_scale& scale, const box& area) {
 
 int decimals_for(double step) { return step < 1 ? 1 : 0; }
 
-gain_scale common_scale(const figure& f) {
+// The frequency axis of a figure.
+struct frequency_axis {
+  double low_hz, high_hz;
+  double x(double hz, const box& area) const {
+    return frequency_x(hz, area.left, area.width, low_hz, high_hz);
+  }
+};
+
+// The scale of every shown panel on `axis`, from its curves and bands.
+gain_scale scale_of(const figure& f, panel_axis axis) {
   double lowest = std::numeric_limits<double>::infinity();
   double highest = -lowest;
-  for (const panel& p : f.panels)
+  const auto take = [&](double value) {
+    lowest = std::min(lowest, value);
+    highest = std::max(highest, value);
+  };
+  for (const panel& p : f.panels) {
+    if (!p.shown || p.axis != axis) continue;
     for (const curve& c : p.curves)
-      for (const point& pt : c.points) {
-        lowest = std::min(lowest, pt.gain_db);
-        highest = std::max(highest, pt.gain_db);
+      for (const point& pt : c.points) take(pt.gain_db);
+    for (const shaded_band& b : p.bands)
+      for (const band_edge& e : b.edges) {
+        take(e.low_db);
+        take(e.high_db);
       }
+  }
   if (lowest > highest) return gain_scale_for(-1, 0);  // nothing to draw
   return gain_scale_for(lowest, highest);
 }
 
-std::string frequency_grid(const box& area) {
+std::string frequency_grid(const box& area, const frequency_axis& axis) {
   std::string svg;
-  for (const double hz : frequency_gridlines()) {
-    const double x = frequency_x(hz, area.left, area.width);
+  for (const double hz : frequency_gridlines(axis.low_hz, axis.high_hz)) {
+    const double x = axis.x(hz, area);
     svg += line_element(x, area.top, x, area.bottom(), grid_colour, 1);
     svg += text_element(x, area.bottom() + 18, frequency_label(hz), {.anchor = "middle"});
   }
@@ -105,7 +122,12 @@ std::string frequency_grid(const box& area) {
   return svg;
 }
 
-std::string gain_grid(const box& area, const gain_scale& scale, std::string_view separator) {
+constexpr std::string_view axis_title(panel_axis axis) {
+  return axis == panel_axis::phase ? "Фаза, °" : "Усиление, дБ";
+}
+
+std::string value_grid(const box& area, const gain_scale& scale, std::string_view separator,
+                       panel_axis axis) {
   std::string svg;
   for (const double db : gain_ticks(scale)) {
     const double y = gain_y(db, scale, area);
@@ -115,38 +137,85 @@ std::string gain_grid(const box& area, const gain_scale& scale, std::string_view
   }
   const double x = 26;
   const double y = area.top + area.height / 2;
-  svg += text_element(x, y, "Усиление, дБ", {.anchor = "middle"},
+  svg += text_element(x, y, axis_title(axis), {.anchor = "middle"},
                       " transform=\"rotate(-90 " + coordinate(x) + " " + coordinate(y) + ")\"");
   return svg;
 }
 
-std::string path_data(const std::vector<point>& points, const gain_scale& scale, const box& area) {
+std::string path_data(const std::vector<point>& points, const gain_scale& scale, const box& area,
+                      const frequency_axis& axis) {
   std::string d;
   for (const point& p : points) {
     d += d.empty() ? "M" : " L";
-    d += coordinate(frequency_x(p.hz, area.left, area.width)) + " " +
-         coordinate(gain_y(p.gain_db, scale, area));
+    d += coordinate(axis.x(p.hz, area)) + " " + coordinate(gain_y(p.gain_db, scale, area));
   }
   return d;
 }
 
-std::string curve_paths(const panel& p, const gain_scale& scale, const box& area) {
+// The curve's stroke: its own look, else its panel's colour by index; a
+// curve without either is not drawn.
+std::optional<stroke> stroke_of(const panel& p, std::size_t index) {
+  if (p.curves[index].look) return p.curves[index].look;
+  if (index < curve_colours.size()) return stroke{std::string(curve_colours[index])};
+  return std::nullopt;
+}
+
+std::string curve_paths(const panel& p, const gain_scale& scale, const box& area,
+                        const frequency_axis& axis) {
   std::string svg;
-  for (std::size_t i = 0; i < p.curves.size() && i < curve_colours.size(); ++i)
-    svg += "<path d=\"" + path_data(p.curves[i].points, scale, area) + "\" fill=\"none\" stroke=\"" +
-           std::string(curve_colours[i]) + "\" stroke-width=\"2.5\" stroke-linejoin=\"round\"/>\n";
+  for (std::size_t i = 0; i < p.curves.size(); ++i) {
+    const std::optional<stroke> look = stroke_of(p, i);
+    if (!look) continue;
+    svg += "<path d=\"" + path_data(p.curves[i].points, scale, area, axis) + "\" fill=\"none\" stroke=\"" +
+           look->colour + "\" stroke-width=\"" + coordinate(look->width) + "\" stroke-linejoin=\"round\"";
+    if (look->dashed) svg += " stroke-dasharray=\"8 5\"";
+    svg += "/>\n";
+  }
   return svg;
 }
 
-// One row under the panel's title: a stroke of each colour and its label.
+// The low edge left to right, then the high edge back.
+std::string band_paths(const panel& p, const gain_scale& scale, const box& area, const frequency_axis& axis) {
+  std::string svg;
+  for (const shaded_band& b : p.bands) {
+    if (b.edges.empty()) continue;
+    std::string d;
+    for (const band_edge& e : b.edges) {
+      d += d.empty() ? "M" : " L";
+      d += coordinate(axis.x(e.hz, area)) + " " + coordinate(gain_y(e.low_db, scale, area));
+    }
+    for (auto e = b.edges.rbegin(); e != b.edges.rend(); ++e)
+      d += " L" + coordinate(axis.x(e->hz, area)) + " " + coordinate(gain_y(e->high_db, scale, area));
+    svg += "<path d=\"" + d + " Z\" fill=\"" + b.colour + "\" fill-opacity=\"" +
+           decimal_text(band_opacity, ".") + "\" stroke=\"none\"/>\n";
+  }
+  return svg;
+}
+
+// One row under the panel's title: a stroke of each labelled curve's colour
+// and its label, then a swatch of each band and its label.
 std::string legend(const panel& p, double y) {
   std::string svg = text_element(plot_left, y, p.legend_title, {});
   constexpr double first = 260;
-  constexpr double spacing = 95;
-  for (std::size_t i = 0; i < p.curves.size() && i < curve_colours.size(); ++i) {
-    const double x = first + spacing * static_cast<double>(i);
-    svg += line_element(x, y - 4.5, x + 26, y - 4.5, curve_colours[i], 4);
-    svg += text_element(x + 32, y, p.curves[i].label, {});
+  constexpr double spacing = 95;  // at least; a longer label takes more
+  constexpr double label_offset = 32;
+  const auto room = [&](std::string_view label) {
+    return std::max(spacing, label_offset + text_width(label, 13, false) + 16);
+  };
+  double x = p.legend_title.empty() ? plot_left : first;
+  for (std::size_t i = 0; i < p.curves.size(); ++i) {
+    const std::optional<stroke> look = stroke_of(p, i);
+    if (!look || p.curves[i].label.empty()) continue;
+    svg += line_element(x, y - 4.5, x + 26, y - 4.5, look->colour, 4);
+    svg += text_element(x + label_offset, y, p.curves[i].label, {});
+    x += room(p.curves[i].label);
+  }
+  for (const shaded_band& b : p.bands) {
+    svg += "<rect x=\"" + coordinate(x) + "\" y=\"" + coordinate(y - 11) +
+           "\" width=\"26\" height=\"13\" fill=\"" + b.colour + "\" fill-opacity=\"" +
+           decimal_text(band_opacity, ".") + "\"/>\n";
+    svg += text_element(x + label_offset, y, b.label, {});
+    x += room(b.label);
   }
   return svg;
 }
@@ -156,15 +225,17 @@ std::string id_attribute(std::string_view name, std::size_t index) {
 }
 
 std::string panel_svg(const panel& p, std::size_t index, const figure_layout& layout, const gain_scale& scale,
-                      std::string_view separator) {
+                      const figure& f) {
   const box& area = layout.plots[index];
   const double top = layout.panels[index].top;
+  const frequency_axis axis{f.low_hz, f.high_hz};
   std::string svg = text_element(plot_left, top + 18, p.title, {.size = 15, .bold = true},
                                  id_attribute("panel-title", index));
   svg += legend(p, top + 42);
-  svg += frequency_grid(area);
-  svg += gain_grid(area, scale, separator);
-  svg += curve_paths(p, scale, area);
+  svg += frequency_grid(area, axis);
+  svg += value_grid(area, scale, f.separator, p.axis);
+  svg += band_paths(p, scale, area, axis);
+  svg += curve_paths(p, scale, area, axis);
   svg += "<rect x=\"" + coordinate(area.left) + "\" y=\"" + coordinate(area.top) + "\" width=\"" +
          coordinate(area.width) + "\" height=\"" + coordinate(area.height) + "\" fill=\"none\" stroke=\"" +
          std::string(axis_colour) + "\" stroke-width=\"1.2\"" + id_attribute("plot", index) + "/>\n";
@@ -291,12 +362,14 @@ figure_layout layout_of(const figure& f) {
       baseline += heading ? heading_leading : note_leading;
     }
   }
-  const double top = layout.title.empty() ? untitled_top : baseline;
+  double top = layout.title.empty() ? untitled_top : baseline;
   for (std::size_t i = 0; i < layout.panels.size(); ++i) {
-    layout.panels[i] = {0, top + panel_height * static_cast<double>(i), figure_width, panel_height};
-    layout.plots[i] = {plot_left, layout.panels[i].top + plot_offset, plot_width, plot_height};
+    const double height = f.panels[i].shown ? panel_height : 0;
+    layout.panels[i] = {0, top, figure_width, height};
+    layout.plots[i] = {plot_left, top + plot_offset, plot_width, f.panels[i].shown ? plot_height : 0};
+    top += height;
   }
-  layout.height = top + panel_height * static_cast<double>(layout.panels.size());
+  layout.height = top;
   return layout;
 }
 
@@ -326,14 +399,22 @@ std::vector<double> gain_ticks(const gain_scale& scale) {
 }
 
 double frequency_x(double hz, double left, double width) {
-  return left + std::log10(hz / lowest_hz) / std::log10(highest_hz / lowest_hz) * width;
+  return frequency_x(hz, left, width, lowest_hz, highest_hz);
 }
 
-std::vector<double> frequency_gridlines() {
+double frequency_x(double hz, double left, double width, double low_hz, double high_hz) {
+  return left + std::log10(hz / low_hz) / std::log10(high_hz / low_hz) * width;
+}
+
+std::vector<double> frequency_gridlines() { return frequency_gridlines(lowest_hz, highest_hz); }
+
+std::vector<double> frequency_gridlines(double low_hz, double high_hz) {
   std::vector<double> lines;
-  for (double decade = 10; decade <= highest_hz; decade *= 10)
+  // Whole decades from the one below low_hz, so that no step drifts.
+  const double first_decade = std::pow(10, std::floor(std::log10(low_hz)));
+  for (double decade = first_decade; decade <= high_hz; decade *= 10)
     for (const double m : {1.0, 2.0, 5.0})
-      if (const double hz = m * decade; hz >= lowest_hz && hz <= highest_hz) lines.push_back(hz);
+      if (const double hz = m * decade; hz >= low_hz && hz <= high_hz) lines.push_back(hz);
   return lines;
 }
 
@@ -458,9 +539,11 @@ std::string svg_document(const figure& f) {
   if (!f.title_lines.empty()) svg += "<title>" + escape_xml(f.title_lines.front()) + "</title>\n";
   svg += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
   svg += title_svg(layout.title);
-  const gain_scale scale = common_scale(f);
+  const gain_scale gain = scale_of(f, panel_axis::gain);
   for (std::size_t i = 0; i < f.panels.size(); ++i)
-    svg += panel_svg(f.panels[i], i, layout, scale, f.separator);
+    if (f.panels[i].shown)
+      svg += panel_svg(f.panels[i], i, layout,
+                       f.panels[i].axis == panel_axis::phase ? scale_of(f, panel_axis::phase) : gain, f);
   return svg + "</svg>\n";
 }
 

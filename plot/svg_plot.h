@@ -6,26 +6,60 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quarvelline::plot {
 
+// gain_db: the value on the panel's axis, degrees on a phase panel.
 struct point {
   double hz, gain_db;
 };
 
-struct curve {
-  std::string label;  // in the legend, beside the curve's colour
-  std::vector<point> points;
+// How a curve is drawn when it does not take its panel's colour by index.
+struct stroke {
+  std::string colour;  // "#rrggbb"
+  double width = 2.5;
+  bool dashed = false;
 };
+
+struct curve {
+  std::string label;  // in the legend, beside the curve's colour; empty: not in it
+  std::vector<point> points;
+  std::optional<stroke> look{};  // nothing: curve_colours by index, 2.5 wide
+};
+
+// A shaded area between two edges over frequency, drawn under the curves.
+struct band_edge {
+  double hz, low_db, high_db;
+};
+
+struct shaded_band {
+  std::string label;   // in the legend, beside a swatch
+  std::string colour;  // "#rrggbb", filled at band_opacity
+  std::vector<band_edge> edges;
+};
+
+inline constexpr double band_opacity = 0.3;
+
+// What a panel's vertical axis shows. Gain panels share one scale, a phase
+// panel has its own.
+enum class panel_axis : std::uint8_t { gain, phase };
 
 struct panel {
   std::string title;
   std::string legend_title;
-  std::vector<curve> curves;  // at most curve_colours.size()
+  std::vector<curve> curves;  // at most curve_colours.size() without a look
+  std::vector<shaded_band> bands{};
+  panel_axis axis = panel_axis::gain;
+  bool shown = true;  // a hidden panel takes no room
 };
+
+inline constexpr double lowest_hz = 20;
+inline constexpr double highest_hz = 20000;
 
 struct figure {
   // The heading, then its small print; a line too wide for the figure is
@@ -33,11 +67,12 @@ struct figure {
   std::vector<std::string> title_lines;
   std::array<panel, 2> panels;  // upper, lower; on one gain scale
   std::string separator = ".";  // decimal separator of the numbers shown
+  // The frequency axis; its ends are 1, 2 or 5 times a power of ten.
+  double low_hz = lowest_hz;
+  double high_hz = highest_hz;
 };
 
 inline constexpr double figure_width = 800;
-inline constexpr double lowest_hz = 20;
-inline constexpr double highest_hz = 20000;
 
 // Viridis steps, dark to light: told apart by lightness alone, so also
 // without colour vision; the lightest is kept dark enough for white paper.
@@ -97,10 +132,18 @@ std::vector<double> gain_ticks(const gain_scale& scale);
 // highest_hz at `left + width`.
 double frequency_x(double hz, double left, double width);
 
+// The same on an axis from `low_hz` to `high_hz`:
+//   frequency_x(1000, 0, 400, 10, 100000) -> 200
+double frequency_x(double hz, double left, double width, double low_hz, double high_hz);
+
 // 20, 50, 100, 200, ... 10000, 20000 Hz.
 std::vector<double> frequency_gridlines();
 
-// The label of a gridline: "20", "500", "1 к", "20 к".
+// The 1-2-5 gridlines from `low_hz` to `high_hz`, both included:
+//   frequency_gridlines(10, 100000) -> 10, 20, 50, ... 50000, 100000
+std::vector<double> frequency_gridlines(double low_hz, double high_hz);
+
+// The label of a gridline: "20", "500", "1 к", "20 к", "100 к".
 std::string frequency_label(double hz);
 
 // `value` with `decimals` decimals and `separator`; a minus sign (U+2212)

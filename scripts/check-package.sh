@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the Debian package in a finished build folder and checks it: no
-# lintian errors, the program linked from bin/ with its help file beside it,
-# and the unpacked calculator answering.
+# lintian errors, the programs linked from bin/ with their help file beside
+# them, and the unpacked calculator answering.
 #   bash scripts/check-package.sh [BUILD_DIR]
 set -euo pipefail
 build_dir=$(cd "${1:-build}" && pwd)
@@ -21,9 +21,15 @@ lintian --fail-on error --info --display-level '>=warning' "$deb"
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
-program=$unpacked/usr/lib/quarvelline/quarvelline
-[ "$(readlink -f "$unpacked/usr/bin/quarvelline")" = "$program" ] || { echo "usr/bin/quarvelline does not lead to $program" >&2; exit 1; }
-[ -x "$program" ] || { echo "$program is missing" >&2; exit 1; }
+for name in quarvelline quarvelline-response; do
+  program=$unpacked/usr/lib/quarvelline/$name
+  [ "$(readlink -f "$unpacked/usr/bin/$name")" = "$program" ] || { echo "usr/bin/$name does not lead to $program" >&2; exit 1; }
+  [ -x "$program" ] || { echo "$program is missing" >&2; exit 1; }
+done
+for entry in io.github.quarvelline.Quarvelline io.github.quarvelline.Quarvelline.Response; do
+  desktop-file-validate "$unpacked/usr/share/applications/$entry.desktop"
+done
+[ -f "$unpacked/usr/share/man/man1/quarvelline-response.1.gz" ] || { echo "the response window's manual page is missing" >&2; exit 1; }
 [ -f "$unpacked/usr/lib/quarvelline/Help for Quarvelline.chm" ] || { echo "the help file is not beside the program" >&2; exit 1; }
 
 expected=$(printf '833\t0,0125\t0,0183\t0,183\t12,0\t1,2\t7,2')

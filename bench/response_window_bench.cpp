@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// One step of a response window's slider: every curve recomputed, the figure
+// written and painted offscreen at the window's size, as the user waits for it.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QSettings>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include "figure_view.h"
+#include "platform.h"
+#include "response_window.h"
+
+namespace {
+
+using namespace quarvelline;
+
+class no_files : public response::file_opener {
+ public:
+  std::optional<QString> choose_open_file(QWidget*, const QString&, const QStringList&) override {
+    return std::nullopt;
+  }
+};
+
+// R = 120, the phase panel and the exact overlay on: the most a step draws
+// without a band.
+void slider_step(benchmark::State& state) {
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+  no_files opener;
+  response::response_window window(ui::desktop_platform(), opener);
+  window.show();
+  window.calculate(QStringLiteral("120"));
+  window.ui().phase->setChecked(true);
+  window.ui().exact->setChecked(true);
+  QSlider* bass = window.ui().sliders[std::size_t(network::pot_role::bass)];
+  int position = 0;
+  for (auto _ : state) {
+    position = (position + 7) % 101;
+    bass->setValue(position);     // the curves and the figure
+    window.ui().plot->repaint();  // painted now, not when the loop gets to it
+    benchmark::DoNotOptimize(window.drawn().figure.panels[0].curves.size());
+  }
+  state.counters["curves"] = double(window.drawn().figure.panels[0].curves.size());
+  state.counters["plot_width"] = window.ui().plot->width();
+}
+BENCHMARK(slider_step)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// R read back from a report the main window saved (Windows-1251, CR LF).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quarvelline::response {
+
+// The input text of the report's line "Сопротивление каждого из резисторов R1
+// и R3: <text> кОм", as UTF-8; nothing when the bytes hold no such line.
+//   r_text_from_report(report_bytes("120", ...)) -> "120"
+std::optional<std::string> r_text_from_report(std::string_view bytes);
+
+// The bytes of Windows-1251 text as UTF-8; nothing when iconv fails.
+std::optional<std::string> from_windows_1251(std::string_view bytes);
+
+}  // namespace quarvelline::response

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+// The response window: R and the parts as a table (computed, standard and
+// used values), the pots as sliders with their tapers, the stages around the
+// network, and the plot of the response with its summary figures beside it.
+// Every curve comes from the network library; the plot is one plot::figure.
+#pragma once
+
+#include <QFutureWatcher>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "network.h"
+#include "platform.h"
+#include "tone_block.h"
+#include "window_figure.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSettings;
+class QSlider;
+class QSpinBox;
+class QTableWidget;
+class QTimer;
+
+namespace quarvelline::response {
+
+class figure_view;
+
+// The open-file dialog, which the main window's platform has no use for;
+// tests answer it themselves.
+class file_opener {
+ public:
+  virtual ~file_opener() = default;
+  // The chosen full path, or nothing when cancelled.
+  virtual std::optional<QString> choose_open_file(QWidget* owner, const QString& title,
+                                                  const QStringList& name_filters) = 0;
+};
+file_opener& desktop_file_opener();
+
+// Where the inputs are remembered: ~/.config/quarvelline/quarvelline-response.conf.
+inline constexpr const char* settings_organisation = "quarvelline";
+inline constexpr const char* settings_application = "quarvelline-response";
+
+// The help file beside the program and the page of this window in it.
+inline constexpr const char* help_file_name = "Help for Quarvelline.chm";
+inline constexpr const char* help_page = "response-window.html";
+
+// Columns of the parts table.
+enum class part_column { name, computed, standard, used };
+inline constexpr int part_column_count = 4;
+
+// The tolerance band: samples drawn and the seed, so a band is repeatable.
+inline constexpr std::uint64_t band_seed = 1;
+
+class response_window : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  struct widgets {
+    QLineEdit* r_field = nullptr;
+    QPushButton* calculate = nullptr;
+    QComboBox* resistor_series = nullptr;
+    QComboBox* capacitor_series = nullptr;
+    QTableWidget* parts = nullptr;
+    std::array<QSlider*, 2> sliders{};  // by network::pot_role
+    std::array<QLabel*, 2> positions{};
+    std::array<QComboBox*, 2> tapers{};
+    std::array<QDoubleSpinBox*, 2> mids{};  // percent
+    QDoubleSpinBox* end_ohms = nullptr;
+    QDoubleSpinBox* source_ohms = nullptr;
+    QCheckBox* load = nullptr;
+    QDoubleSpinBox* load_kohm = nullptr;
+    QDoubleSpinBox* load_pf = nullptr;
+    QCheckBox* wide_range = nullptr;
+    QCheckBox* phase = nullptr;
+    QCheckBox* normalise = nullptr;
+    QCheckBox* exact = nullptr;
+    QCheckBox* band = nullptr;
+    std::array<QDoubleSpinBox*, 4> tolerances{};  // resistors, capacitors, pots, mid share
+    QSpinBox* samples = nullptr;
+    QProgressBar* progress = nullptr;
+    QPushButton* cancel_band = nullptr;
+    figure_view* plot = nullptr;
+    QTableWidget* readouts = nullptr;
+    QLabel* warning = nullptr;
+    QLabel* status = nullptr;
+  };
+
+  response_window(ui::platform& desktop, file_opener& opener, QWidget* owner = nullptr);
+  ~response_window() override;
+
+  const widgets& ui() const { return ui_; }
+
+  // What the window shows now, for tests and the benchmark.
+  const window_figure& drawn() const { return drawn_; }
+  std::optional<network::part_values> used_values() const;
+  std::optional<float> r_kohm() const;
+  network::controls controls() const;
+  network::value_choice choice() const;
+  bool band_running() const;
+
+  // Takes R from the field as the main window does; messages go to the platform.
+  void calculate();
+  // Puts `text` in the field and takes it.
+  void calculate(const QString& text);
+  // Reads R from a report file; false with a message when it cannot.
+  bool open_report(const QString& path);
+  // The exports; false with a message when the file could not be written.
+  bool save_svg(const QString& path);
+  bool save_png(const QString& path);
+  bool save_csv(const QString& path);
+  bool save_netlist(const QString& path);
+  // Starts the tolerance band now, without waiting for the inputs to settle.
+  void start_band();
+  void cancel_band();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void build_window();
+  QWidget* build_inputs();
+  QWidget* build_parts();
+  QWidget* build_pots();
+  QWidget* build_stages();
+  QWidget* build_view_options();
+  QWidget* build_band();
+  QWidget* build_outputs();
+  void build_menu();
+  void connect_inputs();
+
+  void load_settings();
+  void save_settings() const;
+
+  // R from the field; with messages as the main window shows them, else silently.
+  void apply_r(bool with_messages);
+  std::string separator() const;
+  void fill_parts_table();
+  void part_edited(int row, int column);
+  void pot_moved(network::pot_role role);
+  void inputs_changed();  // everything but the positions
+  void update_summary();
+  void redraw();
+  void schedule_band();
+  void band_finished();
+  void show_status(const QString& text);
+
+  void save_with_dialog(const QString& title, const QString& filter, const QString& suffix,
+                        bool (response_window::*save)(const QString&));
+  bool write_file(const QString& path, const QByteArray& bytes);
+  void open_report_with_dialog();
+  void open_help();
+
+  ui::platform& desktop_;
+  file_opener& opener_;
+  widgets ui_;
+  bool loading_ = true;  // no reaction to the inputs while they are set up
+
+  // R as last calculated, and its parts.
+  QString r_text_;
+  std::optional<float> r_kohm_;
+  std::optional<component_values> computed_;
+  // The parts the user has, in the window's units (pF, uF, kOhm); nothing: the standard value.
+  std::array<std::optional<double>, result_field_count> own_{};
+  network::pot_role last_moved_ = network::pot_role::bass;
+
+  window_figure drawn_;
+
+  // The band and its run off the interface thread.
+  struct band_run;
+  std::optional<std::vector<network::band_point>> band_;
+  std::shared_ptr<band_run> band_run_;
+  std::vector<std::shared_ptr<band_run>> abandoned_runs_;  // cancelled, still finishing
+  QFutureWatcher<std::optional<std::vector<network::band_point>>> band_watcher_;
+  QTimer* band_delay_ = nullptr;
+  QTimer* band_progress_ = nullptr;
+};
+
+}  // namespace quarvelline::response

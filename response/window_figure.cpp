@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: MIT
+#include "window_figure.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+
+#include "response_figure.h"
+
+namespace quarvelline::response {
+
+namespace {
+
+using network::pot_role;
+
+constexpr double reference_hz = 1000;
+const plot::stroke current_look{"#440154", 3.5, false};
+const plot::stroke other_look{"#b4b4b4", 1.2, false};
+const plot::stroke exact_look{"#d55e00", 2, true};
+constexpr std::string_view band_colour = "#21918c";
+
+std::size_t index_of(pot_role role) { return static_cast<std::size_t>(role); }
+
+double& position_of(network::controls& c, pot_role role) {
+  return role == pot_role::treble ? c.treble : c.bass;
+}
+
+std::string_view pot_name(pot_role role) { return network::pots[index_of(role)].name; }
+
+// A rotation on the window's scale: 0.75 -> "7,5".
+std::string scale_text(double rotation, std::string_view separator) {
+  return plot::number_text(std::round(rotation * scale_top * 10) / 10, 1, separator);
+}
+
+struct traced_curve {
+  std::vector<network::response_point> points;
+  double offset_db = 0;  // subtracted from the gain
+};
+
+traced_curve trace(const network::part_values& v, const network::controls& c, const std::vector<double>& hz,
+                   bool normalise) {
+  traced_curve t{network::response_curve(v, c, hz), 0};
+  if (normalise) t.offset_db = network::response_at(v, c, reference_hz).gain_db;
+  return t;
+}
+
+plot::curve gain_curve(const traced_curve& t, std::string label, const plot::stroke& look) {
+  plot::curve c{std::move(label), {}, look};
+  for (const network::response_point& p : t.points) c.points.push_back({p.hz, p.gain_db - t.offset_db});
+  return c;
+}
+
+plot::curve phase_curve(const traced_curve& t, std::string label, const plot::stroke& look) {
+  plot::curve c{std::move(label), {}, look};
+  for (const network::response_point& p : t.points) c.points.push_back({p.hz, p.phase_deg});
+  return c;
+}
+
+data_column column_of(std::string name, const plot::curve& c) {
+  data_column column{std::move(name), {}};
+  for (const plot::point& p : c.points) column.values.push_back(p.gain_db);
+  return column;
+}
+
+std::string positions_text(const network::controls& c, std::string_view separator) {
+  return std::string(pot_name(pot_role::treble)) + " — " + scale_text(c.treble, separator) + ", " +
+         std::string(pot_name(pot_role::bass)) + " — " + scale_text(c.bass, separator);
+}
+
+// The other positions of the pot last moved, 0 to 10 by whole steps.
+void add_other_positions(const figure_request& r, const std::vector<double>& hz, plot::panel& gain,
+                         std::vector<data_column>& columns) {
+  for (int step = 0; step <= scale_top; ++step) {
+    network::controls c = r.controls;
+    const double rotation = static_cast<double>(step) / scale_top;
+    if (std::abs(rotation - position_of(c, r.last_moved)) < 1e-9) continue;
+    position_of(c, r.last_moved) = rotation;
+    gain.curves.push_back(gain_curve(trace(r.used, c, hz, r.normalise), "", other_look));
+    columns.push_back(
+        column_of(std::string(pot_name(r.last_moved)) + " в положении " + std::to_string(step) + ", дБ",
+                  gain.curves.back()));
+  }
+}
+
+double largest_difference(const traced_curve& a, const traced_curve& b) {
+  double largest = 0;
+  for (std::size_t i = 0; i < a.points.size() && i < b.points.size(); ++i)
+    largest = std::max(largest, std::abs(a.points[i].gain_db - b.points[i].gain_db));
+  return largest;
+}
+
+}  // namespace
+
+range_limits limits_of(frequency_range range) {
+  return range == frequency_range::wide ? range_limits{10, 100000} : range_limits{20, 20000};
+}
+
+std::vector<double> window_frequencies(frequency_range range) {
+  const range_limits limits = limits_of(range);
+  return network::decade_sweep(curve_per_decade, limits.low_hz, limits.high_hz);
+}
+
+window_figure make_window_figure(const figure_request& r) {
+  const std::vector<double> hz = window_frequencies(r.range);
+  const range_limits limits = limits_of(r.range);
+  window_figure out;
+  out.hz = hz;
+  plot::figure& f = out.figure;
+  f.separator = r.separator;
+  f.low_hz = limits.low_hz;
+  f.high_hz = limits.high_hz;
+  f.title_lines = {
+      "АЧХ регулятора тембра: R1 = R3 = " + r.r_text + " кОм" + (r.normalise ? ", относительно 1 кГц" : ""),
+      plot::conditions_line(r.controls, r.separator, r.parts)};
+
+  plot::panel& gain = f.panels[0];
+  gain.title = "Положения: " + positions_text(r.controls, r.separator) + "; серые линии — " +
+               std::string(pot_name(r.last_moved)) + " в других положениях";
+  add_other_positions(r, hz, gain, out.columns);
+
+  const traced_curve current = trace(r.used, r.controls, hz, r.normalise);
+  std::optional<traced_curve> exact;
+  if (r.exact) {
+    exact = trace(*r.exact, r.controls, hz, r.normalise);
+    out.largest_exact_difference_db = largest_difference(current, *exact);
+    const std::string label = "точные значения деталей (расхождение до " +
+                              plot::number_text(*out.largest_exact_difference_db, 2, r.separator) + " дБ)";
+    gain.curves.push_back(gain_curve(*exact, label, exact_look));
+    out.columns.push_back(column_of("Точные значения деталей, дБ", gain.curves.back()));
+  }
+  gain.curves.push_back(gain_curve(current, "при этих положениях", current_look));
+  out.columns.push_back(column_of("Усиление, дБ", gain.curves.back()));
+
+  if (r.band) {
+    const double offset = current.offset_db;
+    plot::shaded_band band{"разброс 5–95 %", std::string(band_colour), {}};
+    data_column low{"Разброс 5 %, дБ", {}}, high{"Разброс 95 %, дБ", {}};
+    for (const network::band_point& p : *r.band) {
+      band.edges.push_back({p.hz, p.low_db - offset, p.high_db - offset});
+      low.values.push_back(p.low_db - offset);
+      high.values.push_back(p.high_db - offset);
+    }
+    gain.bands.push_back(std::move(band));
+    out.columns.push_back(std::move(low));
+    out.columns.push_back(std::move(high));
+  }
+
+  plot::panel& phase = f.panels[1];
+  phase.shown = r.phase;
+  phase.axis = plot::panel_axis::phase;
+  phase.title = "Фаза при этих положениях";
+  if (r.phase) {
+    if (exact) phase.curves.push_back(phase_curve(*exact, "точные значения деталей", exact_look));
+    phase.curves.push_back(phase_curve(current, "при этих положениях", current_look));
+    out.columns.push_back(column_of("Фаза, °", phase.curves.back()));
+  }
+  return out;
+}
+
+namespace {
+
+std::string hz_text(double hz, std::string_view separator) {
+  return hz >= 1000 ? plot::number_text(hz / 1000, hz >= 10000 ? 0 : 1, separator) + " кГц"
+                    : plot::number_text(hz, 0, separator) + " Гц";
+}
+
+std::string db_text(double db, std::string_view separator) {
+  return plot::number_text(db, 1, separator) + " дБ";
+}
+
+// The current curve's gain at the frequency nearest `hz`.
+double gain_near(const plot::curve& c, double hz) {
+  const auto nearest =
+      std::min_element(c.points.begin(), c.points.end(), [hz](const plot::point& a, const plot::point& b) {
+        return std::abs(std::log(a.hz / hz)) < std::abs(std::log(b.hz / hz));
+      });
+  return nearest->gain_db;
+}
+
+}  // namespace
+
+std::string figure_summary(const figure_request& r, const window_figure& drawn) {
+  const std::string_view sep = r.separator;
+  const std::vector<plot::curve>& curves = drawn.figure.panels[0].curves;
+  if (curves.empty() || curves.back().points.empty()) return {};
+  const plot::curve& current = curves.back();
+  const auto [lowest, highest] =
+      std::minmax_element(current.points.begin(), current.points.end(),
+                          [](const plot::point& a, const plot::point& b) { return a.gain_db < b.gain_db; });
+  const range_limits limits = limits_of(r.range);
+  std::string text = "Положения: " + positions_text(r.controls, sep) + ". Усиление" +
+                     (r.normalise ? " относительно 1 кГц" : "") + ": " + hz_text(limits.low_hz, sep) + " " +
+                     db_text(current.points.front().gain_db, sep) + ", 1 кГц " +
+                     db_text(gain_near(current, reference_hz), sep) + ", " + hz_text(limits.high_hz, sep) +
+                     " " + db_text(current.points.back().gain_db, sep) + "; наибольшее " +
+                     db_text(highest->gain_db, sep) + " на " + hz_text(highest->hz, sep) + ", наименьшее " +
+                     db_text(lowest->gain_db, sep) + " на " + hz_text(lowest->hz, sep) + ".";
+  if (drawn.largest_exact_difference_db)
+    text += " С точными значениями деталей расхождение до " +
+            plot::number_text(*drawn.largest_exact_difference_db, 2, sep) + " дБ.";
+  if (r.band) {
+    double widest = 0;
+    for (const network::band_point& p : *r.band) widest = std::max(widest, p.high_db - p.low_db);
+    text += " Разброс 5–95 % шириной до " + db_text(widest, sep) + ".";
+  }
+  return text;
+}
+
+namespace {
+
+std::string csv_number(double value, std::string_view separator) {
+  if (!std::isfinite(value)) return {};
+  std::array<char, 64> text{};
+  const auto [end, ec] =
+      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 4);
+  if (ec != std::errc{}) return {};
+  std::string s(text.data(), end);
+  if (const std::size_t at = s.find('.'); at != std::string::npos) s.replace(at, 1, separator);
+  return s;
+}
+
+// A header field in quotes, its own quotes doubled.
+std::string csv_field(std::string_view text) {
+  std::string field = "\"";
+  for (const char c : text) field += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return field + "\"";
+}
+
+}  // namespace
+
+std::string csv_text(const window_figure& drawn, std::string_view decimal_separator) {
+  const std::string_view delimiter = decimal_separator == "," ? ";" : ",";
+  constexpr std::string_view line_end = "\r\n";
+  std::string csv = csv_field("Частота, Гц");
+  for (const data_column& c : drawn.columns) csv.append(delimiter).append(csv_field(c.name));
+  csv += line_end;
+  for (std::size_t row = 0; row < drawn.hz.size(); ++row) {
+    csv += csv_number(drawn.hz[row], decimal_separator);
+    for (const data_column& c : drawn.columns)
+      csv.append(delimiter).append(row < c.values.size() ? csv_number(c.values[row], decimal_separator) : "");
+    csv += line_end;
+  }
+  return csv;
+}
+
+}  // namespace quarvelline::response

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+// What the response window draws, as one plot::figure that the screen, the
+// SVG and PNG files and the CSV data all come from: the curve at the pots'
+// positions, faint curves for the other positions of the pot last moved, an
+// optional overlay with the unrounded parts, a tolerance band and a phase
+// panel. Standard library only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "network.h"
+#include "svg_plot.h"
+
+namespace quarvelline::response {
+
+// The frequency axis: 20 Hz to 20 kHz, or 10 Hz to 100 kHz.
+enum class frequency_range : std::uint8_t { audio, wide };
+
+struct range_limits {
+  double low_hz, high_hz;
+};
+range_limits limits_of(frequency_range range);
+
+// Points a decade of the window's curves.
+inline constexpr int curve_per_decade = 24;
+
+// The window's frequencies: decade_sweep(curve_per_decade) over the range.
+std::vector<double> window_frequencies(frequency_range range);
+
+// The pots' scale on the window: 0 to 10, a rotation of 0 to 1.
+inline constexpr int scale_top = 10;
+
+struct figure_request {
+  network::part_values used;                  // the parts the curves use
+  std::optional<network::part_values> exact;  // the unrounded parts: an overlay
+  network::controls controls;
+  network::pot_role last_moved = network::pot_role::bass;
+  frequency_range range = frequency_range::audio;
+  bool phase = false;      // a phase panel under the gain
+  bool normalise = false;  // every curve 0 dB at 1 kHz
+  std::optional<std::vector<network::band_point>> band;
+  std::string r_text;           // R in kOhm as typed
+  std::string separator = ",";  // of every number shown
+  std::string parts;            // where the parts come from, for the small print
+};
+
+// One column of the figure's data, a value per frequency.
+struct data_column {
+  std::string name;
+  std::vector<double> values;
+};
+
+struct window_figure {
+  plot::figure figure;
+  std::vector<double> hz;
+  std::vector<data_column> columns;  // in the order of the figure's curves and band edges
+  // max |G(used) - G(exact)| over the frequencies, at the pots' positions.
+  std::optional<double> largest_exact_difference_db;
+};
+
+// The controls must make sense and the values be above zero.
+window_figure make_window_figure(const figure_request& request);
+
+// The plot in words, for screen readers: the positions, the gain at the
+// range's ends and at 1 kHz, the highest and lowest gain and where.
+//   "Положения: R1 — 5, R3 — 5. Усиление: 20 Гц −20,3 дБ, 1 кГц −20,8 дБ, ..."
+std::string figure_summary(const figure_request& request, const window_figure& drawn);
+
+// The data as CSV for a spreadsheet of the locale with `decimal_separator`:
+// a header row, then a row per frequency; fields parted by ";" when the
+// separator is ",", else by ","; numbers with four decimals and an ASCII
+// minus; CR LF line ends. A number that is not finite is left empty.
+//   csv_text(drawn, ",") -> "Частота, Гц;...\r\n20,0000;-20,3012;...\r\n..."
+std::string csv_text(const window_figure& drawn, std::string_view decimal_separator);
+
+}  // namespace quarvelline::response

@@ -1,0 +1,518 @@
+// SPDX-License-Identifier: MIT
+// The response window under the offscreen platform: keys on its sliders,
+// edits in its parts table, its readouts and settings, the tolerance band
+// off the interface thread, and its files; every curve against the network
+// library computing the same network on its own.
+#include "response_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "figure_view.h"
+#include "named_rows.h"
+#include "network.h"
+#include "report.h"
+#include "report_reading.h"
+#include "stage_advice.h"
+#include "tone_block.h"
+#include "window_figure.h"
+
+using namespace quarvelline;
+using network::pot_role;
+
+namespace {
+
+QString text_of(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+class fake_opener : public response::file_opener {
+ public:
+  std::optional<QString> choice;
+  std::optional<QString> choose_open_file(QWidget*, const QString&, const QStringList&) override {
+    return choice;
+  }
+};
+
+// The parts for R = 120 as the window takes them by default: resistors from
+// E24, capacitors from E12, worked out here from the core's components.
+network::part_values standard_parts_for_120() {
+  const auto computed = std::get<component_values>(compute_components(120.0f));
+  return *network::values_from(
+      120.0f, computed,
+      {.resistor_series = network::e_series::e24, .capacitor_series = network::e_series::e12});
+}
+
+// Every test starts from no remembered settings, in a folder of its own.
+class ResponseWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(settings_dir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir.path());
+    window = std::make_unique<response::response_window>(desktop, opener);
+  }
+  void TearDown() override { window.reset(); }
+
+  // A fresh window reading what the last one remembered.
+  void reopen() {
+    window.reset();
+    window = std::make_unique<response::response_window>(desktop, opener);
+  }
+
+  const response::response_window::widgets& ui() const { return window->ui(); }
+  const plot::curve& current_curve() const { return window->drawn().figure.panels[0].curves.back(); }
+
+  // The curve at these controls, as the library computes it.
+  static std::vector<network::response_point> library_curve(const network::part_values& v,
+                                                            const network::controls& c) {
+    const std::vector<double> hz = response::window_frequencies(response::frequency_range::audio);
+    return network::response_curve(v, c, hz);
+  }
+
+  static void expect_same_gain(const plot::curve& drawn,
+                               const std::vector<network::response_point>& expected) {
+    ASSERT_EQ(drawn.points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_DOUBLE_EQ(drawn.points[i].hz, expected[i].hz);
+      EXPECT_DOUBLE_EQ(drawn.points[i].gain_db, expected[i].gain_db) << "at " << expected[i].hz << " Hz";
+    }
+  }
+
+  QTemporaryDir settings_dir;
+  ui::fake_platform desktop;
+  fake_opener opener;
+  std::unique_ptr<response::response_window> window;
+};
+
+// ---- Sliders ----
+
+struct slider_case {
+  const char* name;
+  pot_role pot;
+  Qt::Key key;
+  int presses;
+  double rotation;  // where the keys leave the pot, from the middle
+};
+void PrintTo(const slider_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowSlider : public ResponseWindow, public testing::WithParamInterface<slider_case> {};
+
+TEST_P(ResponseWindowSlider, DrawsTheLibraryCurveForThePosition) {
+  const slider_case& c = GetParam();
+  QSlider* slider = ui().sliders[std::size_t(c.pot)];
+  slider->setFocus();
+  for (int i = 0; i < c.presses; ++i) QTest::keyClick(slider, c.key);
+
+  network::controls expected;  // the window's defaults: both at 5, audio 10 %
+  (c.pot == pot_role::treble ? expected.treble : expected.bass) = c.rotation;
+  expect_same_gain(current_curve(), library_curve(standard_parts_for_120(), expected));
+
+  // The grey curves are the moved pot's other positions, from 0 (from 1 when it is at 0).
+  network::controls at_zero = expected;
+  (c.pot == pot_role::treble ? at_zero.treble : at_zero.bass) = c.rotation == 0 ? 0.1 : 0;
+  expect_same_gain(window->drawn().figure.panels[0].curves.front(),
+                   library_curve(standard_parts_for_120(), at_zero));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ResponseWindowSlider,
+    testing::Values(slider_case{"TrebleHome", pot_role::treble, Qt::Key_Home, 1, 0},
+                    slider_case{"TrebleEnd", pot_role::treble, Qt::Key_End, 1, 1},
+                    slider_case{"TreblePageUpTwice", pot_role::treble, Qt::Key_PageUp, 2, 0.7},
+                    slider_case{"BassLeftThrice", pot_role::bass, Qt::Key_Left, 3, 0.47},
+                    slider_case{"BassPageDown", pot_role::bass, Qt::Key_PageDown, 1, 0.4},
+                    slider_case{"BassRight", pot_role::bass, Qt::Key_Right, 1, 0.51}),
+    row_name);
+
+// While the handle is dragged each step redraws, not only the release.
+TEST_F(ResponseWindow, CurveFollowsTheSliderWhileDragged) {
+  QSlider* bass = ui().sliders[std::size_t(pot_role::bass)];
+  bass->setSliderDown(true);
+  bass->setSliderPosition(90);
+  network::controls expected;
+  expected.bass = 0.9;
+  expect_same_gain(current_curve(), library_curve(standard_parts_for_120(), expected));
+  bass->setSliderDown(false);
+}
+
+// ---- The parts table ----
+
+struct part_edit_case {
+  const char* name;
+  result_field field;
+  const char* text;  // as typed, in the window's units
+  double expected_value;
+};
+void PrintTo(const part_edit_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowPartEdit : public ResponseWindow, public testing::WithParamInterface<part_edit_case> {};
+
+TEST_P(ResponseWindowPartEdit, UsedPartChangesTheCurve) {
+  const part_edit_case& c = GetParam();
+  const int row = int(c.field);
+  ui().parts->item(row, int(response::part_column::used))->setText(QString::fromUtf8(c.text));
+
+  network::part_values expected = standard_parts_for_120();
+  expected.fixed[std::size_t(c.field)] = c.expected_value;
+  expect_same_gain(current_curve(), library_curve(expected, {}));
+  // The part stays the user's when R changes.
+  window->calculate(QStringLiteral("100"));
+  EXPECT_DOUBLE_EQ(window->used_values()->fixed[std::size_t(c.field)], c.expected_value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, ResponseWindowPartEdit,
+                         testing::Values(part_edit_case{"R5InKilohms", result_field::R5, "10", 10e3},
+                                         part_edit_case{"C2WithAComma", result_field::C2, "0,015", 15e-9},
+                                         part_edit_case{"C1WithAPoint", result_field::C1, "1000.5",
+                                                        1000.5e-12},
+                                         part_edit_case{"R2", result_field::R2, "15", 15e3}),
+                         row_name);
+
+TEST_F(ResponseWindow, PartTableShowsComputedStandardAndUsed) {
+  // R = 120: R5 is 7.2 kOhm computed, 7.5 in E24; C2 0.0125 uF, 0.012 in E12.
+  const auto text = [&](result_field f, response::part_column c) {
+    return ui().parts->item(int(f), int(c))->text();
+  };
+  EXPECT_EQ(text(result_field::R5, response::part_column::computed), QStringLiteral("7,2"));
+  EXPECT_EQ(text(result_field::R5, response::part_column::standard), QStringLiteral("7,5"));
+  EXPECT_EQ(text(result_field::R5, response::part_column::used), QStringLiteral("7,5"));
+  EXPECT_EQ(text(result_field::C2, response::part_column::computed), QStringLiteral("0,0125"));
+  EXPECT_EQ(text(result_field::C2, response::part_column::standard), QStringLiteral("0,012"));
+  // E6: 0.0125 lies above the boundary 0.01 * sqrt(1.5) = 0.01225 between 10 and 15.
+  ui().capacitor_series->setCurrentIndex(0);
+  EXPECT_EQ(text(result_field::C2, response::part_column::standard), QStringLiteral("0,015"));
+}
+
+TEST_F(ResponseWindow, UnreadablePartKeepsThePreviousValue) {
+  const std::vector<plot::point> before = current_curve().points;
+  ui().parts->item(int(result_field::R4), int(response::part_column::used))->setText(QStringLiteral("-3"));
+  EXPECT_EQ(ui().parts->item(int(result_field::R4), int(response::part_column::used))->text(),
+            QStringLiteral("1,2"));
+  EXPECT_EQ(current_curve().points.back().gain_db, before.back().gain_db);
+  EXPECT_TRUE(ui().status->text().startsWith(QStringLiteral("R4"))) << ui().status->text().toStdString();
+}
+
+// ---- R and its messages ----
+
+struct message_case {
+  const char* name;
+  const char* text;
+  calc_message message;
+};
+void PrintTo(const message_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowMessage : public ResponseWindow, public testing::WithParamInterface<message_case> {};
+
+TEST_P(ResponseWindowMessage, ShowsTheMainWindowsMessage) {
+  QTest::keyClicks(ui().r_field, QString());
+  ui().r_field->setText(QString::fromUtf8(GetParam().text));
+  QTest::keyClick(ui().r_field, Qt::Key_Return);
+  ASSERT_EQ(desktop.messages.size(), 1);
+  EXPECT_EQ(desktop.messages.front(), text_of(message_text(GetParam().message)));
+  EXPECT_EQ(*window->r_kohm(), 120.0f);  // the last good R stays
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ResponseWindowMessage,
+                         testing::Values(message_case{"Zero", "0", calc_message::zero},
+                                         message_case{"Letters", "abc", calc_message::not_a_number},
+                                         message_case{"PointNotComma", "1.5", calc_message::not_a_number},
+                                         message_case{"Negative", "-5", calc_message::negative},
+                                         message_case{"TooSmall", "0,05", calc_message::below_minimum},
+                                         message_case{"TooLarge", "20000", calc_message::above_maximum}),
+                         row_name);
+
+// ---- Readouts ----
+
+// The readout's number back as a double: "−20,8 дБ" -> -20.8.
+double readout_number(const QString& text) {
+  QString number = text.section(QLatin1Char(' '), 0, 0);
+  number.replace(QChar(0x2212), QLatin1Char('-')).replace(QLatin1Char(','), QLatin1Char('.'));
+  bool read = false;
+  const double value = number.toDouble(&read);
+  EXPECT_TRUE(read) << text.toStdString();
+  return value;
+}
+
+struct stage_case {
+  const char* name;
+  double source_ohms;
+  bool load;
+  double load_kohm;
+};
+void PrintTo(const stage_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowReadouts : public ResponseWindow, public testing::WithParamInterface<stage_case> {};
+
+TEST_P(ResponseWindowReadouts, AreTheLibrarysSummary) {
+  const stage_case& c = GetParam();
+  ui().source_ohms->setValue(c.source_ohms);
+  ui().load_kohm->setValue(c.load_kohm);
+  ui().load->setChecked(c.load);
+  network::controls expected_controls;
+  expected_controls.source_ohms = c.source_ohms;
+  if (c.load) expected_controls.load_ohms = c.load_kohm * 1e3;
+  const network::summary_figures s =
+      network::summarise(standard_parts_for_120(), expected_controls, response::summary_per_decade);
+  const double in_db[] = {s.gain_1khz_db, s.bass_boost_db, s.bass_cut_db, s.treble_boost_db, s.treble_cut_db};
+  for (int row = 0; row < 5; ++row)
+    EXPECT_NEAR(readout_number(ui().readouts->item(row, 1)->text()), in_db[row], 0.005 + 1e-9) << row;
+  EXPECT_NEAR(readout_number(ui().readouts->item(5, 1)->text()), *s.bass_turnover_hz, 0.05 + 1e-9);
+  EXPECT_NEAR(readout_number(ui().readouts->item(6, 1)->text()), *s.treble_turnover_hz, 0.05 + 1e-9);
+  EXPECT_NEAR(readout_number(ui().readouts->item(7, 1)->text()), s.mid_ripple_db, 0.005 + 1e-9);
+  EXPECT_EQ(ui().warning->text().isEmpty(), !(s.stage_error_db > response::bend_limit_db));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, ResponseWindowReadouts,
+                         testing::Values(stage_case{"Ideal", 0, false, 1000},
+                                         stage_case{"Source600", 600, false, 1000},
+                                         stage_case{"WeakSource", 20000, false, 1000},
+                                         stage_case{"HeavyLoad", 0, true, 47}),
+                         row_name);
+
+// The advice is the nearest E12 R that brings the stage's bending to 1 dB:
+// checked here against summarise at that R and at the E12 value before it.
+TEST_F(ResponseWindow, WarnsOfASourceAndNamesTheRThatAvoidsIt) {
+  ui().source_ohms->setValue(20000);
+  const QString warning = ui().warning->text();
+  ASSERT_TRUE(warning.contains(QStringLiteral("источника"))) << warning.toStdString();
+  const qsizetype from = warning.indexOf(QStringLiteral("при R от "));
+  ASSERT_GE(from, 0) << warning.toStdString();
+  const double r = readout_number(warning.mid(from + 9));
+  network::controls c;
+  c.source_ohms = 20000;
+  const network::value_choice choice{.resistor_series = network::e_series::e24,
+                                     .capacitor_series = network::e_series::e12};
+  const auto source_error = [&](double r_kohm) {
+    return network::summarise(*network::values_for(float(r_kohm), choice), c, response::summary_per_decade)
+        .source_error_db;
+  };
+  EXPECT_LE(source_error(r), 1);
+  // The E12 value just below r, when it is still above R, bends more.
+  double below = 0;
+  for (int exponent = -3; exponent <= 3; ++exponent)
+    for (const int mantissa : network::series_mantissas(network::e_series::e12))
+      if (const double value = network::standard_value{mantissa, exponent}.value(); value < r * 0.999)
+        below = std::max(below, value);
+  if (below > 120) {
+    EXPECT_GT(source_error(below), 1) << below;
+  }
+}
+
+// ---- Settings ----
+
+TEST_F(ResponseWindow, RemembersItsInputs) {
+  window->calculate(QStringLiteral("47"));
+  ui().sliders[0]->setValue(73);
+  ui().tapers[1]->setCurrentIndex(int(network::taper_kind::smooth_reverse));
+  ui().mids[0]->setValue(15);
+  ui().source_ohms->setValue(600);
+  ui().load->setChecked(true);
+  ui().load_kohm->setValue(22);
+  ui().load_pf->setValue(150);
+  ui().resistor_series->setCurrentIndex(2);
+  ui().phase->setChecked(true);
+  ui().wide_range->setChecked(true);
+  ui().parts->item(int(result_field::R5), int(response::part_column::used))->setText(QStringLiteral("3,3"));
+  reopen();
+  EXPECT_EQ(ui().r_field->text(), QStringLiteral("47"));
+  EXPECT_EQ(*window->r_kohm(), 47.0f);
+  EXPECT_EQ(ui().sliders[0]->value(), 73);
+  EXPECT_EQ(ui().tapers[1]->currentIndex(), int(network::taper_kind::smooth_reverse));
+  EXPECT_EQ(ui().mids[0]->value(), 15);
+  EXPECT_EQ(ui().source_ohms->value(), 600);
+  EXPECT_TRUE(ui().load->isChecked());
+  EXPECT_EQ(ui().load_kohm->value(), 22);
+  EXPECT_EQ(ui().load_pf->value(), 150);
+  EXPECT_EQ(ui().resistor_series->currentIndex(), 2);
+  EXPECT_TRUE(ui().phase->isChecked());
+  EXPECT_TRUE(ui().wide_range->isChecked());
+  EXPECT_DOUBLE_EQ(window->used_values()->fixed[std::size_t(result_field::R5)], 3.3e3);
+  EXPECT_TRUE(window->drawn().figure.panels[1].shown);
+  EXPECT_EQ(window->drawn().figure.low_hz, 10);
+  // Where they went: the folder QSettings was pointed to.
+  EXPECT_TRUE(QFile::exists(settings_dir.filePath(QStringLiteral("quarvelline/quarvelline-response.conf"))));
+}
+
+// ---- The tolerance band ----
+
+// The run returns at once and the interface keeps going while the progress
+// moves; the finished band is the library's for the same seed.
+TEST_F(ResponseWindow, BandRunsOffTheInterfaceThread) {
+  ui().samples->setValue(200);
+  ui().band->setChecked(true);
+  window->start_band();
+  EXPECT_TRUE(window->band_running());
+  EXPECT_TRUE(ui().progress->isVisible() || !window->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!window->band_running(), 60000);
+  const std::vector<plot::shaded_band>& bands = window->drawn().figure.panels[0].bands;
+  ASSERT_EQ(bands.size(), 1u);
+  network::tolerances t{5, 10, 20, 20};
+  const auto expected =
+      network::tolerance_band(standard_parts_for_120(), {}, t, 200, response::band_seed,
+                              response::window_frequencies(response::frequency_range::audio));
+  ASSERT_TRUE(expected);
+  ASSERT_EQ(bands[0].edges.size(), expected->size());
+  for (std::size_t i = 0; i < expected->size(); ++i) {
+    EXPECT_DOUBLE_EQ(bands[0].edges[i].low_db, (*expected)[i].low_db);
+    EXPECT_DOUBLE_EQ(bands[0].edges[i].high_db, (*expected)[i].high_db);
+  }
+}
+
+TEST_F(ResponseWindow, BandCanBeCancelled) {
+  ui().samples->setValue(100000);
+  ui().band->setChecked(true);
+  window->start_band();
+  ASSERT_TRUE(window->band_running());
+  // Progress arrives while this thread spins the event loop.
+  QTRY_VERIFY_WITH_TIMEOUT(ui().progress->value() > 0, 60000);
+  QTest::mouseClick(ui().cancel_band, Qt::LeftButton);
+  EXPECT_FALSE(window->band_running());
+  EXPECT_TRUE(window->drawn().figure.panels[0].bands.empty());
+  EXPECT_EQ(ui().status->text(), QStringLiteral("Расчёт разброса прерван."));
+}
+
+// ---- Files ----
+
+TEST_F(ResponseWindow, ReadsRFromAReport) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("report.txt"));
+  result_texts texts;
+  texts.fill("1");
+  ASSERT_EQ(write_report(path.toStdString(), "4,7", texts), save_outcome::saved);
+  opener.choice = path;
+  ASSERT_TRUE(window->open_report(path));
+  EXPECT_EQ(ui().r_field->text(), QStringLiteral("4,7"));
+  EXPECT_EQ(*window->r_kohm(), 4.7f);
+  EXPECT_TRUE(desktop.messages.isEmpty()) << desktop.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ResponseWindow, SaysWhenAFileIsNoReport) {
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("other.txt")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("R = 120\r\n");
+  file.close();
+  EXPECT_FALSE(window->open_report(file.fileName()));
+  ASSERT_EQ(desktop.messages.size(), 1);
+  EXPECT_EQ(*window->r_kohm(), 120.0f);
+}
+
+// A Russian spreadsheet: "," in the numbers, ";" between them.
+TEST_F(ResponseWindow, CsvReadsAsNumbersWithTheLocalesSeparator) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("curve.csv"));
+  ASSERT_TRUE(window->save_csv(path));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines =
+      QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(),
+            1 + qsizetype(response::window_frequencies(response::frequency_range::audio).size()));
+  const QStringList first = lines.at(1).split(QLatin1Char(';'));
+  EXPECT_EQ(first.front(), QStringLiteral("20,0000"));
+  const double gain = QString(first.back()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+  EXPECT_NEAR(gain, current_curve().points.front().gain_db, 5e-5);
+}
+
+TEST_F(ResponseWindow, SvgFileIsTheDrawnFigure) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("curve.svg"));
+  ASSERT_TRUE(window->save_svg(path));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().toStdString(), plot::svg_document(window->drawn().figure));
+}
+
+TEST_F(ResponseWindow, SaysWhenAFileCannotBeWritten) {
+  EXPECT_FALSE(window->save_netlist(QStringLiteral("/nonexistent-folder/x.cir")));
+  EXPECT_EQ(desktop.messages.size(), 1);
+}
+
+TEST_F(ResponseWindow, HelpOpensTheHelpFileBesideTheProgram) {
+  QTemporaryDir dir;
+  desktop.executable = dir.filePath(QStringLiteral("quarvelline-response"));
+  QFile help(dir.filePath(QString::fromLatin1(response::help_file_name)));
+  ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+  help.close();
+  QAction* help_item = nullptr;
+  for (QAction* item : window->findChildren<QAction*>())
+    if (item->shortcut() == QKeySequence(Qt::Key_F1)) help_item = item;
+  ASSERT_NE(help_item, nullptr);
+  help_item->trigger();
+  ASSERT_EQ(desktop.opened_documents.size(), 1);
+  EXPECT_EQ(desktop.opened_documents.front(), help.fileName());
+}
+
+// ---- Accessibility ----
+
+// A control is named by its accessible name, or a button by its text.
+bool named_for_screen_readers(const QWidget* w) {
+  if (const auto* button = qobject_cast<const QAbstractButton*>(w); button && !button->text().isEmpty())
+    return true;
+  return !w->accessibleName().isEmpty();
+}
+
+TEST_F(ResponseWindow, EveryControlHasANameAndThePlotDescribesItself) {
+  const char* const control_classes[] = {"QAbstractSpinBox", "QAbstractSlider", "QComboBox",
+                                         "QAbstractButton", "QTableWidget"};
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    // The parts of Qt's own controls (a table's corner, the menu bar's overflow) are theirs to name.
+    const QWidget* owner = w->parentWidget();
+    if (w->inherits("QScrollBar") ||
+        (owner && (owner->inherits("QAbstractItemView") || owner->inherits("QMenuBar"))))
+      continue;
+    for (const char* class_name : control_classes) {
+      if (w->inherits(class_name)) {
+        EXPECT_TRUE(named_for_screen_readers(w)) << class_name << " " << w->objectName().toStdString();
+      }
+    }
+  }
+  EXPECT_FALSE(ui().r_field->accessibleName().isEmpty());
+  const QString description = ui().plot->accessibleDescription();
+  EXPECT_TRUE(description.startsWith(QStringLiteral("Положения: R1 — 5,0, R3 — 5,0.")))
+      << description.toStdString();
+  EXPECT_TRUE(description.contains(QStringLiteral("1 кГц"))) << description.toStdString();
+}
+
+// ---- The Qt-free pieces ----
+
+TEST(ReportReading, TakesTheInputLineOfAReport) {
+  result_texts texts;
+  texts.fill("0,5");
+  EXPECT_EQ(response::r_text_from_report(report_bytes("120", texts)), "120");
+  EXPECT_EQ(response::r_text_from_report(report_bytes("ёмкость 5", texts)), "ёмкость 5");
+  EXPECT_EQ(response::r_text_from_report("nothing here"), std::nullopt);
+}
+
+TEST(CsvText, FieldsAndSeparators) {
+  response::window_figure f;
+  f.hz = {20, 1000};
+  f.columns = {{"Усиление, дБ", {-1.5, std::nan("")}}, {"a \"b\"", {2, 3}}};
+  EXPECT_EQ(
+      response::csv_text(f, ","),
+      "\"Частота, Гц\";\"Усиление, дБ\";\"a \"\"b\"\"\"\r\n20,0000;-1,5000;2,0000\r\n1000,0000;;3,0000\r\n");
+  EXPECT_EQ(
+      response::csv_text(f, "."),
+      "\"Частота, Гц\",\"Усиление, дБ\",\"a \"\"b\"\"\"\r\n20.0000,-1.5000,2.0000\r\n1000.0000,,3.0000\r\n");
+}
+
+}  // namespace
