@@ -17,11 +17,13 @@ namespace {
 
 using namespace quarvelline;
 
-class no_files : public response::file_opener {
+class no_files : public response::window_desktop {
  public:
   std::optional<QString> choose_open_file(QWidget*, const QString&, const QStringList&) override {
     return std::nullopt;
   }
+  std::optional<QString> find_program(const QString&) override { return std::nullopt; }
+  bool start_program(const QString&, const QStringList&) override { return false; }
 };
 
 // R = 120, the phase panel and the exact overlay on: the most a step draws

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
@@ -28,6 +29,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -148,7 +150,7 @@ QTableWidgetItem* read_only_item(const QString& text) {
   return item;
 }
 
-class desktop_opener : public file_opener {
+class real_desktop : public window_desktop {
  public:
   std::optional<QString> choose_open_file(QWidget* owner, const QString& title,
                                           const QStringList& name_filters) override {
@@ -160,13 +162,25 @@ class desktop_opener : public file_opener {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front();
   }
+  std::optional<QString> find_program(const QString& name) override {
+    const QString path = QStandardPaths::findExecutable(name);
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+  }
+  bool start_program(const QString& program, const QStringList& arguments) override {
+    return QProcess::startDetached(program, arguments);
+  }
 };
 
 }  // namespace
 
-file_opener& desktop_file_opener() {
-  static desktop_opener the_opener;
-  return the_opener;
+window_desktop& real_window_desktop() {
+  static real_desktop the_desktop;
+  return the_desktop;
+}
+
+QString viewer_page_address(const QString& help_path, const QString& page) {
+  return QUrl::fromLocalFile(help_path).toString(QUrl::FullyEncoded) + QStringLiteral("#xchm:/") + page;
 }
 
 // One run of the tolerance band: its cancel flag and progress, shared with the thread.
@@ -177,8 +191,8 @@ struct response_window::band_run {
   QFuture<std::optional<std::vector<network::band_point>>> future;
 };
 
-response_window::response_window(ui::platform& desktop, file_opener& opener, QWidget* owner)
-    : QMainWindow(owner), desktop_(desktop), opener_(opener) {
+response_window::response_window(ui::platform& desktop, window_desktop& own_desktop, QWidget* owner)
+    : QMainWindow(owner), desktop_(desktop), own_desktop_(own_desktop) {
   build_window();
   build_menu();
   load_settings();
@@ -957,7 +971,7 @@ bool response_window::save_netlist(const QString& path) {
 }
 
 void response_window::open_report_with_dialog() {
-  const std::optional<QString> chosen = opener_.choose_open_file(
+  const std::optional<QString> chosen = own_desktop_.choose_open_file(
       this, QStringLiteral("Открыть отчёт"),
       {QStringLiteral("Текстовые документы (*.txt)"), QStringLiteral("Все файлы (*.*)")});
   if (chosen) open_report(*chosen);
@@ -988,6 +1002,10 @@ void response_window::open_help() {
   const QString folder = QFileInfo(desktop_.executable_path()).absolutePath();
   const QString help = folder + QLatin1Char('/') + QString::fromLatin1(help_file_name);
   if (!desktop_.file_exists(help)) return desktop_.show_message(this, help_missing_text);
+  // xCHM opens the file at this window's page; any other viewer at its first page.
+  if (const std::optional<QString> viewer = own_desktop_.find_program(QString::fromLatin1(help_viewer)))
+    if (own_desktop_.start_program(*viewer, {viewer_page_address(help, QString::fromLatin1(help_page))}))
+      return;
   desktop_.open_document(this, help);
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "help_topic.h"
 #include "network.h"
 #include "platform.h"
 #include "tone_block.h"
@@ -37,24 +38,30 @@ namespace quarvelline::response {
 
 class figure_view;
 
-// The open-file dialog, which the main window's platform has no use for;
-// tests answer it themselves.
-class file_opener {
+// The few services of the desktop this window needs beyond ui::platform:
+// the open-file dialog and starting a program; tests answer them themselves.
+class window_desktop {
  public:
-  virtual ~file_opener() = default;
+  virtual ~window_desktop() = default;
   // The chosen full path, or nothing when cancelled.
   virtual std::optional<QString> choose_open_file(QWidget* owner, const QString& title,
                                                   const QStringList& name_filters) = 0;
+  // The full path of the program `name` on PATH, or nothing: "xchm" -> "/usr/bin/xchm".
+  virtual std::optional<QString> find_program(const QString& name) = 0;
+  // Starts the program with these arguments, no shell between, and leaves it
+  // running; false when it could not be started.
+  virtual bool start_program(const QString& program, const QStringList& arguments) = 0;
 };
-file_opener& desktop_file_opener();
+window_desktop& real_window_desktop();
 
 // Where the inputs are remembered: ~/.config/quarvelline/quarvelline-response.conf.
 inline constexpr const char* settings_organisation = "quarvelline";
 inline constexpr const char* settings_application = "quarvelline-response";
 
-// The help file beside the program and the page of this window in it.
-inline constexpr const char* help_file_name = "Help for Quarvelline.chm";
-inline constexpr const char* help_page = "response-window.html";
+// The viewer's address of a page inside a help file, the file as a URL:
+//   "/opt/q/Help for Quarvelline.chm", "response-window.html"
+//   -> "file:///opt/q/Help%20for%20Quarvelline.chm#xchm:/response-window.html"
+QString viewer_page_address(const QString& help_path, const QString& page);
 
 // Columns of the parts table.
 enum class part_column { name, computed, standard, used };
@@ -97,7 +104,7 @@ class response_window : public QMainWindow {
     QLabel* status = nullptr;
   };
 
-  response_window(ui::platform& desktop, file_opener& opener, QWidget* owner = nullptr);
+  response_window(ui::platform& desktop, window_desktop& own_desktop, QWidget* owner = nullptr);
   ~response_window() override;
 
   const widgets& ui() const { return ui_; }
@@ -163,7 +170,7 @@ class response_window : public QMainWindow {
   void open_help();
 
   ui::platform& desktop_;
-  file_opener& opener_;
+  window_desktop& own_desktop_;
   widgets ui_;
   bool loading_ = true;  // no reaction to the inputs while they are set up
 

@@ -22,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+#include "help_topic.h"
 #include "named_rows.h"
 #include "report.h"
 #include "tone_block.h"
@@ -162,13 +163,12 @@ TEST_P(HelpPicture, IsInTheHelpFileByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, HelpPicture,
-    testing::Values(picture_case{"MainWindow", "images/main-window.png", docs / "main-window.png"},
-                    picture_case{"AboutWindow", "images/about-window.png", docs / "about-window.png"},
-                    picture_case{"Schematic", "images/schematic.png", help_stage / "images/schematic.png"},
-                    picture_case{"ResponseLinear", "images/response-lin.png",
-                                 help_stage / "images/response-lin.png"},
-                    picture_case{"ResponseAudio", "images/response-audio.png",
-                                 help_stage / "images/response-audio.png"}),
+    testing::Values(
+        picture_case{"MainWindow", "images/main-window.png", docs / "main-window.png"},
+        picture_case{"AboutWindow", "images/about-window.png", docs / "about-window.png"},
+        picture_case{"Schematic", "images/schematic.png", help_stage / "images/schematic.png"},
+        picture_case{"ResponseLinear", "images/response-lin.png", help_stage / "images/response-lin.png"},
+        picture_case{"ResponseAudio", "images/response-audio.png", help_stage / "images/response-audio.png"}),
     row_name);
 
 // Contents and index are read in the code page of the help's language.
@@ -232,6 +232,15 @@ TEST(HelpSettings, HasNoBinaryIndexOrSearchIndex) {
 
 TEST(HelpSettings, StartPageIsAPageOfTheHelp) {
   EXPECT_TRUE(help_file().object("/" + project_option("Default topic")));
+}
+
+// F1 in the response window asks the viewer for its page by name.
+TEST(HelpSettings, ResponseWindowFindsTheFileAndItsPage) {
+  EXPECT_EQ(fs::path(HELP_FILE).filename(), quarvelline::response::help_file_name);
+  const std::optional<std::string> page =
+      help_file().object(std::string("/") + quarvelline::response::help_page);
+  ASSERT_TRUE(page) << quarvelline::response::help_page << " is missing from the help file";
+  EXPECT_NE(page->find("<h1>Окно АЧХ регулятора тембра</h1>"), std::string::npos);
 }
 
 // ---- Links, pictures and contents ----

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,11 +46,31 @@ namespace {
 
 QString text_of(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-class fake_opener : public response::file_opener {
+// Answers the open dialog from `choice`, finds only the programs in
+// `programs` and records each start instead of starting anything.
+class fake_window_desktop : public response::window_desktop {
  public:
+  struct start {
+    QString program;
+    QStringList arguments;
+  };
+
   std::optional<QString> choice;
+  std::map<QString, QString> programs;  // name -> full path
+  bool starts = true;
+  std::vector<start> started;
+
   std::optional<QString> choose_open_file(QWidget*, const QString&, const QStringList&) override {
     return choice;
+  }
+  std::optional<QString> find_program(const QString& name) override {
+    const auto found = programs.find(name);
+    if (found == programs.end()) return std::nullopt;
+    return found->second;
+  }
+  bool start_program(const QString& program, const QStringList& arguments) override {
+    started.push_back({program, arguments});
+    return starts;
   }
 };
 
@@ -68,14 +90,14 @@ class ResponseWindow : public testing::Test {
     ASSERT_TRUE(settings_dir.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir.path());
-    window = std::make_unique<response::response_window>(desktop, opener);
+    window = std::make_unique<response::response_window>(desktop, own_desktop);
   }
   void TearDown() override { window.reset(); }
 
   // A fresh window reading what the last one remembered.
   void reopen() {
     window.reset();
-    window = std::make_unique<response::response_window>(desktop, opener);
+    window = std::make_unique<response::response_window>(desktop, own_desktop);
   }
 
   const response::response_window::widgets& ui() const { return window->ui(); }
@@ -99,7 +121,7 @@ class ResponseWindow : public testing::Test {
 
   QTemporaryDir settings_dir;
   ui::fake_platform desktop;
-  fake_opener opener;
+  fake_window_desktop own_desktop;
   std::unique_ptr<response::response_window> window;
 };
 
@@ -398,7 +420,7 @@ TEST_F(ResponseWindow, ReadsRFromAReport) {
   result_texts texts;
   texts.fill("1");
   ASSERT_EQ(write_report(path.toStdString(), "4,7", texts), save_outcome::saved);
-  opener.choice = path;
+  own_desktop.choice = path;
   ASSERT_TRUE(window->open_report(path));
   EXPECT_EQ(ui().r_field->text(), QStringLiteral("4,7"));
   EXPECT_EQ(*window->r_kohm(), 4.7f);
@@ -447,20 +469,79 @@ TEST_F(ResponseWindow, SaysWhenAFileCannotBeWritten) {
   EXPECT_EQ(desktop.messages.size(), 1);
 }
 
-TEST_F(ResponseWindow, HelpOpensTheHelpFileBesideTheProgram) {
+// ---- Help ----
+
+struct help_case {
+  const char* name;
+  const char* folder;      // of the program, made under a temporary folder
+  bool help_file_present;  // beside the program
+  bool viewer_on_path;     // xchm
+  bool viewer_starts;
+  // What F1 leads to: the viewer started with the address after the temporary
+  // folder, the file handed to the desktop, or the missing-file message.
+  const char* address_after_folder;  // nullptr: the viewer is not started
+  bool handed_to_desktop;
+  bool message;
+};
+void PrintTo(const help_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowHelp : public ResponseWindow, public testing::WithParamInterface<help_case> {
+ protected:
+  void press_f1() {
+    QAction* help_item = nullptr;
+    for (QAction* item : window->findChildren<QAction*>())
+      if (item->shortcut() == QKeySequence(Qt::Key_F1)) help_item = item;
+    ASSERT_NE(help_item, nullptr);
+    help_item->trigger();
+  }
+};
+
+TEST_P(ResponseWindowHelp, F1OpensTheHelpAtTheWindowsPageWhenXchmCan) {
+  const help_case& c = GetParam();
   QTemporaryDir dir;
-  desktop.executable = dir.filePath(QStringLiteral("quarvelline-response"));
-  QFile help(dir.filePath(QString::fromLatin1(response::help_file_name)));
-  ASSERT_TRUE(help.open(QIODevice::WriteOnly));
-  help.close();
-  QAction* help_item = nullptr;
-  for (QAction* item : window->findChildren<QAction*>())
-    if (item->shortcut() == QKeySequence(Qt::Key_F1)) help_item = item;
-  ASSERT_NE(help_item, nullptr);
-  help_item->trigger();
-  ASSERT_EQ(desktop.opened_documents.size(), 1);
-  EXPECT_EQ(desktop.opened_documents.front(), help.fileName());
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.filePath(QString::fromUtf8(c.folder));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  desktop.executable = folder + QStringLiteral("/quarvelline-response");
+  const QString help_path = folder + QStringLiteral("/Help for Quarvelline.chm");
+  if (c.help_file_present) {
+    QFile help(help_path);
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+  }
+  if (c.viewer_on_path) own_desktop.programs[QStringLiteral("xchm")] = QStringLiteral("/usr/bin/xchm");
+  own_desktop.starts = c.viewer_starts;
+
+  press_f1();
+
+  if (c.address_after_folder) {
+    ASSERT_EQ(own_desktop.started.size(), 1u);
+    EXPECT_EQ(own_desktop.started[0].program, QStringLiteral("/usr/bin/xchm"));
+    const QString address =
+        QStringLiteral("file://") + dir.path() + QString::fromUtf8(c.address_after_folder);
+    EXPECT_EQ(own_desktop.started[0].arguments, QStringList{address});
+  } else {
+    EXPECT_TRUE(own_desktop.started.empty());
+  }
+  EXPECT_EQ(desktop.opened_documents, c.handed_to_desktop ? QStringList{help_path} : QStringList{});
+  EXPECT_EQ(desktop.messages.size(), c.message ? 1 : 0);
 }
+
+// The address is xCHM's: the file as a URL, its spaces, "#" and Cyrillic
+// percent-encoded (UTF-8), then "#xchm:/" and the page.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResponseWindowHelp,
+    testing::Values(
+        help_case{"XchmAtThePage", "bin", true, true, true,
+                  "/bin/Help%20for%20Quarvelline.chm#xchm:/response-window.html", false, false},
+        help_case{
+            "FolderNeedsEncoding", "папка #1", true, true, true,
+            "/%D0%BF%D0%B0%D0%BF%D0%BA%D0%B0%20%231/Help%20for%20Quarvelline.chm#xchm:/response-window.html",
+            false, false},
+        help_case{"NoXchmTheDesktopsViewer", "bin", true, false, true, nullptr, true, false},
+        help_case{"XchmFailsToStartTheDesktopsViewer", "bin", true, true, false,
+                  "/bin/Help%20for%20Quarvelline.chm#xchm:/response-window.html", true, false},
+        help_case{"NoHelpFileTheMessage", "bin", false, true, true, nullptr, false, true}),
+    row_name);
 
 // ---- Accessibility ----
 
