@@ -166,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         picture_case{"MainWindow", "images/main-window.png", docs / "main-window.png"},
         picture_case{"AboutWindow", "images/about-window.png", docs / "about-window.png"},
+        picture_case{"ResponseWindow", "images/response-window.png", docs / "response-window.png"},
         picture_case{"Schematic", "images/schematic.png", help_stage / "images/schematic.png"},
         picture_case{"ResponseLinear", "images/response-lin.png", help_stage / "images/response-lin.png"},
         picture_case{"ResponseAudio", "images/response-audio.png", help_stage / "images/response-audio.png"}),
