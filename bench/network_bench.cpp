@@ -25,7 +25,7 @@ qn::part_values values() {
 const qn::controls stage{.treble = 0.5,
                          .bass = 0.5,
                          .tapers = {qn::default_taper, qn::default_taper},
-                         .end_ohms = 100,
+                         .end_ohms = {100, 100},
                          .source_ohms = 600,
                          .load_ohms = 47e3,
                          .load_farads = 470e-12};

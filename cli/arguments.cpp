@@ -208,6 +208,10 @@ bool set_both_tapers(parse_state& s, std::optional<network::taper> t) {
   return t.has_value();
 }
 
+bool set_pot_end(parse_state& s, std::string_view text, network::pot_role role) {
+  return set_number(text, s.call.separator, s.call.controls.end_ohms[static_cast<std::size_t>(role)]);
+}
+
 constexpr auto options = std::to_array<option_row>({
     {"--separator", "C", every_command, timing::at_once,
      [](parse_state& s, std::string_view text) {
@@ -277,9 +281,18 @@ constexpr auto options = std::to_array<option_row>({
      "both pots {laws}"},
     {"--end-ohms", "R", network_commands, timing::in_order,
      [](parse_state& s, std::string_view text) {
-       return set_number(text, s.call.separator, s.call.controls.end_ohms);
+       double ohms = 0;
+       if (!set_number(text, s.call.separator, ohms)) return false;
+       s.call.controls.end_ohms = {ohms, ohms};
+       return true;
      },
-     "resistance left at each end of each pot's track (default 0); twice R must be below the pot's"},
+     "resistance left at each end of both pots' tracks (default 0); twice R must be below the pot's"},
+    {"--treble-end-ohms", "R", network_commands, timing::in_order,
+     [](parse_state& s, std::string_view text) { return set_pot_end(s, text, network::pot_role::treble); },
+     "resistance left at each end of the treble pot's track"},
+    {"--bass-end-ohms", "R", network_commands, timing::in_order,
+     [](parse_state& s, std::string_view text) { return set_pot_end(s, text, network::pot_role::bass); },
+     "resistance left at each end of the bass pot's track"},
     {"--source-ohms", "R", network_commands, timing::in_order,
      [](parse_state& s, std::string_view text) {
        return set_number(text, s.call.separator, s.call.controls.source_ohms);

@@ -58,16 +58,17 @@ std::string line(std::string_view name, node a, node b, std::string_view value) 
   return out;
 }
 
-// A segment of `end` plus its share of the track between the ends, at
-// least end_share of the track, as split() has it.
-std::string segment(std::string_view share) {
-  return "{max(end+" + std::string(share) + "*(pot-2*end)," + number(end_share) + "*pot)}";
+// A segment of the pot's end resistance `end` plus its share of the track
+// between the ends, at least end_share of the track, as split() has it.
+std::string segment(std::string_view share, std::string_view end) {
+  const std::string e(end);
+  return "{max(" + e + "+" + std::string(share) + "*(pot-2*" + e + ")," + number(end_share) + "*pot)}";
 }
 
 std::string pot_lines(const pot_part& pot, std::string_view position) {
-  const std::string share = std::string(position) + "_share";
-  return line(std::string(pot.name) + "_zero", pot.wiper, pot.zero_end, segment(share)) +
-         line(std::string(pot.name) + "_full", pot.wiper, pot.full_end, segment("(1-" + share + ")"));
+  const std::string share = std::string(position) + "_share", end = std::string(position) + "_end";
+  return line(std::string(pot.name) + "_zero", pot.wiper, pot.zero_end, segment(share, end)) +
+         line(std::string(pot.name) + "_full", pot.wiper, pot.full_end, segment("(1-" + share + ")", end));
 }
 
 std::string taper_params(const taper& t, std::string_view position) {
@@ -83,7 +84,10 @@ std::string spice_netlist(const part_values& v, const controls& c, int per_decad
   if (per_decade < 1) throw std::invalid_argument("points per decade must be at least 1");
   std::string out = "* Tone network: R1 treble, R3 bass\n";
   out += ".param treble=" + number(c.treble) + " bass=" + number(c.bass) + "\n";
-  out += ".param pot=" + number(v.pot_ohms) + " end=" + number(c.end_ohms) + "\n";
+  out += ".param pot=" + number(v.pot_ohms);
+  for (std::size_t i = 0; i < pots.size(); ++i)
+    out += " " + std::string(position_names[i]) + "_end=" + number(c.end_ohms[i]);
+  out += "\n";
   for (std::size_t i = 0; i < pots.size(); ++i) out += taper_params(c.tapers[i], position_names[i]);
   if (c.source_ohms == 0) {
     out += "Vsource in 0 DC 0 AC 1\n";

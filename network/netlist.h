@@ -16,7 +16,8 @@ namespace quarvelline::network {
 // The netlist for these values and controls, sweeping 20 Hz to 20 kHz with
 // `per_decade` points a decade. The common node is SPICE's ground "0", the
 // output node "out"; the positions are the parameters "treble" and "bass",
-// the mid shares of audio and reverse tapers "treble_mid" and "bass_mid".
+// the mid shares of audio and reverse tapers "treble_mid" and "bass_mid", the
+// end resistances "treble_end" and "bass_end".
 std::string spice_netlist(const part_values& v, const controls& c, int per_decade);
 
 }  // namespace quarvelline::network

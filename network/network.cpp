@@ -119,7 +119,7 @@ nodal_network nodal_of(const circuit_values& v, const controls& c) {
   }
   const std::array<double, pots.size()> positions = {c.treble, c.bass};
   for (std::size_t i = 0; i < pots.size(); ++i) {
-    const pot_split s = split(c.tapers[i], positions[i], v.track_ohms[i], c.end_ohms);
+    const pot_split s = split(c.tapers[i], positions[i], v.track_ohms[i], c.end_ohms[i]);
     n.parts.add({pots[i].wiper, pots[i].zero_end, 1 / s.to_zero_end, 0});
     n.parts.add({pots[i].wiper, pots[i].full_end, 1 / s.to_full_end, 0});
   }
@@ -468,7 +468,11 @@ std::optional<std::string_view> controls_error(const controls& c) {
     const taper& t = c.tapers[i];
     if (has_mid(t.kind) && !(t.mid >= lowest_mid && t.mid <= highest_mid)) return mid_messages[i];
   }
-  if (!is_resistance(c.end_ohms)) return "the end resistance is negative or not finite";
+  constexpr std::array<std::string_view, pots.size()> end_messages = {
+      "the treble end resistance is negative or not finite",
+      "the bass end resistance is negative or not finite"};
+  for (std::size_t i = 0; i < pots.size(); ++i)
+    if (!is_resistance(c.end_ohms[i])) return end_messages[i];
   if (!is_resistance(c.source_ohms)) return "the source resistance is negative or not finite";
   if (c.load_ohms && !(*c.load_ohms > 0 && std::isfinite(*c.load_ohms))) return "the load is not above zero";
   if (!(c.load_farads >= 0 && std::isfinite(c.load_farads)))
@@ -476,8 +480,18 @@ std::optional<std::string_view> controls_error(const controls& c) {
   return std::nullopt;
 }
 
+std::optional<std::string_view> end_ohms_error(const controls& c, pot_role role, double pot_ohms) {
+  constexpr std::array<std::string_view, pots.size()> messages = {
+      "the two end resistances of the treble pot are not below its resistance",
+      "the two end resistances of the bass pot are not below its resistance"};
+  const auto i = static_cast<std::size_t>(role);
+  if (!(2 * c.end_ohms[i] < pot_ohms)) return messages[i];
+  return std::nullopt;
+}
+
 std::optional<std::string_view> end_ohms_error(const controls& c, double pot_ohms) {
-  if (!(2 * c.end_ohms < pot_ohms)) return "the two end resistances are not below the pot's";
+  for (const pot_role role : {pot_role::treble, pot_role::bass})
+    if (const std::optional<std::string_view> error = end_ohms_error(c, role, pot_ohms)) return error;
   return std::nullopt;
 }
 

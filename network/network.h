@@ -171,7 +171,7 @@ struct controls {
   double treble = 0.5;  // rotation 0..1
   double bass = 0.5;
   std::array<taper, 2> tapers = {default_taper, default_taper};  // by pot_role
-  double end_ohms = 0;                // residual resistance at each end of each pot
+  std::array<double, 2> end_ohms{};   // by pot_role: the residual resistance at each end of that pot
   double source_ohms = 0;             // 0: an ideal voltage source
   std::optional<double> load_ohms{};  // nothing: no resistive load
   double load_farads = 0;             // in parallel with the load
@@ -180,10 +180,17 @@ struct controls {
 // Nothing when the controls make sense (positions in 0..1, m of audio and
 // reverse tapers in lowest_mid..highest_mid, resistances and capacitance
 // finite and not negative, the load above zero), otherwise what is wrong.
-// The end resistance is checked against the pot by end_ohms_error.
+// The end resistances are checked against the pots by end_ohms_error.
 std::optional<std::string_view> controls_error(const controls& c);
 
-// Nothing when two ends of `end_ohms` leave some track of a `pot_ohms` pot.
+// Nothing when the two ends of the pot in `role`, each of its end_ohms, leave
+// some track of a `pot_ohms` pot, otherwise what is wrong.
+//   end_ohms_error({.end_ohms = {5000, 0}}, pot_role::treble, 10e3)
+//     -> "the two end resistances of the treble pot are not below its resistance"
+//   end_ohms_error({.end_ohms = {5000, 0}}, pot_role::bass, 10e3) -> nothing
+std::optional<std::string_view> end_ohms_error(const controls& c, pot_role role, double pot_ohms);
+
+// The same for both pots, the treble pot's first.
 std::optional<std::string_view> end_ohms_error(const controls& c, double pot_ohms);
 
 // ---- Analysis ----
@@ -229,7 +236,7 @@ std::vector<double> decade_sweep(int per_decade, double from_hz = 20, double to_
 //
 // G(f; t, b) is the gain in dB at treble rotation t and bass rotation b; the
 // grid is decade_sweep(per_decade), 20 Hz to 20 kHz. The controls' tapers,
-// end resistance, source and load apply; their positions do not.
+// end resistances, source and load apply; their positions do not.
 struct summary_figures {
   double gain_1khz_db;     // G(1000; 0.5, 0.5), at 1000 Hz exactly
   double bass_boost_db;    // G(20; 0.5, 1) - G(1000; 0.5, 1)

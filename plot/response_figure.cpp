@@ -119,11 +119,27 @@ panel sweep(const network::part_values& values, const network::controls& held, c
   return p;
 }
 
+// Nothing without end resistance, once when both pots have the same, else pot by pot:
+// "остаточное сопротивление 500 Ом", "остаточное сопротивление: R1 — 0 Ом, R3 — 1 кОм".
+std::string ends_part(const network::controls& c, std::string_view separator) {
+  using network::pot_role;
+  const auto end_of = [&](pot_role role) { return c.end_ohms[static_cast<std::size_t>(role)]; };
+  if (end_of(pot_role::treble) == end_of(pot_role::bass)) {
+    if (!(end_of(pot_role::treble) > 0)) return {};
+    return "; остаточное сопротивление " + resistance_text(end_of(pot_role::treble), separator);
+  }
+  std::string text = "; остаточное сопротивление:";
+  for (const pot_role role : {pot_role::treble, pot_role::bass})
+    text += (role == pot_role::treble ? " " : ", ") + std::string(pot_name(role)) + " — " +
+            resistance_text(end_of(role), separator);
+  return text;
+}
+
 }  // namespace
 
 std::string conditions_line(const network::controls& c, std::string_view separator, std::string_view parts) {
   std::string line = tapers_part(c, separator);
-  if (c.end_ohms > 0) line += "; остаточное сопротивление " + resistance_text(c.end_ohms, separator);
+  line += ends_part(c, separator);
   line += "; источник: " + resistance_text(c.source_ohms, separator);
   line += "; " + load_part(c, separator);
   if (!parts.empty()) line.append("; ").append(parts);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The network's response as a figure: the bass control swept with the treble
 // held, above the treble control swept with the bass held, titled in Russian
-// with R, then the pots' tapers, their end resistance, the source, the load
+// with R, then the pots' tapers, their end resistances, the source, the load
 // and where the parts' values come from.
 #pragma once
 
@@ -24,10 +24,13 @@ struct response_description {
 };
 
 // The small print under the heading: the tapers, the end resistance when
-// there is one, the source, the load and the parts, parted by "; " where the
-// figure may wrap them. For the defaults, a 600 Ohm source and no parts:
+// there is one (pot by pot when they differ), the source, the load and the
+// parts, parted by "; " where the figure may wrap them. For the defaults, a
+// 600 Ohm source and no parts:
 //   "Регуляторы R1 и R3: обратнологарифмические 10 % (группа В, маркировка A);
 //    источник: 600 Ом; без нагрузки"
+// with 1 kOhm left at the ends of R3 alone, after the tapers:
+//   "; остаточное сопротивление: R1 — 0 Ом, R3 — 1 кОм"
 std::string conditions_line(const network::controls& c, std::string_view separator, std::string_view parts);
 
 // Curves with `per_decade` points a decade from 20 Hz to 20 kHz; the held

@@ -338,15 +338,16 @@ QWidget* response_window::build_pots() {
     taper_row->addWidget(taper, 1);
     taper_row->addWidget(new QLabel(QStringLiteral("M ="), group));
     taper_row->addWidget(mid);
+
+    auto* end_row = new QFormLayout;
+    ui_.end_ohms[i] = make_number(0, 100000, 0, QStringLiteral(" Ом"),
+                                  caption + QStringLiteral(", остаточное сопротивление на концах"), group);
+    end_row->addRow(QStringLiteral("Остаточное сопротивление на концах:"), ui_.end_ohms[i]);
     layout->addWidget(title);
     layout->addLayout(row);
     layout->addLayout(taper_row);
+    layout->addLayout(end_row);
   }
-  auto* end_row = new QFormLayout;
-  ui_.end_ohms = make_number(0, 100000, 0, QStringLiteral(" Ом"),
-                             QStringLiteral("Остаточное сопротивление на концах R1 и R3"), group);
-  end_row->addRow(QStringLiteral("Остаточное сопротивление на концах:"), ui_.end_ohms);
-  layout->addLayout(end_row);
   return group;
 }
 
@@ -498,8 +499,9 @@ void response_window::connect_inputs() {
     connect(ui_.sliders[i], &QSlider::valueChanged, this, guarded([this, role] { pot_moved(role); }));
     connect(ui_.tapers[i], &QComboBox::currentIndexChanged, this, guarded([this] { inputs_changed(); }));
     connect(ui_.mids[i], &QDoubleSpinBox::valueChanged, this, guarded([this] { inputs_changed(); }));
+    connect(ui_.end_ohms[i], &QDoubleSpinBox::valueChanged, this, guarded([this] { inputs_changed(); }));
   }
-  for (QDoubleSpinBox* box : {ui_.end_ohms, ui_.source_ohms, ui_.load_kohm, ui_.load_pf})
+  for (QDoubleSpinBox* box : {ui_.source_ohms, ui_.load_kohm, ui_.load_pf})
     connect(box, &QDoubleSpinBox::valueChanged, this, guarded([this] { inputs_changed(); }));
   connect(ui_.load, &QCheckBox::toggled, this, guarded([this] { inputs_changed(); }));
   connect(ui_.wide_range, &QCheckBox::toggled, this, guarded([this] {
@@ -565,9 +567,11 @@ void response_window::load_settings() {
     ui_.tapers[i]->setCurrentIndex(
         s.value(key + QStringLiteral("/taper"), int(network::default_taper.kind)).toInt());
     ui_.mids[i]->setValue(s.value(key + QStringLiteral("/mid"), network::default_taper.mid * 100).toDouble());
+    // Before each pot had its own, one end resistance served both.
+    ui_.end_ohms[i]->setValue(
+        s.value(key + QStringLiteral("/end_ohms"), s.value(QStringLiteral("end_ohms"), 0)).toDouble());
   }
   last_moved_ = s.value(QStringLiteral("last_moved"), 1).toInt() == 0 ? pot_role::treble : pot_role::bass;
-  ui_.end_ohms->setValue(s.value(QStringLiteral("end_ohms"), 0).toDouble());
   ui_.source_ohms->setValue(s.value(QStringLiteral("source_ohms"), 0).toDouble());
   ui_.load->setChecked(s.value(QStringLiteral("load"), false).toBool());
   ui_.load_kohm->setValue(s.value(QStringLiteral("load_kohm"), 1000).toDouble());
@@ -603,9 +607,10 @@ void response_window::save_settings() const {
     s.setValue(key + QStringLiteral("/position"), ui_.sliders[i]->value());
     s.setValue(key + QStringLiteral("/taper"), ui_.tapers[i]->currentIndex());
     s.setValue(key + QStringLiteral("/mid"), ui_.mids[i]->value());
+    s.setValue(key + QStringLiteral("/end_ohms"), ui_.end_ohms[i]->value());
   }
+  s.remove(QStringLiteral("end_ohms"));
   s.setValue(QStringLiteral("last_moved"), int(last_moved_));
-  s.setValue(QStringLiteral("end_ohms"), ui_.end_ohms->value());
   s.setValue(QStringLiteral("source_ohms"), ui_.source_ohms->value());
   s.setValue(QStringLiteral("load"), ui_.load->isChecked());
   s.setValue(QStringLiteral("load_kohm"), ui_.load_kohm->value());
@@ -643,10 +648,11 @@ network::controls response_window::controls() const {
   network::controls c;
   c.treble = double(ui_.sliders[0]->value()) / slider_top;
   c.bass = double(ui_.sliders[1]->value()) / slider_top;
-  for (std::size_t i = 0; i < c.tapers.size(); ++i)
+  for (std::size_t i = 0; i < c.tapers.size(); ++i) {
     c.tapers[i] = {network::taper_names[std::size_t(std::max(0, ui_.tapers[i]->currentIndex()))].kind,
                    ui_.mids[i]->value() / 100};
-  c.end_ohms = ui_.end_ohms->value();
+    c.end_ohms[i] = ui_.end_ohms[i]->value();
+  }
   c.source_ohms = ui_.source_ohms->value();
   if (ui_.load->isChecked()) c.load_ohms = ui_.load_kohm->value() * 1e3;
   c.load_farads = ui_.load_pf->value() * 1e-12;
@@ -790,8 +796,13 @@ void response_window::update_summary() {
   const std::optional<network::part_values> v = used_values();
   if (!v) return;
   const network::controls c = controls();
-  if (const auto error = network::end_ohms_error(c, v->pot_ohms)) {
-    ui_.warning->setText(QStringLiteral("Остаточное сопротивление не оставляет дорожки регулятора."));
+  if (network::end_ohms_error(c, v->pot_ohms)) {
+    QStringList lines;
+    for (std::size_t i = 0; i < network::pots.size(); ++i)
+      if (network::end_ohms_error(c, static_cast<pot_role>(i), v->pot_ohms))
+        lines << QStringLiteral("Остаточное сопротивление на концах %1 не оставляет дорожки регулятора.")
+                     .arg(from_utf8(network::pots[i].name));
+    ui_.warning->setText(lines.join(QLatin1Char('\n')));
     return;
   }
   const network::summary_figures s = network::summarise(*v, c, summary_per_decade);

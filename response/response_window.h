@@ -83,8 +83,8 @@ class response_window : public QMainWindow {
     std::array<QSlider*, 2> sliders{};  // by network::pot_role
     std::array<QLabel*, 2> positions{};
     std::array<QComboBox*, 2> tapers{};
-    std::array<QDoubleSpinBox*, 2> mids{};  // percent
-    QDoubleSpinBox* end_ohms = nullptr;
+    std::array<QDoubleSpinBox*, 2> mids{};      // percent
+    std::array<QDoubleSpinBox*, 2> end_ohms{};  // at each end of the pot's track
     QDoubleSpinBox* source_ohms = nullptr;
     QCheckBox* load = nullptr;
     QDoubleSpinBox* load_kohm = nullptr;

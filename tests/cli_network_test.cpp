@@ -51,8 +51,8 @@ std::string settings_of(const invocation& call) {
   std::string out = "treble " + number(c.treble) + " bass " + number(c.bass) + " tapers";
   for (const qn::taper& t : c.tapers)
     out += " " + std::string(qn::names_of(t.kind).option) + ":" + number(t.mid);
-  out += " end " + number(c.end_ohms) + " source " + number(c.source_ohms) + " load " +
-         (c.load_ohms ? number(*c.load_ohms) : "-") + " " + number(c.load_farads) + " F";
+  out += " ends " + number(c.end_ohms[0]) + "/" + number(c.end_ohms[1]) + " source " + number(c.source_ohms) +
+         " load " + (c.load_ohms ? number(*c.load_ohms) : "-") + " " + number(c.load_farads) + " F";
   out += " points " + std::to_string(call.per_decade) + " exact " + std::to_string(call.choice.exact) +
          " series " + series_text(call.choice.resistor_series) + "/" +
          series_text(call.choice.capacitor_series);
@@ -142,10 +142,25 @@ INSTANTIATE_TEST_SUITE_P(
         options_case{"stages",
                      {"--end-ohms", "500", "--source-ohms", "600", "--load-ohms", "1e4", "--load-pf", "470"},
                      [](invocation& c) {
-                       c.controls.end_ohms = 500;
+                       c.controls.end_ohms = {500, 500};
                        c.controls.source_ohms = 600;
                        c.controls.load_ohms = 10000;
                        c.controls.load_farads = 4.7e-10;
+                     }},
+        options_case{"end_ohms_pot_by_pot",
+                     {"--treble-end-ohms", "300", "--bass-end-ohms=1,5"},
+                     [](invocation& c) {
+                       c.controls.end_ohms = {300, 1.5};
+                     }},
+        options_case{"end_ohms_of_one_pot_after_both",
+                     {"--end-ohms", "500", "--bass-end-ohms", "100"},
+                     [](invocation& c) {
+                       c.controls.end_ohms = {500, 100};
+                     }},
+        options_case{"end_ohms_of_both_after_one_pot",
+                     {"--treble-end-ohms", "100", "--end-ohms", "500"},
+                     [](invocation& c) {
+                       c.controls.end_ohms = {500, 500};
                      }},
         options_case{
             "series_for_both_kinds",
@@ -214,7 +229,12 @@ INSTANTIATE_TEST_SUITE_P(
             "position_not_a_number", {"--treble", "nan"}, "invalid value 'nan' for '--treble'"},
         refused_option_case{"infinite_load", {"--load-ohms", "inf"}, "invalid value 'inf' for '--load-ohms'"},
         refused_option_case{
-            "negative_end", {"--end-ohms", "-1"}, "the end resistance is negative or not finite"},
+            "negative_end", {"--end-ohms", "-1"}, "the treble end resistance is negative or not finite"},
+        refused_option_case{"negative_bass_end",
+                            {"--bass-end-ohms", "-1"},
+                            "the bass end resistance is negative or not finite"},
+        refused_option_case{
+            "bass_end_not_a_number", {"--bass-end-ohms", "x"}, "invalid value 'x' for '--bass-end-ohms'"},
         refused_option_case{"negative_load_capacitance",
                             {"--load-pf", "-1"},
                             "the load capacitance is negative or not finite"},
@@ -290,16 +310,18 @@ TEST_P(RefusedValues, GiveOneLineMessages) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RefusedValues,
-    testing::Values(refused_value_case{"zero",
-                                       {"summary", "0"},
-                                       quarvelline::message_text(quarvelline::calc_message::zero)},
-                    refused_value_case{"negative",
-                                       {"response", "-1"},
-                                       quarvelline::message_text(quarvelline::calc_message::negative)},
-                    // 2 x 50 kOhm of a 100 kOhm pot leave no track.
-                    refused_value_case{"end_resistance_filling_the_pot",
-                                       {"netlist", "--end-ohms", "50000", "100"},
-                                       "the two end resistances are not below the pot's"}),
+    testing::Values(
+        refused_value_case{
+            "zero", {"summary", "0"}, quarvelline::message_text(quarvelline::calc_message::zero)},
+        refused_value_case{
+            "negative", {"response", "-1"}, quarvelline::message_text(quarvelline::calc_message::negative)},
+        // 2 x 50 kOhm of a 100 kOhm pot leave no track.
+        refused_value_case{"end_resistance_filling_the_pot",
+                           {"netlist", "--end-ohms", "50000", "100"},
+                           "the two end resistances of the treble pot are not below its resistance"},
+        refused_value_case{"end_resistance_filling_the_bass_pot_alone",
+                           {"netlist", "--treble-end-ohms", "49999", "--bass-end-ohms", "50000", "100"},
+                           "the two end resistances of the bass pot are not below its resistance"}),
     row_name);
 
 TEST(RefusedValues, EndResistanceJustBelowHalfThePotIsTaken) {

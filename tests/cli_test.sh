@@ -114,8 +114,14 @@ expect response_taper_per_pot 0 'same' '' \
   'cmp <("$calc" response --treble-taper lin --bass-taper lin 120) <("$calc" response --law lin 120) && echo same'
 expect response_unknown_taper 2 '' "quarvelline-calc: invalid value 'audio:60' for '--taper'"$'\n'"$try_help" \
   '"$calc" response --taper audio:60 120'
-expect response_end_ohms_too_large 1 '' 'quarvelline-calc: the two end resistances are not below the pot'"'"'s' \
+expect response_end_ohms_too_large 1 '' 'quarvelline-calc: the two end resistances of the treble pot are not below its resistance' \
   '"$calc" response --end-ohms 60000 120'
+expect response_bass_end_ohms_too_large 1 '' 'quarvelline-calc: the two end resistances of the bass pot are not below its resistance' \
+  '"$calc" summary --bass-end-ohms 60000 120'
+expect response_end_ohms_is_both_pots 0 'same' '' \
+  'cmp <("$calc" netlist --end-ohms 500 120) <("$calc" netlist --treble-end-ohms 500 --bass-end-ohms 500 120) && echo same'
+expect response_end_ohms_pot_by_pot 0 'differ' '' \
+  'cmp -s <("$calc" response --treble 1 --treble-end-ohms 3000 120) <("$calc" response --treble 1 --bass-end-ohms 3000 120) || echo differ'
 expect response_group_letter_is_the_law 0 'same' '' \
   'cmp <("$calc" response --law Б --treble 1 120) <("$calc" response --law log --treble 1 120) && echo same'
 expect response_options_change_the_curve 0 'differ' '' \

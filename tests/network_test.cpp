@@ -224,7 +224,8 @@ struct divider_case {
   const char* name;
   taper_pair tapers;
   double treble, bass;
-  double end_ohms = 0, source_ohms = 0;
+  std::array<double, 2> end_ohms{};  // by pot_role
+  double source_ohms = 0;
   std::optional<double> load_ohms{};
   double load_farads = 0;
 
@@ -251,7 +252,7 @@ struct low_end {
   std::optional<double> load;
 
   low_end(const qn::part_values& v, const divider_case& c) {
-    const qn::pot_split bass = qn::split(c.tapers[1], c.bass, v.pot_ohms, c.end_ohms);
+    const qn::pot_split bass = qn::split(c.tapers[1], c.bass, v.pot_ohms, c.end_ohms[1]);
     upper = fixed(v, result_field::R2) + bass.to_full_end;
     lower = bass.to_zero_end + fixed(v, result_field::R4);
     r5 = fixed(v, result_field::R5);
@@ -275,7 +276,7 @@ struct high_end {
   cplx load;  // admittance
 
   high_end(const qn::part_values& v, const divider_case& c) {
-    const qn::pot_split treble = qn::split(c.tapers[0], c.treble, v.pot_ohms, c.end_ohms);
+    const qn::pot_split treble = qn::split(c.tapers[0], c.treble, v.pot_ohms, c.end_ohms[0]);
     r1_full = treble.to_full_end;
     r1_zero = treble.to_zero_end;
     r2 = fixed(v, result_field::R2);
@@ -336,18 +337,21 @@ INSTANTIATE_TEST_SUITE_P(
         divider_case{"no_treble_full_bass", both(lin), 0, 1},
         divider_case{"smooth_reverse_tenths", both(smooth_reverse), 0.1, 0.9},
         divider_case{"smooth_audio_tenths", both(smooth_audio), 0.9, 0.1},
-        divider_case{"flat_loaded", both(lin), 0.5, 0.5, 0, 0, 10e3},
-        divider_case{"smooth_audio_loaded", both(smooth_audio), 0.5, 0.5, 0, 0, 10e3},
-        divider_case{"smooth_reverse_stops_loaded", both(smooth_reverse), 1, 0, 0, 0, 10e3},
-        divider_case{"audio_with_ends", both(audio(0.1)), 0.3, 0.8, 2000},
-        divider_case{"reverse_with_ends_loaded", both(reverse(0.2)), 0.9, 0.2, 500, 0, 10e3},
-        divider_case{"stops_leave_the_ends", both(audio(0.1)), 0, 1, 1000, 0, 10e3},
+        divider_case{"flat_loaded", both(lin), 0.5, 0.5, {}, 0, 10e3},
+        divider_case{"smooth_audio_loaded", both(smooth_audio), 0.5, 0.5, {}, 0, 10e3},
+        divider_case{"smooth_reverse_stops_loaded", both(smooth_reverse), 1, 0, {}, 0, 10e3},
+        divider_case{"audio_with_ends", both(audio(0.1)), 0.3, 0.8, {2000, 2000}},
+        divider_case{"reverse_with_ends_loaded", both(reverse(0.2)), 0.9, 0.2, {500, 500}, 0, 10e3},
+        divider_case{"stops_leave_the_ends", both(audio(0.1)), 0, 1, {1000, 1000}, 0, 10e3},
+        // The low end sees only R3's ends, the high end only R1's.
+        divider_case{"ends_pot_by_pot", both(audio(0.1)), 0.3, 0.8, {300, 4000}, 0, 10e3},
+        divider_case{"ends_on_the_treble_pot_alone", both(lin), 1, 0, {2500, 0}, 600},
         divider_case{"audio_treble_reverse_bass", {audio(0.1), reverse(0.2)}, 0.3, 0.3},
-        divider_case{"reverse_treble_audio_bass", {reverse(0.2), audio(0.1)}, 0.3, 0.3, 0, 0, 47e3},
-        divider_case{"source_600_ohm", both(audio(0.1)), 0.5, 0.5, 0, 600},
-        divider_case{"source_and_load", both(lin), 0.2, 0.7, 300, 600, 10e3},
-        divider_case{"resistor_and_capacitor_load", both(lin), 0.5, 0.5, 0, 0, 10e3, 1e-9},
-        divider_case{"capacitor_alone_loads", both(audio(0.1)), 0.5, 0.5, 0, 0, std::nullopt, 1e-9}),
+        divider_case{"reverse_treble_audio_bass", {reverse(0.2), audio(0.1)}, 0.3, 0.3, {}, 0, 47e3},
+        divider_case{"source_600_ohm", both(audio(0.1)), 0.5, 0.5, {}, 600},
+        divider_case{"source_and_load", both(lin), 0.2, 0.7, {300, 300}, 600, 10e3},
+        divider_case{"resistor_and_capacitor_load", both(lin), 0.5, 0.5, {}, 0, 10e3, 1e-9},
+        divider_case{"capacitor_alone_loads", both(audio(0.1)), 0.5, 0.5, {}, 0, std::nullopt, 1e-9}),
     row_name);
 
 // ---- Around the network: source and load ----
@@ -400,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
                     stage_case{"both_loads_and_ends",
                                {.treble = 1,
                                 .bass = 0,
-                                .end_ohms = 700,
+                                .end_ohms = {700, 250},
                                 .source_ohms = 600,
                                 .load_ohms = 47e3,
                                 .load_farads = 470e-12}}),
@@ -413,7 +417,8 @@ struct branch_case {
   qn::pot_role branch;
   qn::taper taper;
   double position;
-  double source_ohms = 0, end_ohms = 0;
+  double source_ohms = 0, end_ohms = 0;  // end_ohms: the branch's own pot
+  double other_end_ohms = 0;             // the other pot's, which the branch never sees
 };
 
 // The treble branch alone (R5 open, ideal source): a series C1, R1, C2 tapped
@@ -439,7 +444,9 @@ class branch_alone : public testing::TestWithParam<branch_case> {};
 TEST_P(branch_alone, matches_its_closed_form) {
   const branch_case& c = GetParam();
   qn::part_values v = values(120);
-  qn::controls controls{.tapers = both(c.taper), .end_ohms = c.end_ohms, .source_ohms = c.source_ohms};
+  qn::controls controls{.tapers = both(c.taper), .source_ohms = c.source_ohms};
+  controls.end_ohms.fill(c.other_end_ohms);
+  controls.end_ohms[static_cast<std::size_t>(c.branch)] = c.end_ohms;
   if (c.branch == qn::pot_role::treble) {
     v.fixed[index_of(result_field::R5)] = 1e30;
     controls.treble = c.position;
@@ -463,13 +470,17 @@ INSTANTIATE_TEST_SUITE_P(
         branch_case{"treble_smooth_reverse_tenth", qn::pot_role::treble, smooth_reverse, 0.1},
         branch_case{"treble_audio_with_ends", qn::pot_role::treble, audio(0.1), 0.3, 0, 1500},
         branch_case{"treble_reverse_full_with_ends", qn::pot_role::treble, reverse(0.2), 1, 0, 800},
+        branch_case{"treble_ends_of_its_own", qn::pot_role::treble, audio(0.1), 0.3, 0, 1500, 9000},
+        branch_case{"treble_without_the_bass_ends", qn::pot_role::treble, lin, 0.6, 0, 0, 20000},
         branch_case{"bass_mid", qn::pot_role::bass, lin, 0.5},
         branch_case{"bass_none", qn::pot_role::bass, lin, 0},
         branch_case{"bass_full", qn::pot_role::bass, lin, 1},
         branch_case{"bass_full_behind_a_source", qn::pot_role::bass, audio(0.1), 1, 600},
         branch_case{"bass_smooth_audio_600_ohm_source", qn::pot_role::bass, smooth_audio, 0.9, 600},
         branch_case{"bass_audio_with_ends", qn::pot_role::bass, audio(0.05), 0.7, 0, 1000},
-        branch_case{"bass_reverse_none_with_ends", qn::pot_role::bass, reverse(0.5), 0, 600, 300}),
+        branch_case{"bass_reverse_none_with_ends", qn::pot_role::bass, reverse(0.5), 0, 600, 300},
+        branch_case{"bass_ends_of_its_own", qn::pot_role::bass, audio(0.05), 0.7, 0, 1000, 12000},
+        branch_case{"bass_without_the_treble_ends", qn::pot_role::bass, lin, 0.4, 600, 0, 25000}),
     row_name);
 
 // ---- Independence of R ----
@@ -516,7 +527,7 @@ TEST(response_curve, is_the_response_at_each_frequency_in_order) {
   const qn::controls c{.treble = 0.2,
                        .bass = 0.9,
                        .tapers = {audio(0.15), reverse(0.3)},
-                       .end_ohms = 100,
+                       .end_ohms = {100, 300},
                        .source_ohms = 600,
                        .load_ohms = 10e3,
                        .load_farads = 1e-9};
@@ -712,7 +723,7 @@ INSTANTIATE_TEST_SUITE_P(
         controls_case{"stops_with_source_and_loads",
                       {.treble = 0,
                        .bass = 1,
-                       .end_ohms = 50,
+                       .end_ohms = {50, 50},
                        .source_ohms = 600,
                        .load_ohms = 10e3,
                        .load_farads = 1e-9},
@@ -730,8 +741,14 @@ INSTANTIATE_TEST_SUITE_P(
         controls_case{"mid_ignored_without_segments",
                       with_tapers({qn::taper_kind::linear, 0.9}, {qn::taper_kind::smooth_audio, nan}),
                       std::nullopt},
-        controls_case{"negative_end", {.end_ohms = -1}, "the end resistance is negative or not finite"},
-        controls_case{"end_nan", {.end_ohms = nan}, "the end resistance is negative or not finite"},
+        controls_case{"negative_treble_end",
+                      {.end_ohms = {-1, 0}},
+                      "the treble end resistance is negative or not finite"},
+        controls_case{
+            "bass_end_nan", {.end_ohms = {0, nan}}, "the bass end resistance is negative or not finite"},
+        controls_case{"bass_end_infinite",
+                      {.end_ohms = {100, infinity}},
+                      "the bass end resistance is negative or not finite"},
         controls_case{
             "negative_source", {.source_ohms = -1}, "the source resistance is negative or not finite"},
         controls_case{
@@ -748,24 +765,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct end_case {
   const char* name;
-  double end_ohms, pot_ohms;
-  bool fits;
+  std::array<double, 2> end_ohms;  // by pot_role
+  double pot_ohms;
+  bool treble_fits, bass_fits;
 };
 
 class end_check : public testing::TestWithParam<end_case> {};
 
-TEST_P(end_check, two_ends_leave_some_track) {
-  const qn::controls c{.end_ohms = GetParam().end_ohms};
-  EXPECT_EQ(!qn::end_ohms_error(c, GetParam().pot_ohms), GetParam().fits);
+constexpr std::string_view treble_end_error =
+    "the two end resistances of the treble pot are not below its resistance";
+constexpr std::string_view bass_end_error =
+    "the two end resistances of the bass pot are not below its resistance";
+
+TEST_P(end_check, two_ends_of_each_pot_leave_some_of_its_track) {
+  const end_case& e = GetParam();
+  const qn::controls c{.end_ohms = e.end_ohms};
+  EXPECT_EQ(qn::end_ohms_error(c, qn::pot_role::treble, e.pot_ohms),
+            e.treble_fits ? std::nullopt : std::optional(treble_end_error));
+  EXPECT_EQ(qn::end_ohms_error(c, qn::pot_role::bass, e.pot_ohms),
+            e.bass_fits ? std::nullopt : std::optional(bass_end_error));
+  // Both pots: the treble pot's first.
+  const std::optional<std::string_view> either = !e.treble_fits ? std::optional(treble_end_error)
+                                                 : !e.bass_fits ? std::optional(bass_end_error)
+                                                                : std::nullopt;
+  EXPECT_EQ(qn::end_ohms_error(c, e.pot_ohms), either);
 }
 
-INSTANTIATE_TEST_SUITE_P(ends, end_check,
-                         testing::Values(end_case{"none", 0, 10e3, true},
-                                         end_case{"just_below_half", 4999.99, 10e3, true},
-                                         end_case{"half", 5000, 10e3, false},
-                                         end_case{"above_half", 6000, 10e3, false},
-                                         end_case{"small_pot", 60, 100, false}),
-                         row_name);
+INSTANTIATE_TEST_SUITE_P(
+    ends, end_check,
+    testing::Values(end_case{"none", {0, 0}, 10e3, true, true},
+                    end_case{"just_below_half", {4999.99, 4999.99}, 10e3, true, true},
+                    end_case{"half", {5000, 5000}, 10e3, false, false},
+                    end_case{"above_half_on_the_bass_alone", {0, 6000}, 10e3, true, false},
+                    end_case{"half_on_the_treble_alone", {5000, 4999.99}, 10e3, false, true},
+                    end_case{"small_pot", {60, 60}, 100, false, false}),
+    row_name);
 
 TEST(sweep, steps_by_fractions_of_a_decade_from_20_Hz_to_20_kHz) {
   const std::vector<double> decades = qn::decade_sweep(1);
@@ -885,7 +919,7 @@ INSTANTIATE_TEST_SUITE_P(settings, summary,
                                                       controls_of(0.5, 0.5, lin, 600, 10e3), 20, 0.05},
                                          summary_case{"reverse_with_ends_and_capacitor_load",
                                                       {.tapers = both(reverse(0.2)),
-                                                       .end_ohms = 500,
+                                                       .end_ohms = {500, 1500},
                                                        .source_ohms = 1000,
                                                        .load_ohms = 47e3,
                                                        .load_farads = 470e-12},
@@ -1284,9 +1318,9 @@ std::string taper_text(const qn::taper& t) {
 std::string case_name(float R, const qn::controls& c) {
   std::ostringstream name;
   name << "R " << R << " kOhm, " << taper_text(c.tapers[0]) << " / " << taper_text(c.tapers[1]) << ", treble "
-       << c.treble << ", bass " << c.bass << ", end " << c.end_ohms << " Ohm, source " << c.source_ohms
-       << " Ohm, load " << (c.load_ohms ? std::to_string(*c.load_ohms) : "open") << " with " << c.load_farads
-       << " F";
+       << c.treble << ", bass " << c.bass << ", ends " << c.end_ohms[0] << " / " << c.end_ohms[1]
+       << " Ohm, source " << c.source_ohms << " Ohm, load "
+       << (c.load_ohms ? std::to_string(*c.load_ohms) : "open") << " with " << c.load_farads << " F";
   return name.str();
 }
 
@@ -1295,8 +1329,18 @@ struct load_case {
   double farads;
 };
 
+// By the position's index: none, 1 % of R on both pots, 3 % on the treble
+// and 0.5 % on the bass, none on the treble and 2 % on the bass, ...
+std::array<double, 2> ends_for(std::size_t position_index, float R_kohm) {
+  const double pot = R_kohm * 1e3;
+  constexpr std::array<std::array<double, 2>, 4> shares = {{{0, 0}, {0.01, 0.01}, {0.03, 0.005}, {0, 0.02}}};
+  const std::array<double, 2>& s = shares[position_index % shares.size()];
+  return {s[0] * pot, s[1] * pot};
+}
+
 // Every R, taper, source and load, each position on the treble with another
-// on the bass, with and without end resistance.
+// on the bass, without end resistance, with the same on both pots and with
+// a pot's own.
 std::vector<spice_case> spice_cases() {
   constexpr std::array<double, 5> positions = {0, 0.1, 0.5, 0.9, 1};
   const std::array<taper_pair, 6> tapers = {
@@ -1313,7 +1357,7 @@ std::vector<spice_case> spice_cases() {
             const qn::controls c{.treble = positions[i],
                                  .bass = positions[(i + 2) % positions.size()],
                                  .tapers = t,
-                                 .end_ohms = i % 2 == 0 ? 0 : 0.01 * R * 1e3,
+                                 .end_ohms = ends_for(i, R),
                                  .source_ohms = source,
                                  .load_ohms = l.ohms,
                                  .load_farads = l.farads};

@@ -62,7 +62,7 @@ const std::vector<request_case> requests = {
      "100",
      ",",
      {.tapers = {{{taper_kind::audio, 0.1}, {taper_kind::smooth_reverse}}},
-      .end_ohms = 2000,
+      .end_ohms = {2000, 470},
       .source_ohms = 600,
       .load_ohms = 1e6,
       .load_farads = 150e-12},

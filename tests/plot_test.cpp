@@ -313,7 +313,7 @@ using network::taper_kind;
 // The pots as sold, then the stages around the network and the parts.
 const network::controls longest_conditions{
     .tapers = {{{taper_kind::audio, 0.1}, {taper_kind::smooth_reverse}}},
-    .end_ohms = 2000,
+    .end_ohms = {2000, 470},
     .source_ohms = 600,
     .load_ohms = 1e6,
     .load_farads = 150e-12};
@@ -350,8 +350,20 @@ INSTANTIATE_TEST_SUITE_P(
             "без нагрузки"},
         title_case{"Longest", longest_conditions, ",", longest_parts,
                    "Регуляторы: R1 — обратнологарифмический 10 % (группа В, маркировка A), R3 — "
-                   "логарифмический гладкий (группа Б); остаточное сопротивление 2 кОм; источник: 600 Ом; "
-                   "нагрузка: 1 МОм ∥ 150 пФ; номиналы ряда E96"},
+                   "логарифмический гладкий (группа Б); остаточное сопротивление: R1 — 2 кОм, R3 — 470 Ом; "
+                   "источник: 600 Ом; нагрузка: 1 МОм ∥ 150 пФ; номиналы ряда E96"},
+        title_case{"SameEndsSaidOnce",
+                   {.end_ohms = {500, 500}},
+                   ",",
+                   "",
+                   "Регуляторы R1 и R3: обратнологарифмические 10 % (группа В, маркировка A); остаточное "
+                   "сопротивление 500 Ом; источник: 0 Ом; без нагрузки"},
+        title_case{"EndsPotByPotEvenWithNoneOnOne",
+                   {.end_ohms = {0, 1500}},
+                   ".",
+                   "",
+                   "Регуляторы R1 и R3: обратнологарифмические 10 % (группа В, маркировка A); остаточное "
+                   "сопротивление: R1 — 0 Ом, R3 — 1.5 кОм; источник: 0 Ом; без нагрузки"},
         title_case{
             "SameKindOtherMid",
             {.tapers = {{{taper_kind::audio, 0.1}, {taper_kind::audio, 0.125}}},

@@ -346,6 +346,8 @@ TEST_F(ResponseWindow, RemembersItsInputs) {
   ui().sliders[0]->setValue(73);
   ui().tapers[1]->setCurrentIndex(int(network::taper_kind::smooth_reverse));
   ui().mids[0]->setValue(15);
+  ui().end_ohms[0]->setValue(150);
+  ui().end_ohms[1]->setValue(2200);
   ui().source_ohms->setValue(600);
   ui().load->setChecked(true);
   ui().load_kohm->setValue(22);
@@ -360,6 +362,9 @@ TEST_F(ResponseWindow, RemembersItsInputs) {
   EXPECT_EQ(ui().sliders[0]->value(), 73);
   EXPECT_EQ(ui().tapers[1]->currentIndex(), int(network::taper_kind::smooth_reverse));
   EXPECT_EQ(ui().mids[0]->value(), 15);
+  EXPECT_EQ(ui().end_ohms[0]->value(), 150);
+  EXPECT_EQ(ui().end_ohms[1]->value(), 2200);
+  EXPECT_EQ(window->controls().end_ohms, (std::array<double, 2>{150, 2200}));
   EXPECT_EQ(ui().source_ohms->value(), 600);
   EXPECT_TRUE(ui().load->isChecked());
   EXPECT_EQ(ui().load_kohm->value(), 22);
@@ -372,6 +377,75 @@ TEST_F(ResponseWindow, RemembersItsInputs) {
   EXPECT_EQ(window->drawn().figure.low_hz, 10);
   // Where they went: the folder QSettings was pointed to.
   EXPECT_TRUE(QFile::exists(settings_dir.filePath(QStringLiteral("quarvelline/quarvelline-response.conf"))));
+}
+
+// One end resistance served both pots before each had its own: the
+// remembered one is each pot's until the window saves its own.
+TEST_F(ResponseWindow, TakesTheEndResistanceRememberedForBothPots) {
+  window.reset();
+  {
+    QSettings old(QString::fromLatin1(response::settings_organisation),
+                  QString::fromLatin1(response::settings_application));
+    old.clear();  // what the window wrote as it opened
+    old.setValue(QStringLiteral("end_ohms"), 250);
+  }
+  reopen();
+  EXPECT_EQ(ui().end_ohms[0]->value(), 250);
+  EXPECT_EQ(ui().end_ohms[1]->value(), 250);
+  ui().end_ohms[1]->setValue(900);
+  reopen();
+  EXPECT_EQ(ui().end_ohms[0]->value(), 250);
+  EXPECT_EQ(ui().end_ohms[1]->value(), 900);
+}
+
+// ---- End resistance, pot by pot ----
+
+struct ends_case {
+  const char* name;
+  double treble_ohms, bass_ohms;
+  const char* subtitle_part;  // as the figure states them
+};
+void PrintTo(const ends_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowEnds : public ResponseWindow, public testing::WithParamInterface<ends_case> {};
+
+// With the treble pot at its top stop and the bass at its bottom one, each
+// pot's ends shape a part of the curve of their own.
+TEST_P(ResponseWindowEnds, EachPotTakesItsOwn) {
+  const ends_case& c = GetParam();
+  ui().sliders[std::size_t(pot_role::treble)]->setValue(100);
+  ui().sliders[std::size_t(pot_role::bass)]->setValue(0);
+  ui().end_ohms[std::size_t(pot_role::treble)]->setValue(c.treble_ohms);
+  ui().end_ohms[std::size_t(pot_role::bass)]->setValue(c.bass_ohms);
+
+  network::controls expected{.treble = 1, .bass = 0, .end_ohms = {c.treble_ohms, c.bass_ohms}};
+  expect_same_gain(current_curve(), library_curve(standard_parts_for_120(), expected));
+  const std::string subtitle = window->drawn().figure.title_lines.at(1);
+  EXPECT_NE(subtitle.find(c.subtitle_part), std::string::npos) << subtitle;
+  // The readouts are the library's for these ends.
+  const network::summary_figures s =
+      network::summarise(standard_parts_for_120(), expected, response::summary_per_decade);
+  EXPECT_NEAR(readout_number(ui().readouts->item(3, 1)->text()), s.treble_boost_db, 0.005 + 1e-9);
+  EXPECT_NEAR(readout_number(ui().readouts->item(2, 1)->text()), s.bass_cut_db, 0.005 + 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ResponseWindowEnds,
+    testing::Values(ends_case{"TrebleAlone", 4700, 0, "остаточное сопротивление: R1 — 4,7 кОм, R3 — 0 Ом"},
+                    ends_case{"BassAlone", 0, 3300, "остаточное сопротивление: R1 — 0 Ом, R3 — 3,3 кОм"},
+                    ends_case{"SameOnBoth", 1000, 1000, "остаточное сопротивление 1 кОм;"}),
+    row_name);
+
+// 2 x 60 kOhm leave nothing of R3's 120 kOhm: the warning names it, not R1.
+TEST_F(ResponseWindow, SaysWhichPotsEndsLeaveNoTrack) {
+  ui().end_ohms[std::size_t(pot_role::bass)]->setValue(60000);
+  EXPECT_EQ(ui().warning->text(),
+            QStringLiteral("Остаточное сопротивление на концах R3 не оставляет дорожки регулятора."));
+  EXPECT_EQ(ui().readouts->rowCount(), 0);
+  EXPECT_TRUE(window->drawn().figure.panels[0].curves.empty());
+  ui().end_ohms[std::size_t(pot_role::bass)]->setValue(59999);
+  EXPECT_TRUE(ui().warning->text().isEmpty()) << ui().warning->text().toStdString();
+  EXPECT_GT(ui().readouts->rowCount(), 0);
 }
 
 // ---- The tolerance band ----
