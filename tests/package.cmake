@@ -3,7 +3,7 @@
 find_program(MANDOC_EXECUTABLE mandoc REQUIRED)
 add_test(NAME man_pages_lint
          COMMAND ${MANDOC_EXECUTABLE} -T lint -W style ${PROJECT_BINARY_DIR}/man/quarvelline.1
-                 ${PROJECT_BINARY_DIR}/man/quarvelline-calc.1)
+                 ${PROJECT_BINARY_DIR}/man/quarvelline-calc.1 ${PROJECT_BINARY_DIR}/man/quarvelline-response.1)
 
 if(QUARVELLINE_BUILD_UI)
   # The installed program, its link and the files beside it.
