@@ -555,13 +555,8 @@ summary_figures summarise(const part_values& v, const controls& c, int per_decad
   s.bass_turnover_hz = highest_crossing(grid, minus(gains(nodal_of(parts, at(c, 0.5, 1)), grid), flat));
   s.treble_turnover_hz = lowest_crossing(grid, minus(gains(nodal_of(parts, at(c, 1, 0.5)), grid), flat));
 
-  controls ideal = c, source_alone = c, load_alone = c;
-  ideal.source_ohms = 0;
-  ideal.load_ohms.reset();
-  ideal.load_farads = 0;
-  source_alone.load_ohms.reset();
-  source_alone.load_farads = 0;
-  load_alone.source_ohms = 0;
+  const controls ideal = without_stages(c), source_alone = with_source_alone(c),
+                 load_alone = with_load_alone(c);
 
   s.zin_min_ohms = std::numeric_limits<double>::infinity();
   constexpr std::array<double, 3> positions = {0, 0.5, 1};
@@ -583,6 +578,21 @@ summary_figures summarise(const part_values& v, const controls& c, int per_decad
     }
   return s;
 }
+
+controls with_source_alone(const controls& c) {
+  controls out = c;
+  out.load_ohms.reset();
+  out.load_farads = 0;
+  return out;
+}
+
+controls with_load_alone(const controls& c) {
+  controls out = c;
+  out.source_ohms = 0;
+  return out;
+}
+
+controls without_stages(const controls& c) { return with_load_alone(with_source_alone(c)); }
 
 // ---- Tolerances ----
 

@@ -257,6 +257,13 @@ struct summary_figures {
 };
 summary_figures summarise(const part_values& v, const controls& c, int per_decade);
 
+// The controls with the stages the errors above compare against: an ideal
+// source and no load; the source alone (no load); the load alone (an ideal
+// source). Everything else stays.
+controls without_stages(const controls& c);
+controls with_source_alone(const controls& c);
+controls with_load_alone(const controls& c);
+
 // ---- Tolerances ----
 
 // Each part varies independently and uniformly within +-percent of its

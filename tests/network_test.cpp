@@ -883,17 +883,36 @@ TEST_P(summary, figures_are_the_response_rows_they_come_from) {
               line_db);
 }
 
+TEST(summary, compares_with_the_stages_taken_away_one_by_one) {
+  qn::controls c;
+  c.treble = 0.3;
+  c.end_ohms = {100, 200};
+  c.source_ohms = 38e3;
+  c.load_ohms = 1e6;
+  c.load_farads = 150e-12;
+  const qn::controls ideal = qn::without_stages(c), source = qn::with_source_alone(c),
+                     load = qn::with_load_alone(c);
+  EXPECT_EQ(ideal.source_ohms, 0);
+  EXPECT_FALSE(ideal.load_ohms);
+  EXPECT_EQ(ideal.load_farads, 0);
+  EXPECT_EQ(source.source_ohms, 38e3);
+  EXPECT_FALSE(source.load_ohms);
+  EXPECT_EQ(source.load_farads, 0);
+  EXPECT_EQ(load.source_ohms, 0);
+  EXPECT_EQ(load.load_ohms, 1e6);
+  EXPECT_EQ(load.load_farads, 150e-12);
+  for (const qn::controls& kept : {ideal, source, load}) {
+    EXPECT_EQ(kept.treble, 0.3);
+    EXPECT_EQ(kept.end_ohms, c.end_ohms);
+  }
+}
+
 TEST_P(summary, impedances_and_errors_are_the_extremes_over_the_nine_positions) {
   const qn::controls& c = GetParam().controls;
   const qn::part_values v = values(120);
   const qn::summary_figures s = qn::summarise(v, c, GetParam().per_decade);
-  qn::controls ideal = c, source_alone = c, load_alone = c;
-  ideal.source_ohms = 0;
-  ideal.load_ohms.reset();
-  ideal.load_farads = 0;
-  source_alone.load_ohms.reset();
-  source_alone.load_farads = 0;
-  load_alone.source_ohms = 0;
+  const qn::controls ideal = qn::without_stages(c), source_alone = qn::with_source_alone(c),
+                     load_alone = qn::with_load_alone(c);
   double zin = infinity, zout = 0, stage_db = 0, source_db = 0, load_db = 0;
   for (const double t : {0.0, 0.5, 1.0})
     for (const double b : {0.0, 0.5, 1.0})
