@@ -33,6 +33,8 @@ void slider_step(benchmark::State& state) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   no_files opener;
   response::response_window window(ui::desktop_platform(), opener);
+  // The size it opens at on a desktop screen; the offscreen screen is smaller.
+  window.resize(1360, 860);
   window.show();
   window.calculate(QStringLiteral("120"));
   window.ui().phase->setChecked(true);

@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -232,7 +233,9 @@ void response_window::build_window() {
   ui_.status = named(new QLabel(this), "Status");
   ui_.status->setAccessibleName(QStringLiteral("Состояние"));
   statusBar()->addWidget(ui_.status, 1);
-  resize(1360, 860);
+  // Room for the plot beside the inputs, but never more than the screen it opens on.
+  const QSize wanted(1360, 860);
+  resize(screen() != nullptr ? wanted.boundedTo(screen()->availableGeometry().size() * 0.95) : wanted);
 }
 
 QWidget* response_window::build_inputs() {
