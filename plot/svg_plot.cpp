@@ -27,11 +27,24 @@ constexpr double heading_leading = 24;
 constexpr double note_leading = 18;
 constexpr double untitled_top = 10;
 
-constexpr double panel_height = 415;
+// A panel from its top: its title's first baseline and the step to the
+// next line, the legend's first baseline below the title's last and the step
+// to its next row, the plot's top below the legend's last baseline, then
+// under the plot the frequency labels and the axis title.
+constexpr double panel_title_size = 15;
+constexpr double panel_title_baseline = 18;
+constexpr double panel_title_leading = 20;
+constexpr double legend_below_title = 24;
+constexpr double legend_leading = 22;
+constexpr double plot_below_legend = 16;
+constexpr double frequency_label_below = 18;
+constexpr double frequency_title_below = 40;
+constexpr double below_plot = 57;
+
 constexpr double plot_left = 80;
-constexpr double plot_width = 680;  // room for the centred "20 к" at its end
-constexpr double plot_offset = 58;  // below the panel's top: its title and legend
-constexpr double plot_height = 300;
+constexpr double plot_right_margin = 40;  // room for the centred "100 к" at the plot's end
+constexpr double label_size = 13;
+constexpr double label_gap = 6;  // at least between two frequency labels
 
 // An SVG coordinate: one decimal is finer than any screen needs.
 std::string coordinate(double x) {
@@ -111,14 +124,17 @@ gain_scale scale_of(const figure& f, panel_axis axis) {
   return gain_scale_for(lowest, highest);
 }
 
-std::string frequency_grid(const box& area, const frequency_axis& axis) {
+std::string frequency_grid(const box& area, const frequency_axis& axis, const std::vector<double>& labelled) {
   std::string svg;
   for (const double hz : frequency_gridlines(axis.low_hz, axis.high_hz)) {
     const double x = axis.x(hz, area);
     svg += line_element(x, area.top, x, area.bottom(), grid_colour, 1);
-    svg += text_element(x, area.bottom() + 18, frequency_label(hz), {.anchor = "middle"});
+    if (std::find(labelled.begin(), labelled.end(), hz) != labelled.end())
+      svg +=
+          text_element(x, area.bottom() + frequency_label_below, frequency_label(hz), {.anchor = "middle"});
   }
-  svg += text_element(area.left + area.width / 2, area.bottom() + 40, "Частота, Гц", {.anchor = "middle"});
+  svg += text_element(area.left + area.width / 2, area.bottom() + frequency_title_below, "Частота, Гц",
+                      {.anchor = "middle"});
   return svg;
 }
 
@@ -192,30 +208,67 @@ std::string band_paths(const panel& p, const gain_scale& scale, const box& area,
   return svg;
 }
 
-// One row under the panel's title: a stroke of each labelled curve's colour
-// and its label, then a swatch of each band and its label.
-std::string legend(const panel& p, double y) {
-  std::string svg = text_element(plot_left, y, p.legend_title, {});
+// A legend's entry: a stroke of a labelled curve's colour, or a band's
+// swatch, then the label.
+struct legend_entry {
+  std::string_view label;
+  std::optional<stroke> look;         // a curve's
+  const shaded_band* band = nullptr;  // else a band's
+  double x = 0, baseline = 0;         // where legend_rows puts it
+};
+
+// The labelled curves, then the bands.
+std::vector<legend_entry> legend_entries(const panel& p) {
+  std::vector<legend_entry> entries;
+  for (std::size_t i = 0; i < p.curves.size(); ++i)
+    if (std::optional<stroke> look = stroke_of(p, i); look && !p.curves[i].label.empty())
+      entries.push_back({p.curves[i].label, std::move(look)});
+  for (const shaded_band& b : p.bands) entries.push_back({b.label, std::nullopt, &b});
+  return entries;
+}
+
+constexpr double legend_label_offset = 32;
+
+// The entries in rows from `baseline` on, after the legend's title; an entry
+// that would reach past `right` starts the next row at plot_left.
+std::vector<legend_entry> legend_rows(const panel& p, double baseline, double right) {
   constexpr double first = 260;
   constexpr double spacing = 95;  // at least; a longer label takes more
-  constexpr double label_offset = 32;
-  const auto room = [&](std::string_view label) {
-    return std::max(spacing, label_offset + text_width(label, 13, false) + 16);
-  };
+  std::vector<legend_entry> entries = legend_entries(p);
   double x = p.legend_title.empty() ? plot_left : first;
-  for (std::size_t i = 0; i < p.curves.size(); ++i) {
-    const std::optional<stroke> look = stroke_of(p, i);
-    if (!look || p.curves[i].label.empty()) continue;
-    svg += line_element(x, y - 4.5, x + 26, y - 4.5, look->colour, 4);
-    svg += text_element(x + label_offset, y, p.curves[i].label, {});
-    x += room(p.curves[i].label);
+  bool row_started = !p.legend_title.empty();
+  for (legend_entry& e : entries) {
+    const double width = legend_label_offset + text_width(e.label, label_size, false);
+    if (row_started && x + width > right) {
+      x = plot_left;
+      baseline += legend_leading;
+    }
+    e.x = x;
+    e.baseline = baseline;
+    x += std::max(spacing, width + 16);
+    row_started = true;
   }
-  for (const shaded_band& b : p.bands) {
-    svg += "<rect x=\"" + coordinate(x) + "\" y=\"" + coordinate(y - 11) +
-           "\" width=\"26\" height=\"13\" fill=\"" + b.colour + "\" fill-opacity=\"" +
-           decimal_text(band_opacity, ".") + "\"/>\n";
-    svg += text_element(x + label_offset, y, b.label, {});
-    x += room(b.label);
+  return entries;
+}
+
+// The legend's last baseline.
+double legend_bottom(const panel& p, double baseline, double right) {
+  const std::vector<legend_entry> entries = legend_rows(p, baseline, right);
+  return entries.empty() ? baseline : entries.back().baseline;
+}
+
+std::string legend(const panel& p, double baseline, double right) {
+  std::string svg = text_element(plot_left, baseline, p.legend_title, {});
+  for (const legend_entry& e : legend_rows(p, baseline, right)) {
+    const double x = e.x, y = e.baseline;
+    if (e.look) {
+      svg += line_element(x, y - 4.5, x + 26, y - 4.5, e.look->colour, 4);
+    } else {
+      svg += "<rect x=\"" + coordinate(x) + "\" y=\"" + coordinate(y - 11) +
+             "\" width=\"26\" height=\"13\" fill=\"" + e.band->colour + "\" fill-opacity=\"" +
+             decimal_text(band_opacity, ".") + "\"/>\n";
+    }
+    svg += text_element(x + legend_label_offset, y, e.label, {});
   }
   return svg;
 }
@@ -224,15 +277,31 @@ std::string id_attribute(std::string_view name, std::size_t index) {
   return " id=\"" + std::string(name) + "-" + std::to_string(index) + "\"";
 }
 
+// Where a panel's title and legend rows end: a sized figure's at the plot's
+// right edge; a document's stay one line each, as they always were.
+double panel_text_end(const figure& f, double plot_right) {
+  return f.size ? plot_right : std::numeric_limits<double>::infinity();
+}
+
+// "panel-title-1" for the first line, "panel-title-1-2" for the third.
+std::string panel_title_svg(const std::vector<text_line>& lines, std::size_t index) {
+  std::string svg;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string id = "panel-title-" + std::to_string(index) + (i > 0 ? "-" + std::to_string(i) : "");
+    svg += text_element(lines[i].x, lines[i].baseline, lines[i].text,
+                        {.size = lines[i].size, .bold = lines[i].bold}, " id=\"" + id + "\"");
+  }
+  return svg;
+}
+
 std::string panel_svg(const panel& p, std::size_t index, const figure_layout& layout, const gain_scale& scale,
                       const figure& f) {
   const box& area = layout.plots[index];
-  const double top = layout.panels[index].top;
   const frequency_axis axis{f.low_hz, f.high_hz};
-  std::string svg = text_element(plot_left, top + 18, p.title, {.size = 15, .bold = true},
-                                 id_attribute("panel-title", index));
-  svg += legend(p, top + 42);
-  svg += frequency_grid(area, axis);
+  const std::vector<text_line>& title = layout.panel_titles[index];
+  std::string svg = panel_title_svg(title, index);
+  svg += legend(p, title.back().baseline + legend_below_title, panel_text_end(f, area.right()));
+  svg += frequency_grid(area, axis, layout.labelled_hz);
   svg += value_grid(area, scale, f.separator, p.axis);
   svg += band_paths(p, scale, area, axis);
   svg += curve_paths(p, scale, area, axis);
@@ -351,25 +420,124 @@ std::vector<std::string> wrap_text(std::string_view text, double font_size, bool
   return lines;
 }
 
+namespace {
+
+// The gridlines' mantissas whose labels are shown, tried in turn: the ends
+// of the audio band are 2s, so those before the 5s.
+constexpr std::array<std::array<bool, 3>, 4> label_choices = {{
+    {true, true, true},  // 1, 2, 5
+    {true, true, false},
+    {true, false, true},
+    {true, false, false},
+}};
+
+// 1, 2 or 5 for a 1-2-5 gridline: 0, 1 or 2.
+std::size_t mantissa_index(double hz) {
+  const double mantissa = hz / std::pow(10, std::floor(std::log10(hz) + 1e-9));
+  return mantissa < 1.5 ? 0 : mantissa < 3.5 ? 1 : 2;
+}
+
+bool labels_overlap(const std::vector<double>& labelled, double low_hz, double high_hz, double width) {
+  for (std::size_t i = 1; i < labelled.size(); ++i) {
+    const double a = labelled[i - 1], b = labelled[i];
+    const double half_widths = (text_width(frequency_label(a), label_size, false) +
+                                text_width(frequency_label(b), label_size, false)) /
+                               2;
+    if (frequency_x(b, 0, width, low_hz, high_hz) - frequency_x(a, 0, width, low_hz, high_hz) <
+        half_widths + label_gap)
+      return true;
+  }
+  return false;
+}
+
+// The densest choice whose labels do not overlap on a plot `width` wide; the
+// decades' when none does.
+std::vector<double> frequency_labels(double low_hz, double high_hz, double width) {
+  std::vector<double> labelled;
+  for (const std::array<bool, 3>& shown : label_choices) {
+    labelled.clear();
+    for (const double hz : frequency_gridlines(low_hz, high_hz))
+      if (shown[mantissa_index(hz)]) labelled.push_back(hz);
+    if (!labels_overlap(labelled, low_hz, high_hz, width)) break;
+  }
+  return labelled;
+}
+
+std::vector<text_line> wrapped_lines(std::string_view text, double size, bool bold, double width,
+                                     double baseline, double leading) {
+  std::vector<text_line> lines;
+  for (std::string& line : wrap_text(text, size, bold, width)) {
+    lines.push_back({std::move(line), plot_left, baseline, size, bold});
+    baseline += leading;
+  }
+  return lines;
+}
+
+// The height of a panel but its plot: its title and legend above, its axis
+// labels below; `title` as placed in a panel whose top is at 0.
+double chrome_height(const panel& p, const std::vector<text_line>& title, double text_right) {
+  const double legend_baseline = title.back().baseline + legend_below_title;
+  return legend_bottom(p, legend_baseline, text_right) + plot_below_legend + below_plot;
+}
+
+// Each shown plot's height: the default, or the share of what `room` leaves
+// after the panels' chrome, whole pixels and at least the minimum.
+double plot_height_for(const figure& f, const std::array<double, 2>& chrome, double room) {
+  if (!f.size) return default_plot_height;
+  double shown = 0;
+  for (std::size_t i = 0; i < f.panels.size(); ++i)
+    if (f.panels[i].shown) {
+      room -= chrome[i];
+      ++shown;
+    }
+  if (shown == 0) return 0;
+  return std::max(min_plot_height, std::floor(room / shown));
+}
+
+}  // namespace
+
 figure_layout layout_of(const figure& f) {
   figure_layout layout{};
+  layout.width = f.size ? std::max(min_figure_width, f.size->width) : figure_width;
+  const double plot_width = layout.width - plot_left - plot_right_margin;
+  const double plot_right = plot_left + plot_width;
   double baseline = first_baseline;
   for (std::size_t i = 0; i < f.title_lines.size(); ++i) {
     const bool heading = i == 0;
     const double size = heading ? heading_size : note_size;
-    for (std::string& line : wrap_text(f.title_lines[i], size, heading, plot_width)) {
-      layout.title.push_back({std::move(line), plot_left, baseline, size, heading});
-      baseline += heading ? heading_leading : note_leading;
+    const double leading = heading ? heading_leading : note_leading;
+    for (text_line& line : wrapped_lines(f.title_lines[i], size, heading, plot_width, baseline, leading)) {
+      layout.title.push_back(std::move(line));
+      baseline += leading;
     }
   }
-  double top = layout.title.empty() ? untitled_top : baseline;
-  for (std::size_t i = 0; i < layout.panels.size(); ++i) {
-    const double height = f.panels[i].shown ? panel_height : 0;
-    layout.panels[i] = {0, top, figure_width, height};
-    layout.plots[i] = {plot_left, top + plot_offset, plot_width, f.panels[i].shown ? plot_height : 0};
-    top += height;
+  const double title_bottom = layout.title.empty() ? untitled_top : baseline;
+  const double panel_text_right = panel_text_end(f, plot_right);
+  // The chrome as if each panel started at 0, then moved down to its place.
+  std::array<double, 2> chrome{};
+  for (std::size_t i = 0; i < f.panels.size(); ++i) {
+    if (!f.panels[i].shown) continue;
+    layout.panel_titles[i] =
+        wrapped_lines(f.panels[i].title, panel_title_size, true, panel_text_right - plot_left,
+                      panel_title_baseline, panel_title_leading);
+    chrome[i] = chrome_height(f.panels[i], layout.panel_titles[i], panel_text_right);
   }
-  layout.height = top;
+  const double plot_height = plot_height_for(f, chrome, f.size ? f.size->height - title_bottom : 0);
+  double top = title_bottom;
+  for (std::size_t i = 0; i < layout.panels.size(); ++i) {
+    if (!f.panels[i].shown) {
+      layout.panels[i] = {0, top, layout.width, 0};
+      layout.plots[i] = {plot_left, top, plot_width, 0};
+      continue;
+    }
+    for (text_line& line : layout.panel_titles[i]) line.baseline += top;
+    const double plot_top = top + chrome[i] - below_plot;
+    layout.panels[i] = {0, top, layout.width, chrome[i] + plot_height};
+    layout.plots[i] = {plot_left, plot_top, plot_width, plot_height};
+    top += layout.panels[i].height;
+  }
+  layout.labelled_hz = frequency_labels(f.low_hz, f.high_hz, plot_width);
+  layout.height = f.size ? std::max(top, f.size->height) : top;
   return layout;
 }
 
@@ -530,7 +698,7 @@ std::string escape_xml(std::string_view text) {
 
 std::string svg_document(const figure& f) {
   const figure_layout layout = layout_of(f);
-  const std::string w = coordinate(figure_width);
+  const std::string w = coordinate(layout.width);
   const std::string h = coordinate(layout.height);
   std::string svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -61,6 +61,11 @@ struct panel {
 inline constexpr double lowest_hz = 20;
 inline constexpr double highest_hz = 20000;
 
+// In px, as the figure's SVG document states its own.
+struct figure_size {
+  double width, height;
+};
+
 struct figure {
   // The heading, then its small print; a line too wide for the figure is
   // wrapped, preferably after "; ", then after ", ", then at a space.
@@ -70,9 +75,18 @@ struct figure {
   // The frequency axis; its ends are 1, 2 or 5 times a power of ten.
   double low_hz = lowest_hz;
   double high_hz = highest_hz;
+  // The room to fill, e.g. a window's: the text keeps its size and the plots
+  // take what it leaves. Nothing: figure_width wide, each plot
+  // default_plot_height high, as a document wants it.
+  std::optional<figure_size> size{};
 };
 
 inline constexpr double figure_width = 800;
+inline constexpr double default_plot_height = 300;
+// A sized figure is never narrower, nor a plot in it lower: the figure grows
+// past the size asked for instead.
+inline constexpr double min_figure_width = 320;
+inline constexpr double min_plot_height = 120;  // room for eight gain labels
 
 // Viridis steps, dark to light: told apart by lightness alone, so also
 // without colour vision; the lightest is kept dark enough for white paper.
@@ -92,12 +106,24 @@ struct text_line {
 };
 
 // Where everything goes. The title lines are wrapped to the plots' width and
-// start at their left edge; the title block grows by the lines it wraps
-// into, and the panels and the figure's height follow it.
+// start at their left edge; the panels and the figure's height follow them.
+// Without a size every plot is default_plot_height high and each panel's
+// title and legend are one line. With one, the width is the figure's, the
+// panels' titles are wrapped like the title, a legend too long for the plot
+// goes on in further rows, and the shown plots share alike the height the
+// text leaves them, none below min_plot_height. The frequency labels are
+// those of the 1-2-5 gridlines that do not overlap, the decades' at least:
+//   title {"АЧХ", "источник: 0 Ом"}, the upper panel alone, untitled, size
+//   480 x 420 -> width 480, height 420; plots[0] {80, 128, 360, 235}: the
+//   title takes 70, the panel's title, legend and axis labels 115; labels
+//   50, 100, 500, 1 к, 5 к, 10 к (20 к would touch 10 к)
 struct figure_layout {
-  std::vector<text_line> title;  // as wrapped, top to bottom
-  std::array<box, 2> panels;     // each panel with its title, legend and axis labels
-  std::array<box, 2> plots;      // where the curves are drawn, inside the panels
+  double width;
+  std::vector<text_line> title;                        // as wrapped, top to bottom
+  std::array<std::vector<text_line>, 2> panel_titles;  // as wrapped; empty for a hidden panel
+  std::array<box, 2> panels;                           // each panel with its title, legend and axis labels
+  std::array<box, 2> plots;                            // where the curves are drawn, inside the panels
+  std::vector<double> labelled_hz;  // the gridlines with a label under the plots, low to high
   double height;
 };
 
@@ -171,7 +197,8 @@ std::string escape_xml(std::string_view text);
 
 // The whole document, UTF-8 with an XML declaration, as layout_of places it.
 // The title lines, the panel titles and the plot frames carry ids
-// ("title-0", "panel-title-1", "plot-0") for those who measure them.
+// ("title-0", "panel-title-1", "plot-0") for those who measure them; a
+// panel title's further lines have their own ("panel-title-1-1").
 std::string svg_document(const figure& f);
 
 }  // namespace quarvelline::plot

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The response plot as renderers draw it: Qt's SVG renderer in-process and
 // Debian's chromium headless, each curve's colour found inside its panel and
-// the title's text inside the figure and above the panels.
+// the title's text inside the figure and above the panels; laid out small,
+// nothing outside the figure.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -70,12 +71,18 @@ const std::vector<request_case> requests = {
      "номиналы ряда E96"},
 };
 
-std::string svg_for(const request_case& request) {
+// Nothing for a document's own layout.
+std::string svg_for(const request_case& request, std::optional<plot::figure_size> size = std::nullopt) {
   const std::optional<network::part_values> values = network::values_for(request.R_kohm, request.choice);
   if (!values) return {};
-  return plot::svg_document(plot::response_figure(*values, request.controls, 10,
-                                                  {request.r_text, request.separator, request.parts}));
+  plot::figure f = plot::response_figure(*values, request.controls, 10,
+                                         {request.r_text, request.separator, request.parts});
+  f.size = size;
+  return plot::svg_document(f);
 }
+
+// As small as the window's plot gets on a 1024 x 768 screen, the longest small print in it.
+constexpr plot::figure_size small_size{420, 400};
 
 QString element_id(std::string_view name, std::size_t index) {
   return QString::fromStdString(std::string(name) + "-" + std::to_string(index));
@@ -97,14 +104,12 @@ int pixels_of(const QImage& image, const QRect& area, const QColor& colour) {
 // A stroke across the plot leaves far more pixels than stray blends could.
 constexpr int min_stroke_pixels = 60;
 
-// The plot frames as the document places them (ids "plot-0", "plot-1").
+// The plot frames as the document places them (ids "plot-0", "plot-1"), in
+// an image of the document at its own size.
 void expect_every_curve_in_its_panel(const QImage& image, const QSvgRenderer& renderer) {
   ASSERT_FALSE(image.isNull());
-  const double scale = image.width() / plot::figure_width;
   for (std::size_t panel = 0; panel < 2; ++panel) {
-    const QRect area = QTransform::fromScale(scale, scale)
-                           .mapRect(renderer.boundsOnElement(element_id("plot", panel)))
-                           .toRect();
+    const QRect area = renderer.boundsOnElement(element_id("plot", panel)).toRect();
     ASSERT_FALSE(area.isEmpty()) << "no plot frame " << panel;
     for (const std::string_view colour : plot::curve_colours)
       EXPECT_GE(pixels_of(image, area,
@@ -121,7 +126,7 @@ void expect_title_inside_and_above_the_panels(const QSvgRenderer& renderer) {
   for (std::size_t i = 0; renderer.elementExists(element_id("title", i)); ++i) {
     last = renderer.boundsOnElement(element_id("title", i));
     EXPECT_GE(last.left(), 0) << "title line " << i;
-    EXPECT_LE(last.right(), plot::figure_width) << "title line " << i;
+    EXPECT_LE(last.right(), renderer.viewBoxF().width()) << "title line " << i;
   }
   ASSERT_FALSE(last.isEmpty()) << "no title lines";
   const QRectF panel_title = renderer.boundsOnElement(element_id("panel-title", 0));
@@ -173,17 +178,17 @@ bool inked_beyond_the_margin(const QImage& image) {
 }
 
 // Chromium needs no display in headless mode; as root only without its sandbox.
-TEST(PlotInBrowser, ChromiumDrawsEveryCurveAndTheWholeTitle) {
-  ASSERT_TRUE(QFile::exists(QUARVELLINE_CHROMIUM)) << "chromium is missing: install it (scripts/deps.sh)";
+// Its screenshot of the document at the document's size.
+QImage chromium_picture(const std::string& svg) {
   QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
+  if (!folder.isValid()) return {};
   const QString svg_path = folder.filePath("plot.svg");
   const QString png_path = folder.filePath("plot.png");
-  const std::string svg = svg_for(requests.back());
   {
     QFile file(svg_path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(svg.data(), static_cast<qint64>(svg.size())), static_cast<qint64>(svg.size()));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(svg.data(), static_cast<qint64>(svg.size())) != static_cast<qint64>(svg.size()))
+      return {};
   }
   const QSvgRenderer renderer(QByteArray::fromStdString(svg));
   QProcess chromium;
@@ -197,13 +202,71 @@ TEST(PlotInBrowser, ChromiumDrawsEveryCurveAndTheWholeTitle) {
            .arg(renderer.defaultSize().height()),
        "file://" + svg_path});
   // A hung browser must not hold the suite forever; this bounds, it does not time.
-  ASSERT_TRUE(chromium.waitForFinished(120000)) << chromium.readAll().toStdString();
-  ASSERT_EQ(chromium.exitCode(), 0) << chromium.readAll().toStdString();
-  const QImage image(png_path);
-  ASSERT_FALSE(image.isNull()) << "no screenshot: " << chromium.readAll().toStdString();
+  const bool finished = chromium.waitForFinished(120000);
+  const QByteArray output = chromium.readAll();
+  if (!finished || chromium.exitCode() != 0) {
+    ADD_FAILURE() << "chromium: " << output.toStdString();
+    return {};
+  }
+  return QImage(png_path);
+}
+
+TEST(PlotInBrowser, ChromiumDrawsEveryCurveAndTheWholeTitle) {
+  ASSERT_TRUE(QFile::exists(QUARVELLINE_CHROMIUM)) << "chromium is missing: install it (scripts/deps.sh)";
+  const std::string svg = svg_for(requests.back());
+  const QImage image = chromium_picture(svg);
+  ASSERT_FALSE(image.isNull()) << "no screenshot";
   EXPECT_EQ(image.width(), static_cast<int>(plot::figure_width));
-  expect_every_curve_in_its_panel(image, renderer);
+  expect_every_curve_in_its_panel(image, QSvgRenderer(QByteArray::fromStdString(svg)));
   EXPECT_FALSE(inked_beyond_the_margin(image));
+}
+
+// Text past an edge would be cut there, leaving ink on it.
+bool inked_at_the_edges(const QImage& image, const QRect& figure) {
+  constexpr int band = 6;
+  for (int y = figure.top(); y <= figure.bottom(); ++y)
+    for (int x = figure.left(); x <= figure.right(); ++x) {
+      const bool at_an_edge = x < figure.left() + band || x > figure.right() - band ||
+                              y < figure.top() + band || y > figure.bottom() - band;
+      if (at_an_edge && qGray(image.pixel(x, y)) < 200) return true;
+    }
+  return false;
+}
+
+// Laid out small, the longest small print wraps, the plots shrink and
+// nothing is drawn outside the figure, nor cut at its edges.
+TEST(SmallPlot, QtDrawsNothingOutsideTheFigure) {
+  const std::string svg = svg_for(requests.back(), small_size);
+  QSvgRenderer renderer(QByteArray::fromStdString(svg));
+  ASSERT_TRUE(renderer.isValid());
+  const QRect figure(QPoint(0, 0), renderer.defaultSize());
+  EXPECT_EQ(figure.width(), static_cast<int>(small_size.width));
+  constexpr int beyond = 80;  // around the figure, where Qt would draw what overflows it
+  QImage image(figure.size() + QSize(beyond, beyond), QImage::Format_RGB32);
+  image.fill(Qt::black);
+  {
+    QPainter painter(&image);
+    renderer.render(&painter, figure);
+  }
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (!figure.contains(x, y)) {
+        ASSERT_EQ(image.pixel(x, y), qRgb(0, 0, 0)) << "ink at " << x << ", " << y;
+      }
+  EXPECT_FALSE(inked_at_the_edges(image, figure));
+  expect_every_curve_in_its_panel(image, renderer);
+  expect_title_inside_and_above_the_panels(renderer);
+}
+
+TEST(SmallPlot, ChromiumCutsNothingAtTheEdges) {
+  ASSERT_TRUE(QFile::exists(QUARVELLINE_CHROMIUM)) << "chromium is missing: install it (scripts/deps.sh)";
+  const std::string svg = svg_for(requests.back(), small_size);
+  const QImage image = chromium_picture(svg);
+  ASSERT_FALSE(image.isNull()) << "no screenshot";
+  const QSvgRenderer renderer(QByteArray::fromStdString(svg));
+  ASSERT_EQ(image.size(), renderer.defaultSize());
+  EXPECT_FALSE(inked_at_the_edges(image, image.rect()));
+  expect_every_curve_in_its_panel(image, renderer);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The SVG plot's pieces: the gain scale, the log frequency map, the labels,
-// the escaping, and the curve families put into the right panels.
+// the escaping, the curve families put into the right panels, and the
+// figure laid out at a window's size.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <regex>
 #include <string>
 
 #include "named_rows.h"
@@ -253,6 +256,18 @@ TEST(FigureLayout, WrappedLinesLowerThePanels) {
   EXPECT_DOUBLE_EQ(layout.height, 900 + 2 * 18);
 }
 
+// A document keeps its panel titles on one line however long they are; a
+// sized figure of the same width wraps them.
+TEST(FigureLayout, OnlyASizedFigureWrapsPanelTitles) {
+  plot::figure f;
+  f.panels[0].title = std::string(80, 'w');
+  const plot::figure_layout document = plot::layout_of(f);
+  EXPECT_EQ(document.panel_titles[0].size(), 1u);
+  EXPECT_DOUBLE_EQ(document.plots[0].height, plot::default_plot_height);
+  f.size = plot::figure_size{plot::figure_width, 2000};
+  EXPECT_GT(plot::layout_of(f).panel_titles[0].size(), 1u);
+}
+
 // ---- The curve families of the network ----
 
 class ResponseFigure : public testing::Test {
@@ -420,5 +435,176 @@ TEST(ResponseLayout, LongestSubtitleWrapsAboveThePanels) {
   EXPECT_NE(plot::svg_document(f).find("height=\"" + plot::decimal_text(layout.height, ".") + "\""),
             std::string::npos);
 }
+
+// ---- A figure laid out at a size ----
+
+struct sized_case {
+  const char* name;
+  plot::figure_size size;
+  bool lower_panel;
+  double expected_width;
+  bool every_label;  // all the 1-2-5 gridlines labelled
+};
+
+void PrintTo(const sized_case& c, std::ostream* os) { *os << c.name; }
+
+class SizedLayout : public testing::TestWithParam<sized_case> {
+ protected:
+  // The longest small print, both legends with their titles and a band.
+  static plot::figure make() {
+    const std::optional<network::part_values> values = network::values_for(100, {});
+    EXPECT_TRUE(values);
+    plot::figure f = plot::response_figure(*values, longest_conditions, 10, {"100", ",", longest_parts});
+    plot::shaded_band band{"разброс 5–95 %", "#21918c", {}};
+    for (const plot::point& p : f.panels[0].curves[2].points)
+      band.edges.push_back({p.hz, p.gain_db - 1, p.gain_db + 1});
+    f.panels[0].bands.push_back(band);
+    f.panels[1].shown = GetParam().lower_panel;
+    return f;
+  }
+
+  // Every x, y pair of a path's data: "M80 12.5 L90 13 Z".
+  static std::vector<plot::point> path_points(const std::string& d) {
+    std::vector<plot::point> points;
+    static const std::regex pair(R"(([-0-9.]+) ([-0-9.]+))");
+    for (auto m = std::sregex_iterator(d.begin(), d.end(), pair); m != std::sregex_iterator(); ++m)
+      points.push_back({std::stod((*m)[1]), std::stod((*m)[2])});
+    return points;
+  }
+
+  struct placed_text {
+    double x, y;
+    std::string text;
+  };
+  static std::vector<placed_text> texts(const std::string& svg) {
+    std::vector<placed_text> found;
+    static const std::regex element(R"re(<text x="([-0-9.]+)" y="([-0-9.]+)"[^>]*>([^<]*)</text>)re");
+    for (auto m = std::sregex_iterator(svg.begin(), svg.end(), element); m != std::sregex_iterator(); ++m)
+      found.push_back({std::stod((*m)[1]), std::stod((*m)[2]), (*m)[3]});
+    return found;
+  }
+};
+
+TEST_P(SizedLayout, KeepsTheTextSizeAndGivesThePlotsTheRoom) {
+  plot::figure f = make();
+  const plot::figure_layout document = plot::layout_of(f);
+  f.size = GetParam().size;
+  const plot::figure_layout layout = plot::layout_of(f);
+  EXPECT_DOUBLE_EQ(layout.width, GetParam().expected_width);
+  EXPECT_NE(plot::svg_document(f).find("width=\"" + plot::decimal_text(layout.width, ".") + "\" height=\"" +
+                                       plot::decimal_text(layout.height, ".") + "\""),
+            std::string::npos);
+
+  // The text as large as in the document, every line within the plots' width.
+  ASSERT_FALSE(layout.title.empty());
+  EXPECT_DOUBLE_EQ(layout.title.front().size, document.title.front().size);
+  for (const plot::text_line& line : layout.title)
+    EXPECT_DOUBLE_EQ(line.size, line.bold ? document.title.front().size : document.title.back().size)
+        << line.text;
+  std::vector<plot::text_line> lines = layout.title;
+  for (std::size_t panel = 0; panel < 2; ++panel)
+    for (const plot::text_line& line : layout.panel_titles[panel]) {
+      EXPECT_DOUBLE_EQ(line.size, document.panel_titles[0].front().size);
+      lines.push_back(line);
+    }
+  for (const plot::text_line& line : lines)
+    EXPECT_LE(line.x + plot::text_width(line.text, line.size, line.bold), layout.plots[0].right())
+        << line.text;
+  EXPECT_LE(layout.plots[0].right(), layout.width);
+
+  // The panels one under the other, below the title, inside the figure.
+  const plot::text_line& last = layout.title.back();
+  EXPECT_LE(last.baseline + 0.3 * last.size, layout.panels[0].top);
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (!f.panels[i].shown) continue;
+    ++shown;
+    const plot::box& panel = layout.panels[i];
+    const plot::box& plot = layout.plots[i];
+    EXPECT_GE(plot.top, layout.panel_titles[i].back().baseline) << i;
+    EXPECT_LE(plot.bottom() + 40, panel.bottom()) << "the axis title inside panel " << i;
+    EXPECT_GE(plot.height, plot::min_plot_height) << i;
+    EXPECT_LE(panel.bottom(), layout.height) << i;
+  }
+  if (f.panels[1].shown) {
+    EXPECT_LE(layout.panels[0].bottom(), layout.panels[1].top);
+  }
+  const double content_bottom = layout.panels[f.panels[1].shown ? 1 : 0].bottom();
+  if (layout.height > GetParam().size.height) {
+    EXPECT_DOUBLE_EQ(layout.height, content_bottom) << "grown only as far as the least plots take";
+    EXPECT_DOUBLE_EQ(layout.plots[0].height, plot::min_plot_height);
+  } else {
+    EXPECT_DOUBLE_EQ(layout.height, GetParam().size.height);
+    EXPECT_GT(content_bottom, layout.height - double(shown)) << "the plots take the room, whole pixels";
+  }
+}
+
+// The SVG as drawn: each panel's paths (its band, then its curves) come
+// before its frame "plot-N", and every point of them lies inside the frame.
+TEST_P(SizedLayout, CurvesStayInsideTheirPlots) {
+  plot::figure f = make();
+  f.size = GetParam().size;
+  const plot::figure_layout layout = plot::layout_of(f);
+  const std::string svg = plot::svg_document(f);
+  static const std::regex item(R"re(<path d="([^"]*)"|id="plot-([01])")re");
+  std::vector<plot::point> pending;
+  std::size_t frames = 0;
+  for (auto m = std::sregex_iterator(svg.begin(), svg.end(), item); m != std::sregex_iterator(); ++m) {
+    if ((*m)[1].matched) {
+      for (const plot::point& p : path_points((*m)[1])) pending.push_back(p);
+      continue;
+    }
+    const plot::box& area = layout.plots[std::stoul((*m)[2])];
+    ASSERT_FALSE(pending.empty()) << "no curves before frame " << (*m)[2];
+    constexpr double rounding = 0.05;  // one decimal
+    for (const plot::point& p : pending) {
+      EXPECT_GE(p.hz, area.left - rounding);
+      EXPECT_LE(p.hz, area.right() + rounding);
+      EXPECT_GE(p.gain_db, area.top - rounding);
+      EXPECT_LE(p.gain_db, area.bottom() + rounding);
+    }
+    pending.clear();
+    ++frames;
+  }
+  EXPECT_EQ(frames, f.panels[1].shown ? 2u : 1u);
+}
+
+// The labels under each plot as the SVG places them: apart by at least half
+// of each one's width, every decade among them.
+TEST_P(SizedLayout, FrequencyLabelsDoNotOverlap) {
+  plot::figure f = make();
+  f.size = GetParam().size;
+  const plot::figure_layout layout = plot::layout_of(f);
+  const std::vector<placed_text> all = texts(plot::svg_document(f));
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (!f.panels[i].shown) continue;
+    std::vector<placed_text> labels;
+    for (const placed_text& t : all)
+      if (std::abs(t.y - (layout.plots[i].bottom() + 18)) < 0.05) labels.push_back(t);
+    ASSERT_GE(labels.size(), 3u) << "panel " << i;
+    for (std::size_t k = 1; k < labels.size(); ++k) {
+      const double half_widths =
+          (plot::text_width(labels[k - 1].text, 13, false) + plot::text_width(labels[k].text, 13, false)) / 2;
+      EXPECT_GE(labels[k].x - labels[k - 1].x, half_widths)
+          << labels[k - 1].text << " and " << labels[k].text;
+    }
+    std::vector<std::string> texts_shown;
+    for (const placed_text& t : labels) texts_shown.push_back(t.text);
+    for (const char* decade : {"100", "1 к", "10 к"})
+      EXPECT_NE(std::find(texts_shown.begin(), texts_shown.end(), decade), texts_shown.end()) << decade;
+    if (GetParam().every_label) {
+      EXPECT_EQ(labels.size(), plot::frequency_gridlines().size());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SizedLayout,
+    testing::Values(sized_case{"SmallOnePanel", {480, 420}, false, 480, false},
+                    sized_case{"SmallBothPanelsGrowTaller", {480, 420}, true, 480, false},
+                    sized_case{"LargeBothPanels", {1400, 900}, true, 1400, true},
+                    sized_case{"TallOnePanel", {700, 1200}, false, 700, true},
+                    sized_case{"NarrowerThanTheLeast", {250, 700}, false, plot::min_figure_width, false}),
+    row_name);
 
 }  // namespace
