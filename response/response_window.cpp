@@ -427,6 +427,8 @@ QWidget* response_window::build_outputs() {
   auto* layout = new QVBoxLayout(column);
   ui_.plot = named(new figure_view(column), "Plot");
   ui_.plot->setAccessibleName(QStringLiteral("График АЧХ"));
+  // Laid out again at the new size; the curves stay as they are.
+  connect(ui_.plot, &figure_view::resized, this, [this] { show_figure(); });
   layout->addWidget(ui_.plot, 1);
   auto* row = new QHBoxLayout;
   ui_.readouts = named(new QTableWidget(0, 2, column), "Readouts");
@@ -835,7 +837,7 @@ void response_window::redraw() {
   const network::controls c = controls();
   if (!v || network::end_ohms_error(c, v->pot_ohms) || network::controls_error(c)) {
     drawn_ = {};
-    ui_.plot->show_document(QByteArray::fromStdString(plot::svg_document(drawn_.figure)));
+    show_figure();
     ui_.plot->setAccessibleDescription(QStringLiteral("Нет графика: нет рассчитанных деталей."));
     return;
   }
@@ -858,8 +860,19 @@ void response_window::redraw() {
   if (!own.isEmpty()) parts += ", свои: " + own.join(QStringLiteral(", ")).toStdString();
   request.parts = parts;
   drawn_ = make_window_figure(request);
-  ui_.plot->show_document(QByteArray::fromStdString(plot::svg_document(drawn_.figure)));
+  show_figure();
   ui_.plot->setAccessibleDescription(from_utf8(figure_summary(request, drawn_)));
+}
+
+void response_window::show_figure() {
+  drawn_.figure.size = plot::figure_size{double(ui_.plot->width()), double(ui_.plot->height())};
+  ui_.plot->show_document(QByteArray::fromStdString(plot::svg_document(drawn_.figure)));
+}
+
+std::string response_window::document_svg() const {
+  plot::figure document = drawn_.figure;
+  document.size.reset();
+  return plot::svg_document(document);
 }
 
 // ---- The tolerance band ----
@@ -953,14 +966,15 @@ bool response_window::write_file(const QString& path, const QByteArray& bytes) {
 }
 
 bool response_window::save_svg(const QString& path) {
-  return write_file(path, QByteArray::fromStdString(plot::svg_document(drawn_.figure)));
+  return write_file(path, QByteArray::fromStdString(document_svg()));
 }
 
 bool response_window::save_png(const QString& path) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  const QImage picture = ui_.plot->image(2 * int(plot::figure_width));
+  // Twice the document's width, for a sharp print.
+  const QImage picture = svg_image(QByteArray::fromStdString(document_svg()), 2 * int(plot::figure_width));
   if (picture.isNull() || !picture.save(&buffer, "PNG")) {
     desktop_.show_message(this, write_failure_text);
     return false;

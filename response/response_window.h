@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "help_topic.h"
@@ -109,8 +110,11 @@ class response_window : public QMainWindow {
 
   const widgets& ui() const { return ui_; }
 
-  // What the window shows now, for tests and the benchmark.
+  // What the window shows now, for tests and the benchmark; the figure at
+  // the view's size.
   const window_figure& drawn() const { return drawn_; }
+  // The drawn figure as the exports write it: at the document's own layout.
+  std::string document_svg() const;
   std::optional<network::part_values> used_values() const;
   std::optional<float> r_kohm() const;
   network::controls controls() const;
@@ -124,6 +128,8 @@ class response_window : public QMainWindow {
   // Reads R from a report file; false with a message when it cannot.
   bool open_report(const QString& path);
   // The exports; false with a message when the file could not be written.
+  // The pictures are the figure as a document lays it out, figure_width
+  // wide whatever the window's size; the PNG has twice as many pixels across.
   bool save_svg(const QString& path);
   bool save_png(const QString& path);
   bool save_csv(const QString& path);
@@ -159,6 +165,8 @@ class response_window : public QMainWindow {
   void inputs_changed();  // everything but the positions
   void update_summary();
   void redraw();
+  // The drawn figure laid out at the view's size and shown.
+  void show_figure();
   void schedule_band();
   void band_finished();
   void show_status(const QString& text);

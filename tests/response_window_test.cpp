@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -529,14 +530,88 @@ TEST_F(ResponseWindow, CsvReadsAsNumbersWithTheLocalesSeparator) {
   EXPECT_NEAR(gain, current_curve().points.front().gain_db, 5e-5);
 }
 
-TEST_F(ResponseWindow, SvgFileIsTheDrawnFigure) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("curve.svg"));
-  ASSERT_TRUE(window->save_svg(path));
+QByteArray file_bytes(const QString& path) {
   QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll().toStdString(), plot::svg_document(window->drawn().figure));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
 }
+
+// The drawn figure as a document lays it out, whatever the window's size.
+TEST_F(ResponseWindow, SvgFileIsTheDrawnFigureAtTheDocumentsLayout) {
+  QTemporaryDir dir;
+  const QString before = dir.filePath(QStringLiteral("before.svg"));
+  const QString after = dir.filePath(QStringLiteral("after.svg"));
+  ASSERT_TRUE(window->save_svg(before));
+  window->show();
+  window->resize(1500, 1000);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(window->save_svg(after));
+  const QByteArray svg = file_bytes(after);
+  EXPECT_EQ(svg, file_bytes(before));
+  plot::figure document = window->drawn().figure;
+  document.size.reset();
+  EXPECT_EQ(svg.toStdString(), plot::svg_document(document));
+  EXPECT_TRUE(svg.contains("width=\"800\"")) << svg.left(300).toStdString();
+}
+
+// Twice the document's width, its proportions kept.
+TEST_F(ResponseWindow, PngFileIsTheDocumentAtTwiceItsWidth) {
+  window->show();
+  window->resize(1500, 1000);
+  QCoreApplication::processEvents();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("curve.png"));
+  ASSERT_TRUE(window->save_png(path));
+  const QImage picture(path);
+  plot::figure document = window->drawn().figure;
+  document.size.reset();
+  EXPECT_EQ(picture.width(), 2 * int(plot::figure_width));
+  EXPECT_EQ(picture.height(), qRound(2 * plot::layout_of(document).height));
+}
+
+// ---- The plot at the view's size ----
+
+struct view_size_case {
+  const char* name;
+  QSize window;
+  bool phase;
+};
+void PrintTo(const view_size_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowViewSize : public ResponseWindow, public testing::WithParamInterface<view_size_case> {};
+
+// After the window is resized the figure is laid out again at the view's
+// size and drawn one to one: its text as large as a document's, its plots as
+// wide as the view leaves them.
+TEST_P(ResponseWindowViewSize, FigureTakesTheViewsSizeAndKeepsItsTextSize) {
+  ui().phase->setChecked(GetParam().phase);
+  window->show();
+  window->resize(QSize(700, 500));  // first elsewhere, so that the size below is a change
+  QCoreApplication::processEvents();
+  window->resize(GetParam().window);
+  QCoreApplication::processEvents();
+  const response::figure_view& view = *ui().plot;
+  const plot::figure& f = window->drawn().figure;
+  ASSERT_TRUE(f.size);
+  EXPECT_EQ(f.size->width, view.width());
+  EXPECT_EQ(f.size->height, view.height());
+  EXPECT_EQ(view.document_size(), view.size());
+  EXPECT_EQ(view.drawn_area(), QRectF(view.rect())) << "one to one";
+
+  plot::figure document = f;
+  document.size.reset();
+  const plot::figure_layout at_view = plot::layout_of(f);
+  const plot::figure_layout as_document = plot::layout_of(document);
+  EXPECT_DOUBLE_EQ(at_view.title.front().size, as_document.title.front().size);
+  EXPECT_DOUBLE_EQ(at_view.panel_titles[0].front().size, as_document.panel_titles[0].front().size);
+  EXPECT_GT(at_view.plots[0].width, view.width() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResponseWindowViewSize,
+                         testing::Values(view_size_case{"Desktop", {1360, 860}, false},
+                                         view_size_case{"DesktopWithPhase", {1360, 860}, true},
+                                         view_size_case{"Large", {1800, 1100}, true}),
+                         row_name);
 
 TEST_F(ResponseWindow, SaysWhenAFileCannotBeWritten) {
   EXPECT_FALSE(window->save_netlist(QStringLiteral("/nonexistent-folder/x.cir")));
