@@ -232,7 +232,7 @@ std::vector<response_point> response_curve(const part_values& v, const controls&
 // (included when it falls on a step): 20, 20 * 10^(1/N), ... 20000.
 std::vector<double> decade_sweep(int per_decade, double from_hz = 20, double to_hz = 20000);
 
-// ---- Figures for a specification ----
+// ---- Key figures of the network ----
 //
 // G(f; t, b) is the gain in dB at treble rotation t and bass rotation b; the
 // grid is decade_sweep(per_decade), 20 Hz to 20 kHz. The controls' tapers,
