@@ -18,10 +18,17 @@ struct iconv_closer {
 };
 using converter = std::unique_ptr<std::remove_pointer_t<iconv_t>, iconv_closer>;
 
-converter open_converter() {
-  const iconv_t cd = iconv_open("WINDOWS-1251", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1))
-    throw std::runtime_error("iconv cannot convert UTF-8 to Windows-1251");
+struct conversion {
+  const char* to;
+  const char* from;
+  const char* unavailable;  // the error when iconv lacks it
+};
+constexpr conversion encoding = {"WINDOWS-1251", "UTF-8", "iconv cannot convert UTF-8 to Windows-1251"};
+constexpr conversion decoding = {"UTF-8", "WINDOWS-1251", "iconv cannot convert Windows-1251 to UTF-8"};
+
+converter open_converter(const conversion& c) {
+  const iconv_t cd = iconv_open(c.to, c.from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(c.unavailable);
   return converter(cd);
 }
 
@@ -71,7 +78,7 @@ void convert_stretch(iconv_t cd, std::string_view utf8, std::string& out) {
 }  // namespace
 
 std::string to_windows_1251(std::string_view utf8) {
-  const converter cd = open_converter();
+  const converter cd = open_converter(encoding);
   std::string out;
   out.reserve(utf8.size());
   while (!utf8.empty()) {
@@ -82,6 +89,21 @@ std::string to_windows_1251(std::string_view utf8) {
     out += '?';
     utf8.remove_prefix(decode_utf8(utf8)->size);
   }
+  return out;
+}
+
+std::optional<std::string> from_windows_1251(std::string_view bytes) {
+  const converter cd = open_converter(decoding);
+  std::string out(bytes.size() * 3, '\0');  // no character takes more than three bytes in UTF-8
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t in_left = bytes.size();
+  char* next = out.data();
+  std::size_t out_left = out.size();
+  if (iconv(cd.get(), &in, &in_left, &next, &out_left) == static_cast<std::size_t>(-1)) {
+    if (errno == EILSEQ) return std::nullopt;  // 0x98
+    throw std::runtime_error("iconv failed on Windows-1251 text");
+  }
+  out.resize(static_cast<std::size_t>(next - out.data()));
   return out;
 }
 

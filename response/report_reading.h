@@ -13,7 +13,4 @@ namespace quarvelline::response {
 //   r_text_from_report(report_bytes("120", ...)) -> "120"
 std::optional<std::string> r_text_from_report(std::string_view bytes);
 
-// The bytes of Windows-1251 text as UTF-8; nothing when iconv fails.
-std::optional<std::string> from_windows_1251(std::string_view bytes);
-
 }  // namespace quarvelline::response

@@ -25,15 +25,19 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "encoding.h"
 #include "named_rows.h"
+#include "utf8.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quarvelline::from_windows_1251;
 using quarvelline::replace_file_contents;
 using quarvelline::report_bytes;
 using quarvelline::result_texts;
 using quarvelline::save_outcome;
+using quarvelline::to_windows_1251;
 using quarvelline::write_report;
 
 // Windows-1251 for the characters these tests use, written out by hand so
@@ -155,6 +159,53 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReportInput,
                                                     "0",
                                                     U"???0"}),
                          row_name);
+
+// ---------------------------------------------------------------------------
+// Reading Windows-1251 back.
+
+std::string utf8_of(std::u32string_view text) {
+  std::string utf8;
+  for (const char32_t c : text) utf8 += quarvelline::encode_utf8(c).view();
+  return utf8;
+}
+
+struct decoding_case {
+  const char* name;
+  std::string bytes;                   // Windows-1251
+  std::optional<std::u32string> text;  // what they read as; nothing: they are not Windows-1251
+};
+
+void PrintTo(const decoding_case& c, std::ostream* out) { *out << c.name; }
+
+class FromWindows1251 : public testing::TestWithParam<decoding_case> {};
+
+TEST_P(FromWindows1251, ReadsEachByteAsItsCharacter) {
+  const std::optional<std::u32string>& text = GetParam().text;
+  EXPECT_EQ(from_windows_1251(GetParam().bytes), text ? std::optional(utf8_of(*text)) : std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, FromWindows1251,
+    testing::Values(decoding_case{"empty", "", U""},
+                    decoding_case{"ascii_line_ends_kept", "R = 120\r\n", U"R = 120\r\n"},
+                    decoding_case{"cyrillic_in_raw_bytes", "\xC8\xF1\xF5\xEE\xE4\xED\xFB\xE5", U"Исходные"},
+                    decoding_case{"yo_euro_and_number_sign", "\xA8\xB8\x88\xB9", U"Ёё€№"},
+                    decoding_case{"the_undefined_byte",
+                                  "1\x98"
+                                  "2",
+                                  std::nullopt}),
+    row_name);
+
+// Each byte that Windows-1251 defines reads as a character that the report's
+// encoder writes back as that same byte.
+TEST(Windows1251, EveryDefinedByteSurvivesTheRoundTrip) {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b)
+    if (b != 0x98) bytes += static_cast<char>(b);
+  const std::optional<std::string> text = from_windows_1251(bytes);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(to_windows_1251(*text), bytes);
+}
 
 // ---------------------------------------------------------------------------
 // Saving to disk.
