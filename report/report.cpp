@@ -12,35 +12,28 @@ namespace quarvelline {
 namespace {
 
 constexpr std::size_t rule_width = 67;
-constexpr std::string_view line_end = "\r\n";
-
-struct value_line {
-  std::string_view caption;
-  std::string_view unit;
-};
 
 // In the order of result_texts.
-constexpr value_line result_lines[] = {
+constexpr report_value_line result_lines[] = {
     {"Ёмкость конденсатора C1:", "пФ"},     {"Ёмкость конденсатора C2:", "мкФ"},
     {"Ёмкость конденсатора C3:", "мкФ"},    {"Ёмкость конденсатора C4:", "мкФ"},
     {"Сопротивление резистора R2:", "кОм"}, {"Сопротивление резистора R4:", "кОм"},
     {"Сопротивление резистора R5:", "кОм"},
 };
 static_assert(std::size(result_lines) == result_field_count);
-constexpr value_line input_line = {"Сопротивление каждого из резисторов R1 и R3:", "кОм"};
 
 void add_line(std::string& report, std::string_view text) {
   report += text;
-  report += line_end;
+  report += report_line_end;
 }
 
-void add_value(std::string& report, const value_line& line, std::string_view value) {
+void add_value(std::string& report, const report_value_line& line, std::string_view value) {
   report += line.caption;
   report += ' ';
   report += value;
   report += ' ';
   report += line.unit;
-  report += line_end;
+  report += report_line_end;
 }
 
 std::string framed(std::size_t before, std::string_view title, std::size_t after) {
@@ -64,7 +57,7 @@ std::string report_text(std::string_view input_text, const result_texts& results
   add_line(report, dashes);
   add_line(report, "");
   add_line(report, framed(26, "Исходные данные", 26));
-  add_value(report, input_line, input_text);
+  add_value(report, report_input_line, input_text);
   add_line(report, dashes);
   add_line(report, "");
   add_line(report, framed(25, "Результаты расчёта", 24));

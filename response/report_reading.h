@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// R read back from a report the main window saved (Windows-1251, CR LF).
+// R read back from a report the main window saved, by the report's own
+// input line (report.h).
 #pragma once
 
 #include <optional>
