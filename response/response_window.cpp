@@ -22,7 +22,6 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -41,6 +40,7 @@
 #include <variant>
 
 #include "application.h"
+#include "atomic_file.h"
 #include "figure_view.h"
 #include "named.h"
 #include "netlist.h"
@@ -955,10 +955,10 @@ void response_window::save_with_dialog(const QString& title, const QString& filt
   (this->*save)(*chosen);
 }
 
+// As the main window saves its report: the old content stays unless the new is whole.
 bool response_window::write_file(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    file.cancelWriting();
+  const std::string_view content(bytes.constData(), std::size_t(bytes.size()));
+  if (replace_file_contents(path.toStdString(), content) != save_outcome::saved) {
     desktop_.show_message(this, write_failure_text);
     return false;
   }

@@ -127,7 +127,9 @@ class response_window : public QMainWindow {
   void calculate(const QString& text);
   // Reads R from a report file; false with a message when it cannot.
   bool open_report(const QString& path);
-  // The exports; false with a message when the file could not be written.
+  // The exports, written as replace_file_contents writes; false with a
+  // message when the file could not be written, which then holds what it
+  // held, as does a write-protected one.
   // The pictures are the figure as a document lays it out, figure_width
   // wide whatever the window's size; the PNG has twice as many pixels across.
   bool save_svg(const QString& path);

@@ -618,6 +618,21 @@ TEST_F(ResponseWindow, SaysWhenAFileCannotBeWritten) {
   EXPECT_EQ(desktop.messages.size(), 1);
 }
 
+// As the main window's save: a file that no one may write keeps what it
+// holds, even for root, who could otherwise replace it by privilege alone.
+TEST_F(ResponseWindow, LeavesAWriteProtectedFileAsItWas) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("protected.csv"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write("old"), 3);
+  file.close();
+  ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  EXPECT_FALSE(window->save_csv(path));
+  EXPECT_EQ(file_bytes(path), QByteArray("old"));
+  EXPECT_EQ(desktop.messages.size(), 1);
+}
+
 // ---- Help ----
 
 struct help_case {
