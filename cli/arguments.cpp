@@ -84,8 +84,9 @@ std::optional<double> read_number(std::string_view text, char32_t separator) {
   return x;
 }
 
-std::optional<int> whole_in(std::string_view text, int lowest, int highest) {
-  const std::optional<int> n = whole_number<int>(text);
+template <typename Number>
+std::optional<Number> whole_in(std::string_view text, Number lowest, Number highest) {
+  const std::optional<Number> n = whole_number<Number>(text);
   if (!n || *n < lowest || *n > highest) return std::nullopt;
   return n;
 }
@@ -121,10 +122,10 @@ constexpr std::array<law_name, 3> law_names = {{
     {"antilog", network::taper_kind::smooth_audio, "в"},
 }};
 
-std::optional<network::taper_kind> read_law(std::string_view text) {
+std::optional<network::taper> read_law(std::string_view text) {
   for (const law_name& n : law_names)
     if (text == n.option || text == network::names_of(n.kind).group || text == n.group_lowercase)
-      return n.kind;
+      return network::taper{n.kind, network::default_taper.mid};
   return std::nullopt;
 }
 
@@ -191,135 +192,107 @@ struct option_row {
   std::string_view help;  // "{tapers}" and "{laws}" stand for the names
 };
 
-bool set_number(std::string_view text, char32_t separator, double& target) {
-  const std::optional<double> x = read_number(text, separator);
+// `x`, when there is one, stored in `target`; whether there was.
+template <typename Target, typename Value>
+bool store(Target& target, const std::optional<Value>& x) {
   if (x) target = *x;
   return x.has_value();
 }
 
-bool set_pot_taper(parse_state& s, std::string_view text, network::pot_role role) {
-  const std::optional<network::taper> t = read_taper(text, s.call.separator);
-  if (t) s.call.controls.tapers[static_cast<std::size_t>(role)] = *t;
-  return t.has_value();
+// A number of the controls.
+template <auto field>
+bool set_control(parse_state& s, std::string_view text) {
+  return store(s.call.controls.*field, read_number(text, s.call.separator));
 }
 
-bool set_both_tapers(parse_state& s, std::optional<network::taper> t) {
-  if (t) s.call.controls.tapers = {*t, *t};
-  return t.has_value();
+// A whole number of the call from `lowest` to `highest`.
+template <auto field, auto lowest, decltype(lowest) highest>
+bool set_whole(parse_state& s, std::string_view text) {
+  return store(s.call.*field, whole_in(text, lowest, highest));
 }
 
-bool set_pot_end(parse_state& s, std::string_view text, network::pot_role role) {
-  return set_number(text, s.call.separator, s.call.controls.end_ohms[static_cast<std::size_t>(role)]);
+template <std::optional<network::e_series> parse_state::*series>
+bool set_series(parse_state& s, std::string_view text) {
+  return store(s.*series, network::parse_e_series(text));
+}
+
+template <invocation::action what>
+bool set_action(parse_state& s, std::string_view) {
+  s.call.what = what;
+  return true;
+}
+
+constexpr network::pot_role treble_pot = network::pot_role::treble, bass_pot = network::pot_role::bass;
+
+// `x`, when there is one, stored for each of the pots named in `by_pot`;
+// whether there was.
+template <network::pot_role... roles, typename T>
+bool store_for_pots(std::array<T, network::pots.size()>& by_pot, const std::optional<T>& x) {
+  if (x) ((by_pot[static_cast<std::size_t>(roles)] = *x), ...);
+  return x.has_value();
+}
+
+template <network::pot_role... roles>
+bool set_taper(parse_state& s, std::string_view text) {
+  return store_for_pots<roles...>(s.call.controls.tapers, read_taper(text, s.call.separator));
+}
+
+template <network::pot_role... roles>
+bool set_end_ohms(parse_state& s, std::string_view text) {
+  return store_for_pots<roles...>(s.call.controls.end_ohms, read_number(text, s.call.separator));
+}
+
+bool set_law(parse_state& s, std::string_view text) {
+  return store_for_pots<treble_pot, bass_pot>(s.call.controls.tapers, read_law(text));
+}
+
+bool set_load_picofarads(parse_state& s, std::string_view text) {
+  const std::optional<double> picofarads = read_number(text, s.call.separator);
+  if (picofarads) s.call.controls.load_farads = *picofarads * 1e-12;
+  return picofarads.has_value();
 }
 
 constexpr auto options = std::to_array<option_row>({
     {"--separator", "C", every_command, timing::at_once,
-     [](parse_state& s, std::string_view text) {
-       const std::optional<char32_t> c = separator_character(text);
-       if (c) s.call.separator = *c;
-       return c.has_value();
-     },
+     [](parse_state& s, std::string_view text) { return store(s.call.separator, separator_character(text)); },
      "decimal separator of the numbers read and written: one character other than a digit, \"+\", \"-\", "
      "\"e\", \"E\", a space or a control character (default: the locale's when it is such a character, "
      "else \".\")"},
-    {"--series", "S", every_command, timing::in_order,
-     [](parse_state& s, std::string_view text) {
-       s.series = network::parse_e_series(text);
-       return s.series.has_value();
-     },
+    {"--series", "S", every_command, timing::in_order, set_series<&parse_state::series>,
      "resistors at the nearest value of their computed value in the series E6, E12, E24 or E96 (on a log "
      "scale), and capacitors too unless --cap-series is given"},
-    {"--cap-series", "S", every_command, timing::in_order,
-     [](parse_state& s, std::string_view text) {
-       s.capacitor_series = network::parse_e_series(text);
-       return s.capacitor_series.has_value();
-     },
+    {"--cap-series", "S", every_command, timing::in_order, set_series<&parse_state::capacitor_series>,
      "capacitors at their nearest value in the series S"},
-    {"--help", "", every_command, timing::ends_parse,
-     [](parse_state& s, std::string_view) {
-       s.call.what = invocation::action::help;
-       return true;
-     },
+    {"--help", "", every_command, timing::ends_parse, set_action<invocation::action::help>,
      "show this help and exit"},
-    {"--version", "", every_command, timing::ends_parse,
-     [](parse_state& s, std::string_view) {
-       s.call.what = invocation::action::version;
-       return true;
-     },
+    {"--version", "", every_command, timing::ends_parse, set_action<invocation::action::version>,
      "show the version and exit"},
     // The parse reads "--" itself; the row gives it its line in the usage.
     {"--", "", every_command, timing::at_once, [](parse_state&, std::string_view) { return true; },
      "end of options: every later argument is a value"},
-    {"--treble", "P", network_commands, timing::in_order,
-     [](parse_state& s, std::string_view text) {
-       return set_number(text, s.call.separator, s.call.controls.treble);
-     },
+    {"--treble", "P", network_commands, timing::in_order, set_control<&network::controls::treble>,
      "treble pot rotation 0..1, 1 the most treble (default 0.5)"},
-    {"--bass", "P", network_commands, timing::in_order,
-     [](parse_state& s, std::string_view text) {
-       return set_number(text, s.call.separator, s.call.controls.bass);
-     },
+    {"--bass", "P", network_commands, timing::in_order, set_control<&network::controls::bass>,
      "bass pot rotation 0..1, 1 the most bass (default 0.5)"},
-    {"--taper", "T", network_commands, timing::in_order,
-     [](parse_state& s, std::string_view text) {
-       return set_both_tapers(s, read_taper(text, s.call.separator));
-     },
+    {"--taper", "T", network_commands, timing::in_order, set_taper<treble_pot, bass_pot>,
      "taper of both pots: {tapers}; M is the share of the track at mid rotation in percent, 5..50 "
      "(default 10); default audio:10"},
-    {"--treble-taper", "T", network_commands, timing::in_order,
-     [](parse_state& s, std::string_view text) { return set_pot_taper(s, text, network::pot_role::treble); },
-     "taper of the treble pot"},
-    {"--bass-taper", "T", network_commands, timing::in_order,
-     [](parse_state& s, std::string_view text) { return set_pot_taper(s, text, network::pot_role::bass); },
-     "taper of the bass pot"},
-    {"--law", "L", network_commands, timing::in_order,
-     [](parse_state& s, std::string_view text) {
-       const std::optional<network::taper_kind> kind = read_law(text);
-       if (!kind) return false;
-       return set_both_tapers(s, network::taper{*kind, network::default_taper.mid});
-     },
-     "both pots {laws}"},
-    {"--end-ohms", "R", network_commands, timing::in_order,
-     [](parse_state& s, std::string_view text) {
-       double ohms = 0;
-       if (!set_number(text, s.call.separator, ohms)) return false;
-       s.call.controls.end_ohms = {ohms, ohms};
-       return true;
-     },
+    {"--treble-taper", "T", network_commands, timing::in_order, set_taper<treble_pot>, "taper of the treble pot"},
+    {"--bass-taper", "T", network_commands, timing::in_order, set_taper<bass_pot>, "taper of the bass pot"},
+    {"--law", "L", network_commands, timing::in_order, set_law, "both pots {laws}"},
+    {"--end-ohms", "R", network_commands, timing::in_order, set_end_ohms<treble_pot, bass_pot>,
      "resistance left at each end of both pots' tracks (default 0); twice R must be below the pot's"},
-    {"--treble-end-ohms", "R", network_commands, timing::in_order,
-     [](parse_state& s, std::string_view text) { return set_pot_end(s, text, network::pot_role::treble); },
+    {"--treble-end-ohms", "R", network_commands, timing::in_order, set_end_ohms<treble_pot>,
      "resistance left at each end of the treble pot's track"},
-    {"--bass-end-ohms", "R", network_commands, timing::in_order,
-     [](parse_state& s, std::string_view text) { return set_pot_end(s, text, network::pot_role::bass); },
+    {"--bass-end-ohms", "R", network_commands, timing::in_order, set_end_ohms<bass_pot>,
      "resistance left at each end of the bass pot's track"},
-    {"--source-ohms", "R", network_commands, timing::in_order,
-     [](parse_state& s, std::string_view text) {
-       return set_number(text, s.call.separator, s.call.controls.source_ohms);
-     },
+    {"--source-ohms", "R", network_commands, timing::in_order, set_control<&network::controls::source_ohms>,
      "source resistance (default 0, an ideal source)"},
-    {"--load-ohms", "R", network_commands, timing::in_order,
-     [](parse_state& s, std::string_view text) {
-       double ohms = 0;
-       if (!set_number(text, s.call.separator, ohms)) return false;
-       s.call.controls.load_ohms = ohms;
-       return true;
-     },
+    {"--load-ohms", "R", network_commands, timing::in_order, set_control<&network::controls::load_ohms>,
      "load resistance (default none)"},
-    {"--load-pf", "C", network_commands, timing::in_order,
-     [](parse_state& s, std::string_view text) {
-       double picofarads = 0;
-       if (!set_number(text, s.call.separator, picofarads)) return false;
-       s.call.controls.load_farads = picofarads * 1e-12;
-       return true;
-     },
+    {"--load-pf", "C", network_commands, timing::in_order, set_load_picofarads,
      "load capacitance in pF, in parallel with the load resistance (default 0)"},
-    {"--points", "N", network_commands, timing::in_order,
-     [](parse_state& s, std::string_view text) {
-       const std::optional<int> n = whole_in(text, 1, 1000);
-       if (n) s.call.per_decade = *n;
-       return n.has_value();
-     },
+    {"--points", "N", network_commands, timing::in_order, set_whole<&invocation::per_decade, 1, 1000>,
      "points per decade, 1..1000 (default 10)"},
     {"--exact", "", network_commands, timing::in_order,
      [](parse_state& s, std::string_view) {
@@ -335,26 +308,14 @@ constexpr auto options = std::to_array<option_row>({
      "write a plot of the bass and treble sweeps (rotations 0, 0.25, 0.5, 0.75, 1) as SVG to FILE instead "
      "of the CSV (\"-\": standard output); FILE gets all of it or keeps what it held"},
     {"--tolerance", "LIST", response_only, timing::in_order,
-     [](parse_state& s, std::string_view text) {
-       s.call.tolerances = read_tolerances(text);
-       return s.call.tolerances.has_value();
-     },
+     [](parse_state& s, std::string_view text) { return store(s.call.tolerances, read_tolerances(text)); },
      "parts drawn within a tolerance in percent, e.g. r=5,c=10,pot=20,mid=30: fixed resistors, capacitors, "
      "pot tracks, the tapers' share at mid rotation; any of the keys once, each from 0 to below 100 (a "
      "fraction with \".\"). Adds the columns low_db and high_db: the 5th and 95th percentile of the gain"},
-    {"--samples", "N", response_only, timing::in_order,
-     [](parse_state& s, std::string_view text) {
-       const std::optional<int> n = whole_in(text, 1, 100000);
-       if (n) s.call.samples = *n;
-       return n.has_value();
-     },
+    {"--samples", "N", response_only, timing::in_order, set_whole<&invocation::samples, 1, 100000>,
      "networks drawn for --tolerance, 1..100000 (default 1000)"},
     {"--seed", "S", response_only, timing::in_order,
-     [](parse_state& s, std::string_view text) {
-       const std::optional<std::uint64_t> seed = whole_number<std::uint64_t>(text);
-       if (seed) s.call.seed = *seed;
-       return seed.has_value();
-     },
+     set_whole<&invocation::seed, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max()>,
      "seed of the draw, 0..18446744073709551615 (default 1): the same seed, the same band. Without "
      "--tolerance these two change nothing"},
 });
