@@ -11,6 +11,7 @@
 #include "extended.h"
 #include "netlist.h"
 #include "response_figure.h"
+#include "svg_plot.h"
 #include "tone_block.h"
 
 namespace quarvelline::cli {
@@ -103,7 +104,7 @@ refused_or<std::string> csv_of(const network::part_values& values, const invocat
     if (!band) return refusal{"the tolerance band was not computed"};
   }
   const std::string separator = utf8_encode(call.separator);
-  const char delimiter = csv_delimiter(call.separator);
+  const char delimiter = plot::csv_delimiter(separator);
   std::vector<std::string_view> header = {"frequency_hz", "gain_db", "phase_deg"};
   if (band) header.insert(header.end(), {"low_db", "high_db"});
   std::string csv;
@@ -198,8 +199,6 @@ refused_or<network::part_values> values_of(const invocation& call) {
     return refusal{std::string(*error)};
   return *values;
 }
-
-char csv_delimiter(char32_t separator) { return separator == U',' ? ';' : ','; }
 
 std::optional<std::string> fixed_text(double x, int decimals, std::string_view separator) {
   if (!std::isfinite(x)) return std::nullopt;

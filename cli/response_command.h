@@ -29,10 +29,6 @@ using refused_or = std::variant<Output, refusal>;
 // resistance does not fit the pot.
 refused_or<network::part_values> values_of(const invocation& call);
 
-// The field delimiter of the CSV: ";" when the decimal separator is ",",
-// else ",".
-char csv_delimiter(char32_t separator);
-
 // `x` with `decimals` decimals and the separator, never "-0"; nothing when x
 // is not finite.
 //   fixed_text(-2.345, 2, ",") -> "-2,35"      fixed_text(-0.001, 2, ".") -> "0.00"
@@ -40,7 +36,7 @@ std::optional<std::string> fixed_text(double x, int decimals, std::string_view s
 
 // A header line, then frequency (Hz), gain (dB) and phase (degrees) per
 // point from 20 Hz to 20 kHz, and with tolerances the band's low_db and
-// high_db; numbers and delimiter as csv_delimiter says.
+// high_db; the fields parted as plot::csv_delimiter says.
 //   frequency_hz;gain_db;phase_deg
 //   20;-1,5623;-17,971
 refused_or<std::string> response_csv(const invocation& call);

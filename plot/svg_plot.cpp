@@ -608,6 +608,8 @@ std::string decimal_text(double value, std::string_view separator) {
   return with_separator(std::string(text.data(), end), separator);
 }
 
+char csv_delimiter(std::string_view decimal_separator) { return decimal_separator == "," ? ';' : ','; }
+
 namespace {
 
 // The shortest decimal of a finite value as its digits and the power of ten

@@ -179,6 +179,11 @@ std::string number_text(double value, int decimals, std::string_view separator);
 // The shortest decimal that reads back as `value`: decimal_text(0.25, ",") -> "0,25".
 std::string decimal_text(double value, std::string_view separator);
 
+// The field delimiter of CSV whose numbers take `decimal_separator`: ";"
+// beside a decimal ",", as spreadsheets of such locales read it, else ",".
+//   csv_delimiter(",") -> ';'      csv_delimiter(".") -> ','
+char csv_delimiter(std::string_view decimal_separator);
+
 // `value` times 10^`exponent` as the shortest decimal that reads back as
 // `value`, its digits shifted rather than multiplied, so nothing rounds:
 // scaled_decimal_text(0.07, 2, ",") -> "7" (0.07 * 100 is 7.000000000000001).

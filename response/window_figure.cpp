@@ -231,15 +231,16 @@ std::string csv_field(std::string_view text) {
 }  // namespace
 
 std::string csv_text(const window_figure& drawn, std::string_view decimal_separator) {
-  const std::string_view delimiter = decimal_separator == "," ? ";" : ",";
+  const char delimiter = plot::csv_delimiter(decimal_separator);
   constexpr std::string_view line_end = "\r\n";
   std::string csv = csv_field("Частота, Гц");
-  for (const data_column& c : drawn.columns) csv.append(delimiter).append(csv_field(c.name));
+  for (const data_column& c : drawn.columns) csv.append(1, delimiter).append(csv_field(c.name));
   csv += line_end;
   for (std::size_t row = 0; row < drawn.hz.size(); ++row) {
     csv += csv_number(drawn.hz[row], decimal_separator);
     for (const data_column& c : drawn.columns)
-      csv.append(delimiter).append(row < c.values.size() ? csv_number(c.values[row], decimal_separator) : "");
+      csv.append(1, delimiter)
+          .append(row < c.values.size() ? csv_number(c.values[row], decimal_separator) : "");
     csv += line_end;
   }
   return csv;

@@ -71,8 +71,8 @@ window_figure make_window_figure(const figure_request& request);
 std::string figure_summary(const figure_request& request, const window_figure& drawn);
 
 // The data as CSV for a spreadsheet of the locale with `decimal_separator`:
-// a header row, then a row per frequency; fields parted by ";" when the
-// separator is ",", else by ","; numbers with four decimals and an ASCII
+// a header row, then a row per frequency; fields parted by
+// plot::csv_delimiter; numbers with four decimals and an ASCII
 // minus; CR LF line ends. A number that is not finite is left empty.
 //   csv_text(drawn, ",") -> "Частота, Гц;...\r\n20,0000;-20,3012;...\r\n..."
 std::string csv_text(const window_figure& drawn, std::string_view decimal_separator);

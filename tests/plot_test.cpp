@@ -105,6 +105,26 @@ TEST(ScaledDecimalText, ShiftsTheDigitsWithoutRounding) {
   EXPECT_EQ(plot::scaled_decimal_text(-3, -4, ","), "\u22120,0003");
 }
 
+struct delimiter_case {
+  const char* name;
+  const char* separator;
+  char delimiter;
+};
+void PrintTo(const delimiter_case& c, std::ostream* os) { *os << c.name; }
+
+class CsvDelimiter : public testing::TestWithParam<delimiter_case> {};
+
+TEST_P(CsvDelimiter, NeverMeetsTheDecimalSeparator) {
+  EXPECT_EQ(plot::csv_delimiter(GetParam().separator), GetParam().delimiter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CsvDelimiter,
+                         testing::Values(delimiter_case{"CommaTakesSemicolon", ",", ';'},
+                                         delimiter_case{"PointTakesComma", ".", ','},
+                                         delimiter_case{"SemicolonTakesComma", ";", ','},
+                                         delimiter_case{"MultibyteSeparatorTakesComma", "\u066B", ','}),
+                         row_name);
+
 struct quantity_case {
   const char* name;
   std::string (*text)(double, std::string_view);
