@@ -326,17 +326,23 @@ const option_row* option_named(std::string_view name) {
   return nullptr;
 }
 
-// "response", "response and netlist", "response, netlist and summary".
-std::string command_list(command_set set) {
-  std::vector<std::string_view> words;
-  for (const command_row& row : commands)
-    if ((set & set_of(row.which)) != 0 && !row.word.empty()) words.push_back(row.word);
+// The items as a sentence lists them, `last` before the last one:
+//   {"a", "b", "c"}, " or " -> "a, b or c"
+std::string listed(std::span<const std::string> items, std::string_view last) {
   std::string list;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) list += i + 1 == words.size() ? " and " : ", ";
-    list += words[i];
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) list += i + 1 == items.size() ? last : ", ";
+    list += items[i];
   }
   return list;
+}
+
+// "response", "response and netlist", "response, netlist and summary".
+std::string command_list(command_set set) {
+  std::vector<std::string> words;
+  for (const command_row& row : commands)
+    if ((set & set_of(row.which)) != 0 && !row.word.empty()) words.emplace_back(row.word);
+  return listed(words, " and ");
 }
 
 usage_error not_for_command(const option_row& row) {
@@ -518,27 +524,23 @@ std::string replaced(std::string_view text, std::string_view mark, std::string_v
 
 // "lin, audio[:M], reverse[:M], smooth-audio or smooth-reverse".
 std::string taper_list() {
-  std::string list;
-  for (std::size_t i = 0; i < network::taper_names.size(); ++i) {
-    const network::taper_name& n = network::taper_names[i];
-    if (i > 0) list += i + 1 == network::taper_names.size() ? " or " : ", ";
-    list += std::string(n.option) + (n.has_mid ? "[:M]" : "");
-  }
-  return list;
+  std::vector<std::string> names;
+  for (const network::taper_name& n : network::taper_names)
+    names.push_back(std::string(n.option) + (n.has_mid ? "[:M]" : ""));
+  return listed(names, " or ");
 }
 
 // "lin (group А), log (group Б: smooth-reverse) or antilog (group В:
 // smooth-audio)".
 std::string law_list() {
-  std::string list;
-  for (std::size_t i = 0; i < law_names.size(); ++i) {
-    const network::taper_name& n = network::names_of(law_names[i].kind);
-    if (i > 0) list += i + 1 == law_names.size() ? " or " : ", ";
-    list += std::string(law_names[i].option) + " (group " + std::string(n.group);
-    if (n.option != law_names[i].option) list += ": " + std::string(n.option);
-    list += ")";
+  std::vector<std::string> laws;
+  for (const law_name& law : law_names) {
+    const network::taper_name& n = network::names_of(law.kind);
+    std::string text = std::string(law.option) + " (group " + std::string(n.group);
+    if (n.option != law.option) text += ": " + std::string(n.option);
+    laws.push_back(text + ")");
   }
-  return list;
+  return listed(laws, " or ");
 }
 
 std::string option_help(const option_row& row) {
