@@ -74,12 +74,16 @@ std::optional<Number> whole_number(std::string_view text) {
   return x;
 }
 
+// `text` with its first `mark`, if any, replaced by `by`.
+std::string replaced(std::string_view text, std::string_view mark, std::string_view by) {
+  std::string out(text);
+  if (const std::size_t at = out.find(mark); at != std::string::npos) out.replace(at, mark.size(), by);
+  return out;
+}
+
 // A finite number with "." or the separator before its fraction.
 std::optional<double> read_number(std::string_view text, char32_t separator) {
-  std::string plain(text);
-  const std::string mark = utf8_encode(separator);
-  if (const std::size_t at = plain.find(mark); at != std::string::npos) plain.replace(at, mark.size(), ".");
-  const std::optional<double> x = whole_number<double>(plain);
+  const std::optional<double> x = whole_number<double>(replaced(text, utf8_encode(separator), "."));
   if (!x || !std::isfinite(*x)) return std::nullopt;
   return x;
 }
@@ -514,12 +518,6 @@ std::string entry(std::string_view term, std::string_view text, std::size_t colu
     first += std::string(column - width_of(first), ' ');
   }
   return wrapped(text, first, column);
-}
-
-std::string replaced(std::string_view text, std::string_view mark, std::string_view by) {
-  std::string out(text);
-  if (const std::size_t at = out.find(mark); at != std::string::npos) out.replace(at, mark.size(), by);
-  return out;
 }
 
 // "lin, audio[:M], reverse[:M], smooth-audio or smooth-reverse".
