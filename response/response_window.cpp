@@ -71,16 +71,11 @@ constexpr std::array<const char*, result_field_count> part_captions = {
 
 double unit_scale(std::size_t field) { return std::pow(10.0, unit_exponents[field]); }
 
-struct series_row {
-  const char* text;
-  network::e_series series;
-};
-constexpr std::array<series_row, 3> resistor_series_rows = {
-    {{"E12", network::e_series::e12}, {"E24", network::e_series::e24}, {"E96", network::e_series::e96}}};
-constexpr std::array<series_row, 4> capacitor_series_rows = {{{"E6", network::e_series::e6},
-                                                              {"E12", network::e_series::e12},
-                                                              {"E24", network::e_series::e24},
-                                                              {"E96", network::e_series::e96}}};
+// The choices of the series boxes, named as the network library names them.
+constexpr std::array resistor_series_choices = {network::e_series::e12, network::e_series::e24,
+                                                network::e_series::e96};
+constexpr std::array capacitor_series_choices = {network::e_series::e6, network::e_series::e12,
+                                                 network::e_series::e24, network::e_series::e96};
 
 // ---- The pots ----
 
@@ -267,13 +262,13 @@ QWidget* response_window::build_parts() {
   auto* layout = new QVBoxLayout(group);
   auto* series = new QFormLayout;
   ui_.resistor_series = named(new QComboBox(group), "ResistorSeries");
-  for (const series_row& row : resistor_series_rows)
-    ui_.resistor_series->addItem(QString::fromLatin1(row.text));
+  for (const network::e_series series : resistor_series_choices)
+    ui_.resistor_series->addItem(from_utf8(network::series_name(series)));
   ui_.resistor_series->setCurrentIndex(1);
   ui_.resistor_series->setAccessibleName(QStringLiteral("Ряд номиналов резисторов"));
   ui_.capacitor_series = named(new QComboBox(group), "CapacitorSeries");
-  for (const series_row& row : capacitor_series_rows)
-    ui_.capacitor_series->addItem(QString::fromLatin1(row.text));
+  for (const network::e_series series : capacitor_series_choices)
+    ui_.capacitor_series->addItem(from_utf8(network::series_name(series)));
   ui_.capacitor_series->setCurrentIndex(1);
   ui_.capacitor_series->setAccessibleName(QStringLiteral("Ряд номиналов конденсаторов"));
   series->addRow(QStringLiteral("Ряд резисторов:"), ui_.resistor_series);
@@ -642,10 +637,9 @@ std::string response_window::separator() const { return utf8_encode(desktop_.dec
 
 network::value_choice response_window::choice() const {
   network::value_choice c;
-  c.resistor_series =
-      resistor_series_rows[std::size_t(std::max(0, ui_.resistor_series->currentIndex()))].series;
+  c.resistor_series = resistor_series_choices[std::size_t(std::max(0, ui_.resistor_series->currentIndex()))];
   c.capacitor_series =
-      capacitor_series_rows[std::size_t(std::max(0, ui_.capacitor_series->currentIndex()))].series;
+      capacitor_series_choices[std::size_t(std::max(0, ui_.capacitor_series->currentIndex()))];
   return c;
 }
 
