@@ -86,7 +86,7 @@ std::optional<std::string> standard_text_of(const network::part_values& computed
                                             network::e_series series, std::string_view mark) {
   std::optional<network::standard_value> standard = network::nearest_standard(computed.fixed[field], series);
   if (!standard) return std::nullopt;
-  standard->exponent -= shown_unit_exponents[field];
+  standard->exponent -= network::shown_unit_exponents[field];
   return network::standard_text(*standard, mark);
 }
 

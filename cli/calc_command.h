@@ -4,7 +4,6 @@
 // lines to a stream of answers, and the messages and exit statuses.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -47,10 +46,6 @@ std::string printable(std::string_view text);
 //   answer_line("180", U'.', {E12, E12})  -> "...\t11\t10" (R5 is 10.8 kOhm)
 //   answer_line("120", U'.', {none, E6})  -> "833\t1000\t0.0125\t0.015\t...\t1.2\t7.2"
 std::string answer_line(std::string_view input, char32_t separator, const network::value_choice& choice = {});
-
-// The power of ten of the unit each result is shown in (pF, uF, kOhm), in
-// the order of the result fields.
-inline constexpr std::array<int, result_field_count> shown_unit_exponents = {-12, -6, -6, -6, 3, 3, 3};
 
 // One line as read, without its end: "\n" and one "\r" before it.
 std::string_view without_line_end(std::string_view line);

@@ -18,18 +18,9 @@ namespace {
 
 using cplx = std::complex<double>;
 
-constexpr double unit_scale(result_field f) {
-  switch (f) {
-    case result_field::C1: return 1e-12;
-    case result_field::C2:
-    case result_field::C3:
-    case result_field::C4: return 1e-6;
-    case result_field::R2:
-    case result_field::R4:
-    case result_field::R5: return 1e3;
-  }
-  return 0;
-}
+// The size of the field's unit in ohms or farads; 1 / 10^12 rounds once, to
+// the double 1e-12.
+double unit_scale(std::size_t field) { return standard_value{1, shown_unit_exponents[field]}.value(); }
 
 std::optional<double> read_number(const std::string& text) {
   double x = 0;
@@ -384,8 +375,7 @@ part_values si_values(float R_kohm, const component_values& v) {
   part_values out;
   out.pot_ohms = static_cast<double>(R_kohm) * 1e3;
   for (std::size_t i = 0; i < result_field_count; ++i) {
-    const result_field f = all_result_fields[i];
-    out.fixed[i] = static_cast<double>(v[f]) * unit_scale(f);
+    out.fixed[i] = static_cast<double>(v[all_result_fields[i]]) * unit_scale(i);
   }
   return out;
 }
@@ -424,7 +414,7 @@ std::optional<part_values> values_from(float R_kohm, const component_values& v, 
       if (!standard) return std::nullopt;
       out.fixed[i] = standard->value();
     } else if (!choice.exact) {
-      out.fixed[i] = (*shown)[i] * unit_scale(all_result_fields[i]);
+      out.fixed[i] = (*shown)[i] * unit_scale(i);
     }
   }
   return out;

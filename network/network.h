@@ -73,7 +73,12 @@ struct part_values {
   std::array<double, result_field_count> fixed{};  // in the order of fixed_parts
 };
 
-// The core's values (R in kOhm, C1 in pF, C2..C4 in uF, R2, R4, R5 in kOhm)
+// The power of ten of the unit each result is computed and shown in (C1 in
+// pF, C2..C4 in uF, R2, R4, R5 in kOhm), in the order of the result fields:
+// C1 833 is 833e-12 F.
+inline constexpr std::array<int, result_field_count> shown_unit_exponents = {-12, -6, -6, -6, 3, 3, 3};
+
+// The core's values (R in kOhm, the others in their shown_unit_exponents)
 // converted to ohms and farads.
 part_values si_values(float R_kohm, const component_values& v);
 

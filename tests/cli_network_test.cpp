@@ -281,7 +281,7 @@ TEST(StandardValues, AreTheSameInTheLinesAndTheNetworkCommands) {
       }
       ASSERT_EQ(fields.size(), 2 * quarvelline::result_field_count) << line;
       for (std::size_t i = 0; i < quarvelline::result_field_count; ++i) {
-        const double shown_unit = std::pow(10.0, shown_unit_exponents[i]);
+        const double shown_unit = std::pow(10.0, qn::shown_unit_exponents[i]);
         EXPECT_NEAR(std::stod(fields[2 * i + 1]) * shown_unit, parts.fixed[i], parts.fixed[i] * 1e-12)
             << "R " << r << " " << series << " " << qn::fixed_parts[i].name;
       }
