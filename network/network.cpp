@@ -286,13 +286,6 @@ controls at(controls c, double treble, double bass) {
   return c;
 }
 
-std::vector<double> gains(const nodal_network& n, std::span<const double> hz) {
-  std::vector<double> g;
-  g.reserve(hz.size());
-  for (const double f : hz) g.push_back(gain_db(n, f));
-  return g;
-}
-
 double log_interpolated(double f0, double d0, double f1, double d1, double level) {
   const double t = (d0 - level) / (d0 - d1);
   return std::exp(std::log(f0) + t * (std::log(f1) - std::log(f0)));
@@ -325,6 +318,34 @@ std::vector<double> minus(std::span<const double> a, std::span<const double> b) 
   std::vector<double> d(a.size());
   for (std::size_t i = 0; i < a.size(); ++i) d[i] = a[i] - b[i];
   return d;
+}
+
+// The positions of each pot the summary looks at, and the indices of two.
+constexpr std::array<double, 3> summary_positions = {0, 0.5, 1};
+constexpr std::size_t at_half = 1, at_full = 2;
+
+// The gain over the grid at one position of the pots, the stages in place;
+// on the way, the summary's impedances and stage errors take in this
+// position's extremes.
+std::vector<double> sweep_position(const circuit_values& parts, const controls& c, double treble, double bass,
+                                   std::span<const double> grid, summary_figures& s) {
+  const nodal_network stage = nodal_of(parts, at(c, treble, bass));
+  const nodal_network bare = nodal_of(parts, at(without_stages(c), treble, bass));
+  const nodal_network with_source = nodal_of(parts, at(with_source_alone(c), treble, bass));
+  const nodal_network with_load = nodal_of(parts, at(with_load_alone(c), treble, bass));
+  std::vector<double> gain;
+  gain.reserve(grid.size());
+  for (const double hz : grid) {
+    const driven_input in = drive_input(stage, angular(hz));
+    s.zin_min_ohms = std::min(s.zin_min_ohms, std::abs(in.z_in));
+    s.zout_max_ohms = std::max(s.zout_max_ohms, std::abs(output_impedance(stage, angular(hz))));
+    const double g = response_of(hz, in.h).gain_db, reference = gain_db(bare, hz);
+    gain.push_back(g);
+    s.stage_error_db = std::max(s.stage_error_db, std::abs(g - reference));
+    s.source_error_db = std::max(s.source_error_db, std::abs(gain_db(with_source, hz) - reference));
+    s.load_error_db = std::max(s.load_error_db, std::abs(gain_db(with_load, hz) - reference));
+  }
+  return gain;
 }
 
 // ---- Tolerances ----
@@ -374,9 +395,8 @@ sample draw(const circuit_values& v, const controls& c, const tolerances& t, std
 part_values si_values(float R_kohm, const component_values& v) {
   part_values out;
   out.pot_ohms = static_cast<double>(R_kohm) * 1e3;
-  for (std::size_t i = 0; i < result_field_count; ++i) {
+  for (std::size_t i = 0; i < result_field_count; ++i)
     out.fixed[i] = static_cast<double>(v[all_result_fields[i]]) * unit_scale(i);
-  }
   return out;
 }
 
@@ -539,33 +559,18 @@ summary_figures summarise(const part_values& v, const controls& c, int per_decad
   s.treble_boost_db = rise(1, 0.5, 20000);
   s.treble_cut_db = rise(0, 0.5, 20000);
 
-  const std::vector<double> flat = gains(nodal_of(parts, at(c, 0.5, 0.5)), grid);
+  s.zin_min_ohms = std::numeric_limits<double>::infinity();
+  // The gains over the grid by the treble's position, then the bass's.
+  std::array<std::array<std::vector<double>, summary_positions.size()>, summary_positions.size()> curves;
+  for (std::size_t t = 0; t < summary_positions.size(); ++t)
+    for (std::size_t b = 0; b < summary_positions.size(); ++b)
+      curves[t][b] = sweep_position(parts, c, summary_positions[t], summary_positions[b], grid, s);
+
+  const std::vector<double>& flat = curves[at_half][at_half];
   const auto [lowest, highest] = std::ranges::minmax(flat);
   s.mid_ripple_db = highest - lowest;
-  s.bass_turnover_hz = highest_crossing(grid, minus(gains(nodal_of(parts, at(c, 0.5, 1)), grid), flat));
-  s.treble_turnover_hz = lowest_crossing(grid, minus(gains(nodal_of(parts, at(c, 1, 0.5)), grid), flat));
-
-  const controls ideal = without_stages(c), source_alone = with_source_alone(c),
-                 load_alone = with_load_alone(c);
-
-  s.zin_min_ohms = std::numeric_limits<double>::infinity();
-  constexpr std::array<double, 3> positions = {0, 0.5, 1};
-  for (const double treble : positions)
-    for (const double bass : positions) {
-      const nodal_network stage = nodal_of(parts, at(c, treble, bass));
-      const nodal_network bare = nodal_of(parts, at(ideal, treble, bass));
-      const nodal_network with_source = nodal_of(parts, at(source_alone, treble, bass));
-      const nodal_network with_load = nodal_of(parts, at(load_alone, treble, bass));
-      for (const double hz : grid) {
-        const driven_input in = drive_input(stage, angular(hz));
-        s.zin_min_ohms = std::min(s.zin_min_ohms, std::abs(in.z_in));
-        s.zout_max_ohms = std::max(s.zout_max_ohms, std::abs(output_impedance(stage, angular(hz))));
-        const double g = response_of(hz, in.h).gain_db, reference = gain_db(bare, hz);
-        s.stage_error_db = std::max(s.stage_error_db, std::abs(g - reference));
-        s.source_error_db = std::max(s.source_error_db, std::abs(gain_db(with_source, hz) - reference));
-        s.load_error_db = std::max(s.load_error_db, std::abs(gain_db(with_load, hz) - reference));
-      }
-    }
+  s.bass_turnover_hz = highest_crossing(grid, minus(curves[at_half][at_full], flat));
+  s.treble_turnover_hz = lowest_crossing(grid, minus(curves[at_full][at_half], flat));
   return s;
 }
 
