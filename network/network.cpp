@@ -357,18 +357,21 @@ double uniform_deviation(std::mt19937_64& random) {
   return static_cast<double>(random() >> 11) * step - 1;
 }
 
-double varied(double x, double percent, std::mt19937_64& random) {
-  return x * (1 + uniform_deviation(random) * percent / 100);
+// 1 + d percent / 100 for the generator's next d.
+double drawn_factor(double percent, std::mt19937_64& random) {
+  return 1 + uniform_deviation(random) * percent / 100;
 }
+
+double varied(double x, double percent, std::mt19937_64& random) { return x * drawn_factor(percent, random); }
 
 // A taper with its mid share varied; a linear one as the audio taper with
 // m = 0.5 it equals. The smooth laws have no m but draw all the same, so
 // that every sample takes the same numbers from the generator.
 taper varied(const taper& t, double percent, std::mt19937_64& random) {
-  const double d = uniform_deviation(random);
-  if (t.kind == taper_kind::linear) return {taper_kind::audio, 0.5 * (1 + d * percent / 100)};
+  const double factor = drawn_factor(percent, random);
+  if (t.kind == taper_kind::linear) return {taper_kind::audio, 0.5 * factor};
   if (!has_mid(t.kind)) return t;
-  return {t.kind, t.mid * (1 + d * percent / 100)};
+  return {t.kind, t.mid * factor};
 }
 
 struct sample {
