@@ -14,8 +14,17 @@ namespace {
 constexpr std::array<std::string_view, node_count> node_names = {
     "in", "out", "treble_top", "treble_bottom", "bass_top", "bass_bottom", "bass_wiper", "0"};
 
-// The .param names of each pot's position, by pot_role.
-constexpr std::array<std::string_view, pots.size()> position_names = {"treble", "bass"};
+// The .param names of a pot: its position, its taper's mid share, the share
+// of its track below the wiper, its end resistance.
+struct pot_params {
+  std::string_view position, mid, share, end;
+};
+
+// By pot_role.
+constexpr std::array<pot_params, pots.size()> pot_param_names = {{
+    {"treble", "treble_mid", "treble_share", "treble_end"},
+    {"bass", "bass_mid", "bass_share", "bass_end"},
+}};
 
 std::string_view name_of(node n) { return node_names[static_cast<std::size_t>(n)]; }
 
@@ -39,8 +48,8 @@ std::string audio_expression(const std::string& p, const std::string& m) {
 // The taper's share as a SPICE expression of the position, in the order of
 // operations of taper_share so that both round alike; log() is the natural
 // logarithm in SPICE.
-std::string share_expression(taper_kind kind, std::string_view position) {
-  const std::string p(position), m = p + "_mid";
+std::string share_expression(taper_kind kind, const pot_params& names) {
+  const std::string p(names.position), m(names.mid);
   const std::string base = std::to_string(law_base), scale = std::to_string(law_base - 1);
   switch (kind) {
     case taper_kind::linear: return p;
@@ -65,17 +74,17 @@ std::string segment(std::string_view share, std::string_view end) {
   return "{max(" + e + "+" + std::string(share) + "*(pot-2*" + e + ")," + number(end_share) + "*pot)}";
 }
 
-std::string pot_lines(const pot_part& pot, std::string_view position) {
-  const std::string share = std::string(position) + "_share", end = std::string(position) + "_end";
-  return line(std::string(pot.name) + "_zero", pot.wiper, pot.zero_end, segment(share, end)) +
-         line(std::string(pot.name) + "_full", pot.wiper, pot.full_end, segment("(1-" + share + ")", end));
+std::string pot_lines(const pot_part& pot, const pot_params& names) {
+  const std::string share(names.share);
+  return line(std::string(pot.name) + "_zero", pot.wiper, pot.zero_end, segment(share, names.end)) +
+         line(std::string(pot.name) + "_full", pot.wiper, pot.full_end,
+              segment("(1-" + share + ")", names.end));
 }
 
-std::string taper_params(const taper& t, std::string_view position) {
-  const std::string p(position);
+std::string taper_params(const taper& t, const pot_params& names) {
   std::string out;
-  if (names_of(t.kind).has_mid) out += ".param " + p + "_mid=" + number(t.mid) + "\n";
-  return out + ".param " + p + "_share={" + share_expression(t.kind, position) + "}\n";
+  if (names_of(t.kind).has_mid) out += ".param " + std::string(names.mid) + "=" + number(t.mid) + "\n";
+  return out + ".param " + std::string(names.share) + "={" + share_expression(t.kind, names) + "}\n";
 }
 
 }  // namespace
@@ -83,12 +92,16 @@ std::string taper_params(const taper& t, std::string_view position) {
 std::string spice_netlist(const part_values& v, const controls& c, int per_decade) {
   if (per_decade < 1) throw std::invalid_argument("points per decade must be at least 1");
   std::string out = "* Tone network: R1 treble, R3 bass\n";
-  out += ".param treble=" + number(c.treble) + " bass=" + number(c.bass) + "\n";
+  const std::array<double, pots.size()> positions = {c.treble, c.bass};
+  out += ".param";
+  for (std::size_t i = 0; i < pots.size(); ++i)
+    out += " " + std::string(pot_param_names[i].position) + "=" + number(positions[i]);
+  out += "\n";
   out += ".param pot=" + number(v.pot_ohms);
   for (std::size_t i = 0; i < pots.size(); ++i)
-    out += " " + std::string(position_names[i]) + "_end=" + number(c.end_ohms[i]);
+    out += " " + std::string(pot_param_names[i].end) + "=" + number(c.end_ohms[i]);
   out += "\n";
-  for (std::size_t i = 0; i < pots.size(); ++i) out += taper_params(c.tapers[i], position_names[i]);
+  for (std::size_t i = 0; i < pots.size(); ++i) out += taper_params(c.tapers[i], pot_param_names[i]);
   if (c.source_ohms == 0) {
     out += "Vsource in 0 DC 0 AC 1\n";
   } else {
@@ -97,7 +110,7 @@ std::string spice_netlist(const part_values& v, const controls& c, int per_decad
   }
   for (std::size_t i = 0; i < fixed_parts.size(); ++i)
     out += line(fixed_parts[i].name, fixed_parts[i].a, fixed_parts[i].b, number(v.fixed[i]));
-  for (std::size_t i = 0; i < pots.size(); ++i) out += pot_lines(pots[i], position_names[i]);
+  for (std::size_t i = 0; i < pots.size(); ++i) out += pot_lines(pots[i], pot_param_names[i]);
   if (c.load_ohms) out += line("Rload", node::output, node::common, number(*c.load_ohms));
   if (c.load_farads > 0) out += line("Cload", node::output, node::common, number(c.load_farads));
   out += ".ac dec " + std::to_string(per_decade) + " 20 20k\n";
