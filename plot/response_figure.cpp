@@ -98,11 +98,11 @@ std::string load_part(const network::controls& c, std::string_view separator) {
   return text;
 }
 
-curve response_curve(const network::part_values& values, const network::controls& c,
-                     const std::vector<double>& frequencies, std::string label) {
+curve gain_curve(const network::part_values& values, const network::controls& c,
+                 const std::vector<double>& frequencies, std::string label) {
   curve result{std::move(label), {}};
-  for (const double hz : frequencies)
-    result.points.push_back({hz, network::response_at(values, c, hz).gain_db});
+  for (const network::response_point& p : network::response_curve(values, c, frequencies))
+    result.points.push_back({p.hz, p.gain_db});
   return result;
 }
 
@@ -114,7 +114,7 @@ panel sweep(const network::part_values& values, const network::controls& held, c
   for (const double position : swept_positions) {
     network::controls c = held;
     c.*control.swept = position;
-    p.curves.push_back(response_curve(values, c, frequencies, decimal_text(position, separator)));
+    p.curves.push_back(gain_curve(values, c, frequencies, decimal_text(position, separator)));
   }
   return p;
 }
