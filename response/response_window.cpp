@@ -61,15 +61,13 @@ QString from_utf8(std::string_view text) { return QString::fromUtf8(text.data(),
 
 // ---- The parts ----
 
-// The window's unit of each result field as a power of ten of the SI unit:
-// C1 in pF, C2..C4 in uF, R2, R4, R5 in kOhm.
-constexpr std::array<int, result_field_count> unit_exponents = {-12, -6, -6, -6, 3, 3, 3};
 constexpr std::array<const char*, result_field_count> part_captions = {
     "Ёмкость конденсатора C1, пФ",    "Ёмкость конденсатора C2, мкФ",    "Ёмкость конденсатора C3, мкФ",
     "Ёмкость конденсатора C4, мкФ",   "Сопротивление резистора R2, кОм", "Сопротивление резистора R4, кОм",
     "Сопротивление резистора R5, кОм"};
 
-double unit_scale(std::size_t field) { return std::pow(10.0, unit_exponents[field]); }
+// The window shows and takes each part in the unit the main window shows it in.
+double unit_scale(std::size_t field) { return std::pow(10.0, network::shown_unit_exponents[field]); }
 
 // The choices of the series boxes, named as the network library names them.
 constexpr std::array resistor_series_choices = {network::e_series::e12, network::e_series::e24,
@@ -724,7 +722,8 @@ void response_window::fill_parts_table() {
         computed_text = from_utf8(*text);
     }
     if (standard)
-      standard_text = from_utf8(plot::scaled_decimal_text(standard->fixed[i], -unit_exponents[i], sep));
+      standard_text =
+          from_utf8(plot::scaled_decimal_text(standard->fixed[i], -network::shown_unit_exponents[i], sep));
     used_text = own_[i] ? from_utf8(plot::decimal_text(*own_[i], sep)) : standard_text;
     ui_.parts->item(row, int(part_column::computed))->setText(computed_text);
     ui_.parts->item(row, int(part_column::standard))->setText(standard_text);
