@@ -70,6 +70,15 @@ const network::taper& taper_of(const network::controls& c, network::pot_role rol
   return c.tapers[static_cast<std::size_t>(role)];
 }
 
+// " R1 — A, R3 — B", A and B the texts of the pots.
+template <typename Text>
+std::string pot_by_pot(const Text& text_of) {
+  std::string text;
+  for (const network::pot_role role : {network::pot_role::treble, network::pot_role::bass})
+    text += (text.empty() ? " " : ", ") + std::string(pot_name(role)) + " — " + text_of(role);
+  return text;
+}
+
 // Said once when both pots are alike, else pot by pot.
 std::string tapers_part(const network::controls& c, std::string_view separator) {
   using network::pot_role;
@@ -79,13 +88,10 @@ std::string tapers_part(const network::controls& c, std::string_view separator) 
     return "Регуляторы " + std::string(pot_name(pot_role::treble)) + " и " +
            std::string(pot_name(pot_role::bass)) + ": " +
            taper_text(treble, plural_of(network::names_of(treble.kind).russian), separator);
-  std::string text = "Регуляторы:";
-  for (const pot_role role : {pot_role::treble, pot_role::bass}) {
-    const network::taper& t = taper_of(c, role);
-    text += (role == pot_role::treble ? " " : ", ") + std::string(pot_name(role)) + " — " +
-            taper_text(t, network::names_of(t.kind).russian, separator);
-  }
-  return text;
+  return "Регуляторы:" + pot_by_pot([&](pot_role role) {
+           const network::taper& t = taper_of(c, role);
+           return taper_text(t, network::names_of(t.kind).russian, separator);
+         });
 }
 
 // "без нагрузки", "нагрузка: 1 МОм", "нагрузка: 1 МОм ∥ 150 пФ", "нагрузка: 150 пФ".
@@ -128,11 +134,8 @@ std::string ends_part(const network::controls& c, std::string_view separator) {
     if (!(end_of(pot_role::treble) > 0)) return {};
     return "; остаточное сопротивление " + resistance_text(end_of(pot_role::treble), separator);
   }
-  std::string text = "; остаточное сопротивление:";
-  for (const pot_role role : {pot_role::treble, pot_role::bass})
-    text += (role == pot_role::treble ? " " : ", ") + std::string(pot_name(role)) + " — " +
-            resistance_text(end_of(role), separator);
-  return text;
+  return "; остаточное сопротивление:" +
+         pot_by_pot([&](pot_role role) { return resistance_text(end_of(role), separator); });
 }
 
 }  // namespace

@@ -34,10 +34,8 @@ struct response_description {
 std::string conditions_line(const network::controls& c, std::string_view separator, std::string_view parts);
 
 // Curves with `per_decade` points a decade from 20 Hz to 20 kHz; the held
-// control stays where `held` puts it. The title's second line, for the
-// defaults and a 600 Ohm source:
-//   "Регуляторы R1 и R3: обратнологарифмические 10 % (группа В, маркировка A);
-//    источник: 600 Ом; без нагрузки"
+// control stays where `held` puts it. The title's second line is
+// conditions_line's.
 figure response_figure(const network::part_values& values, const network::controls& held, int per_decade,
                        const response_description& description);
 
