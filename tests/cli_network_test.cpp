@@ -45,6 +45,35 @@ std::string number(double x) {
 
 std::string series_text(std::optional<qn::e_series> s) { return s ? std::string(qn::series_name(*s)) : "-"; }
 
+// The rows of a CSV (or of tab-separated lines) split at the delimiter.
+std::vector<std::vector<std::string>> csv_cells(const std::string& csv, char delimiter) {
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t start = 0; start < csv.size();) {
+    const std::size_t end = csv.find('\n', start);
+    if (end == std::string::npos) throw std::runtime_error("a row without its line end");
+    std::vector<std::string> cells;
+    const std::string row = csv.substr(start, end - start);
+    for (std::size_t at = 0; at <= row.size();) {
+      const std::size_t next = std::min(row.find(delimiter, at), row.size());
+      cells.push_back(row.substr(at, next - at));
+      at = next + 1;
+    }
+    rows.push_back(cells);
+    start = end + 1;
+  }
+  return rows;
+}
+
+// A cell with `separator` for its point, which must read whole.
+double cell_value(std::string cell, std::string_view separator) {
+  if (const std::size_t at = cell.find(separator); at != std::string::npos)
+    cell.replace(at, separator.size(), ".");
+  std::size_t used = 0;
+  const double x = std::stod(cell, &used);
+  if (used != cell.size()) throw std::runtime_error("not a number: " + cell);
+  return x;
+}
+
 // What the options set, in one line that a failure shows whole.
 std::string settings_of(const invocation& call) {
   const qn::controls& c = call.controls;
@@ -273,12 +302,7 @@ TEST(StandardValues, AreTheSameInTheLinesAndTheNetworkCommands) {
       const qn::part_values parts = output_of(values_of(call_for({"netlist", "--series", series, r})));
       // The lines: each shown value, then its standard value.
       const std::string line = answer_line(r, U'.', lines.choice);
-      std::vector<std::string> fields;
-      for (std::size_t start = 0; start <= line.size();) {
-        const std::size_t tab = std::min(line.find('\t', start), line.size());
-        fields.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-      }
+      const std::vector<std::string> fields = csv_cells(line + '\n', '\t').at(0);
       ASSERT_EQ(fields.size(), 2 * quarvelline::result_field_count) << line;
       for (std::size_t i = 0; i < quarvelline::result_field_count; ++i) {
         const double shown_unit = std::pow(10.0, qn::shown_unit_exponents[i]);
@@ -331,35 +355,6 @@ TEST(RefusedValues, EndResistanceJustBelowHalfThePotIsTaken) {
 
 // ---------------------------------------------------------------------------
 // The CSV.
-
-// The rows of the CSV split at the delimiter, the header first.
-std::vector<std::vector<std::string>> csv_cells(const std::string& csv, char delimiter) {
-  std::vector<std::vector<std::string>> rows;
-  for (std::size_t start = 0; start < csv.size();) {
-    const std::size_t end = csv.find('\n', start);
-    if (end == std::string::npos) throw std::runtime_error("a row without its line end");
-    std::vector<std::string> cells;
-    const std::string row = csv.substr(start, end - start);
-    for (std::size_t at = 0; at <= row.size();) {
-      const std::size_t next = std::min(row.find(delimiter, at), row.size());
-      cells.push_back(row.substr(at, next - at));
-      at = next + 1;
-    }
-    rows.push_back(cells);
-    start = end + 1;
-  }
-  return rows;
-}
-
-// A cell with `separator` for its point, which must read whole.
-double cell_value(std::string cell, std::string_view separator) {
-  if (const std::size_t at = cell.find(separator); at != std::string::npos)
-    cell.replace(at, separator.size(), ".");
-  std::size_t used = 0;
-  const double x = std::stod(cell, &used);
-  if (used != cell.size()) throw std::runtime_error("not a number: " + cell);
-  return x;
-}
 
 struct csv_case {
   const char* name;
