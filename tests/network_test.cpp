@@ -70,6 +70,7 @@ double fixed(const qn::part_values& v, result_field f) { return v.fixed[index_of
 cplx capacitor(double farads, double hz) { return 1.0 / cplx(0, 2 * std::numbers::pi * hz * farads); }
 
 cplx parallel(cplx a, cplx b) { return a * b / (a + b); }
+double parallel(double a, double b) { return a * b / (a + b); }
 
 constexpr qn::taper lin{qn::taper_kind::linear, 0.5};
 constexpr qn::taper smooth_reverse{qn::taper_kind::smooth_reverse, 0.5};
@@ -258,14 +259,14 @@ struct low_end {
     r5 = fixed(v, result_field::R5);
     load = c.load_ohms;
   }
+  // The wiper's share of the source, which the load divides with Z_out.
   double transfer(double source) const {
     const double wiper = lower / (source + upper + lower);
     if (!load) return wiper;
-    const double behind = (source + upper) * lower / (source + upper + lower) + r5;
-    return wiper * *load / (*load + behind);
+    return wiper * *load / (*load + z_out(source));
   }
-  double z_in() const { return upper + (load ? lower * (r5 + *load) / (lower + r5 + *load) : lower); }
-  double z_out(double source) const { return r5 + (source + upper) * lower / (source + upper + lower); }
+  double z_in() const { return upper + (load ? parallel(lower, r5 + *load) : lower); }
+  double z_out(double source) const { return r5 + parallel(source + upper, lower); }
 };
 
 // Far above it every capacitor is a short: R1 lies between input and common
@@ -287,7 +288,7 @@ struct high_end {
   // With the input at 1 V.
   cplx output() const {
     const double to_input = 1 / r1_full, to_common = 1 / r1_zero;
-    const double to_bass = 1 / (r2 * r4 / (r2 + r4) + r5);
+    const double to_bass = 1 / (parallel(r2, r4) + r5);
     return (to_input + to_bass * r4 / (r2 + r4)) / (to_input + to_common + to_bass + load);
   }
   cplx z_in() const {
@@ -297,10 +298,7 @@ struct high_end {
   }
   cplx transfer(double source) const { return output() * z_in() / (z_in() + source); }
   // With an ideal source: everything but R5 goes to common.
-  double z_out() const {
-    const double bass = r5 + r2 * r4 / (r2 + r4);
-    return 1 / (1 / r1_full + 1 / r1_zero + 1 / bass);
-  }
+  double z_out() const { return 1 / (1 / r1_full + 1 / r1_zero + 1 / (r5 + parallel(r2, r4))); }
 };
 
 class band_ends : public testing::TestWithParam<divider_case> {};
