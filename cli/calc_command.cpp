@@ -74,12 +74,6 @@ std::optional<stream_error> answer_values(const invocation& call, std::FILE* out
   return std::nullopt;
 }
 
-// The series of the field's kind, if any.
-std::optional<network::e_series> series_of(std::size_t field, const network::value_choice& choice) {
-  return network::fixed_parts[field].kind == network::part_kind::resistor ? choice.resistor_series
-                                                                          : choice.capacitor_series;
-}
-
 // The member of the series nearest to the computed value, in the unit the
 // field is shown in.
 std::optional<std::string> standard_text_of(const network::part_values& computed, std::size_t field,
@@ -101,7 +95,7 @@ std::optional<std::string> line_with_standard_values(float R_kohm, const compone
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (!line.empty()) line += '\t';
     line += texts[i];
-    if (const std::optional<network::e_series> series = series_of(i, choice)) {
+    if (const std::optional<network::e_series> series = choice.series_for(network::fixed_parts[i].kind)) {
       const std::optional<std::string> standard = standard_text_of(computed, i, *series, mark);
       if (!standard) return std::nullopt;
       line += '\t' + *standard;

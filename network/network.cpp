@@ -37,13 +37,9 @@ double typed_value(float x) {
   return read_number(std::string(text.data(), end)).value_or(static_cast<double>(x));
 }
 
-std::optional<e_series> series_for(part_kind kind, const value_choice& choice) {
-  return kind == part_kind::resistor ? choice.resistor_series : choice.capacitor_series;
-}
-
 bool needs_shown_values(const value_choice& choice) {
   if (choice.exact) return false;
-  return std::ranges::any_of(fixed_parts, [&](const fixed_part& p) { return !series_for(p.kind, choice); });
+  return std::ranges::any_of(fixed_parts, [&](const fixed_part& p) { return !choice.series_for(p.kind); });
 }
 
 // ---- Tapers ----
@@ -432,7 +428,7 @@ std::optional<part_values> values_from(float R_kohm, const component_values& v, 
     if (!shown) return std::nullopt;
   }
   for (std::size_t i = 0; i < result_field_count; ++i) {
-    if (const std::optional<e_series> series = series_for(fixed_parts[i].kind, choice)) {
+    if (const std::optional<e_series> series = choice.series_for(fixed_parts[i].kind)) {
       const std::optional<standard_value> standard = nearest_standard(singles.fixed[i], *series);
       if (!standard) return std::nullopt;
       out.fixed[i] = standard->value();

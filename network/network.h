@@ -96,6 +96,12 @@ struct value_choice {
   // Braced: else GCC warns of each one a designated initializer leaves out.
   std::optional<e_series> resistor_series{};
   std::optional<e_series> capacitor_series{};
+
+  // The series of the parts of this kind, if any:
+  //   {.capacitor_series = e6}.series_for(part_kind::capacitor) -> e6, ...(resistor) -> nothing
+  std::optional<e_series> series_for(part_kind kind) const {
+    return kind == part_kind::resistor ? resistor_series : capacitor_series;
+  }
 };
 
 // The values for R chosen so; nothing when R is not accepted or a value has
