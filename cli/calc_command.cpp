@@ -76,9 +76,10 @@ std::optional<stream_error> answer_values(const invocation& call, std::FILE* out
 
 // The member of the series nearest to the computed value, in the unit the
 // field is shown in.
-std::optional<std::string> standard_text_of(const network::part_values& computed, std::size_t field,
+std::optional<std::string> standard_text_of(const component_values& v, std::size_t field,
                                             network::e_series series, std::string_view mark) {
-  std::optional<network::standard_value> standard = network::nearest_standard(computed.fixed[field], series);
+  std::optional<network::standard_value> standard =
+      network::nearest_standard(network::to_si(field, v[all_result_fields[field]]), series);
   if (!standard) return std::nullopt;
   standard->exponent -= network::shown_unit_exponents[field];
   return network::standard_text(*standard, mark);
@@ -86,17 +87,15 @@ std::optional<std::string> standard_text_of(const network::part_values& computed
 
 // Each result, and its standard value when its kind has a series,
 // tab-separated; nothing when a value has none.
-std::optional<std::string> line_with_standard_values(float R_kohm, const component_values& v,
-                                                     const display_texts& texts, char32_t separator,
-                                                     const network::value_choice& choice) {
-  const network::part_values computed = network::si_values(R_kohm, v);
+std::optional<std::string> results_line(const component_values& v, const display_texts& texts,
+                                        char32_t separator, const network::value_choice& choice) {
   const std::string mark = utf8_encode(separator);
   std::string line;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (!line.empty()) line += '\t';
     line += texts[i];
     if (const std::optional<network::e_series> series = choice.series_for(network::fixed_parts[i].kind)) {
-      const std::optional<std::string> standard = standard_text_of(computed, i, *series, mark);
+      const std::optional<std::string> standard = standard_text_of(v, i, *series, mark);
       if (!standard) return std::nullopt;
       line += '\t' + *standard;
     }
@@ -156,19 +155,9 @@ std::string answer_line(std::string_view input, char32_t separator, const networ
   if (const auto* message = std::get_if<calc_message>(&result)) return std::string(message_text(*message));
   const auto& v = std::get<component_values>(result);
   const std::optional<display_texts> texts = format_results(v, separator);
-  if (!texts) return std::string(message_text(calc_message::display_error));
-  if (choice.resistor_series || choice.capacitor_series) {
-    // The value was accepted, so it reads.
-    const float R = to_single(*text_to_extended(input, separator));
-    const std::optional<std::string> line = line_with_standard_values(R, v, *texts, separator, choice);
-    return line.value_or(std::string(message_text(calc_message::display_error)));
-  }
-  std::string line;
-  for (const std::string& text : *texts) {
-    if (!line.empty()) line += '\t';
-    line += text;
-  }
-  return line;
+  std::optional<std::string> line;
+  if (texts) line = results_line(v, *texts, separator, choice);
+  return line.value_or(std::string(message_text(calc_message::display_error)));
 }
 
 std::string_view without_line_end(std::string_view line) {

@@ -394,10 +394,11 @@ sample draw(const circuit_values& v, const controls& c, const tolerances& t, std
 part_values si_values(float R_kohm, const component_values& v) {
   part_values out;
   out.pot_ohms = static_cast<double>(R_kohm) * 1e3;
-  for (std::size_t i = 0; i < result_field_count; ++i)
-    out.fixed[i] = static_cast<double>(v[all_result_fields[i]]) * unit_scale(i);
+  for (std::size_t i = 0; i < result_field_count; ++i) out.fixed[i] = to_si(i, v[all_result_fields[i]]);
   return out;
 }
+
+double to_si(std::size_t field, float value) { return static_cast<double>(value) * unit_scale(field); }
 
 std::optional<std::array<double, result_field_count>> shown_values(const component_values& v) {
   const std::optional<display_texts> texts = format_results(v, U'.');

@@ -82,6 +82,9 @@ inline constexpr std::array<int, result_field_count> shown_unit_exponents = {-12
 // converted to ohms and farads.
 part_values si_values(float R_kohm, const component_values& v);
 
+// One of them, by its index in the result fields: to_si(0, 833.0f) -> 8.33e-10 (C1).
+double to_si(std::size_t field, float value);
+
 // The seven values as the window shows them (C1 in pF, C2..C4 in uF, R2, R4,
 // R5 in kOhm), its display texts read back; a capacitor shown as "less than"
 // keeps its unrounded value. Nothing when a value cannot be shown.
