@@ -150,18 +150,20 @@ inline constexpr int law_base = 81;
 // A taper's name on the command line and the markings it is sold under.
 struct taper_name {
   taper_kind kind;
-  std::string_view option;   // "audio"
-  std::string_view group;    // ГОСТ letter, "В"
-  std::string_view asian;    // "A"; empty for the smooth laws
-  std::string_view russian;  // adjective for titles, "обратнологарифмический"
-  bool has_mid;              // takes ":M"
+  std::string_view option;          // "audio"
+  std::string_view group;           // ГОСТ letter, "В"
+  std::string_view asian;           // "A"; empty for the smooth laws
+  std::string_view russian;         // adjective for titles, "обратнологарифмический"
+  std::string_view russian_plural;  // for two pots, "обратнологарифмические"
+  bool has_mid;                     // takes ":M"
 };
 inline constexpr std::array<taper_name, 5> taper_names = {{
-    {taper_kind::linear, "lin", "А", "B", "линейный", false},
-    {taper_kind::audio, "audio", "В", "A", "обратнологарифмический", true},
-    {taper_kind::reverse, "reverse", "Б", "C", "логарифмический", true},
-    {taper_kind::smooth_audio, "smooth-audio", "В", "", "показательный", false},
-    {taper_kind::smooth_reverse, "smooth-reverse", "Б", "", "логарифмический гладкий", false},
+    {taper_kind::linear, "lin", "А", "B", "линейный", "линейные", false},
+    {taper_kind::audio, "audio", "В", "A", "обратнологарифмический", "обратнологарифмические", true},
+    {taper_kind::reverse, "reverse", "Б", "C", "логарифмический", "логарифмические", true},
+    {taper_kind::smooth_audio, "smooth-audio", "В", "", "показательный", "показательные", false},
+    {taper_kind::smooth_reverse, "smooth-reverse", "Б", "", "логарифмический гладкий",
+     "логарифмические гладкие", false},
 }};
 
 // The taper's row of taper_names.

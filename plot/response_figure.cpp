@@ -22,31 +22,6 @@ constexpr std::array<swept_control, 2> swept_controls = {{
      "Регулятор высоких частот R1; регулятор низких частот в положении ", "Положение R1:"},
 }};
 
-// The nominative plural of Russian adjectives by their endings:
-// "обратнологарифмический" -> "обратнологарифмические".
-struct ending {
-  std::string_view singular, plural;
-};
-constexpr std::array<ending, 3> plural_endings = {{{"ый", "ые"}, {"ий", "ие"}, {"ой", "ые"}}};
-
-std::string plural_of(std::string_view adjectives) {
-  std::string result;
-  while (!adjectives.empty()) {
-    const std::size_t space = adjectives.find(' ');
-    std::string word(adjectives.substr(0, space));
-    for (const ending& e : plural_endings)
-      if (word.ends_with(e.singular)) {
-        word.replace(word.size() - e.singular.size(), e.singular.size(), e.plural);
-        break;
-      }
-    result += word;
-    if (space == std::string_view::npos) break;
-    result += ' ';
-    adjectives.remove_prefix(space + 1);
-  }
-  return result;
-}
-
 bool same_taper(const network::taper& a, const network::taper& b) {
   return a.kind == b.kind && (!network::names_of(a.kind).has_mid || a.mid == b.mid);
 }
@@ -87,7 +62,7 @@ std::string tapers_part(const network::controls& c, std::string_view separator) 
   if (same_taper(treble, bass))
     return "Регуляторы " + std::string(pot_name(pot_role::treble)) + " и " +
            std::string(pot_name(pot_role::bass)) + ": " +
-           taper_text(treble, plural_of(network::names_of(treble.kind).russian), separator);
+           taper_text(treble, network::names_of(treble.kind).russian_plural, separator);
   return "Регуляторы:" + pot_by_pot([&](pot_role role) {
            const network::taper& t = taper_of(c, role);
            return taper_text(t, network::names_of(t.kind).russian, separator);
