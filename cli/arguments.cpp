@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "arguments.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -17,6 +18,10 @@ namespace quarvelline::cli {
 namespace {
 
 // ---- Commands ----
+
+// A set of commands, one bit each.
+using command_set = std::uint8_t;
+constexpr command_set set_of(command c) { return static_cast<command_set>(1u << static_cast<unsigned>(c)); }
 
 struct command_row {
   command which;
@@ -50,6 +55,9 @@ const command_row& row_of(command c) {
     if (row.which == c) return row;
   return commands.front();
 }
+
+// The command's word after the program name ("response"); the lines have none.
+std::string_view command_word(command c) { return row_of(c).word; }
 
 std::optional<command> command_named(std::string_view word) {
   for (const command_row& row : commands)
@@ -349,6 +357,22 @@ std::string command_list(command_set set) {
   return listed(words, " and ");
 }
 
+// The usage errors of the grammar.
+//   missing_argument("--law")   -> "option '--law' needs an argument"
+//   invalid_value("--law", "Г") -> "invalid value 'Г' for '--law'"
+//   unknown_option("-x")         -> "unknown option '-x'"
+usage_error missing_argument(std::string_view option) {
+  return {"option '" + std::string(option) + "' needs an argument"};
+}
+
+usage_error invalid_value(std::string_view option, std::string_view text) {
+  return {"invalid value '" + printable(text) + "' for '" + std::string(option) + "'"};
+}
+
+usage_error unknown_option(std::string_view argument) {
+  return {"unknown option '" + printable(argument) + "'"};
+}
+
 usage_error not_for_command(const option_row& row) {
   return {"option '" + std::string(row.name) + "' is for " + command_list(row.commands) + " only"};
 }
@@ -393,20 +417,6 @@ std::optional<usage_error> whole_call_error(const invocation& call) {
 }
 
 }  // namespace
-
-std::string_view command_word(command c) { return row_of(c).word; }
-
-usage_error missing_argument(std::string_view option) {
-  return {"option '" + std::string(option) + "' needs an argument"};
-}
-
-usage_error invalid_value(std::string_view option, std::string_view text) {
-  return {"invalid value '" + printable(text) + "' for '" + std::string(option) + "'"};
-}
-
-usage_error unknown_option(std::string_view argument) {
-  return {"unknown option '" + printable(argument) + "'"};
-}
 
 parsed_arguments parse_arguments(std::span<const std::string_view> arguments, char32_t default_separator) {
   parse_state state;

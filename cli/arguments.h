@@ -4,8 +4,6 @@
 // usage text printed from those tables.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,13 +21,6 @@ inline constexpr std::string_view program_name = "quarvelline-calc";
 // `lines` answers values with the seven results; the others take one value
 // and describe the network built for it.
 enum class command : std::uint8_t { lines, response, netlist, summary };
-
-// A set of commands, one bit each.
-using command_set = std::uint8_t;
-constexpr command_set set_of(command c) { return static_cast<command_set>(1u << static_cast<unsigned>(c)); }
-
-// The command's word after the program name ("response"); the lines have none.
-std::string_view command_word(command c);
 
 // What the arguments ask for.
 struct invocation {
@@ -55,14 +46,6 @@ struct invocation {
 struct usage_error {
   std::string message;
 };
-
-// The usage errors of the grammar.
-//   missing_argument("--law")   -> "option '--law' needs an argument"
-//   invalid_value("--law", "Г") -> "invalid value 'Г' for '--law'"
-//   unknown_option("-x")         -> "unknown option '-x'"
-usage_error missing_argument(std::string_view option);
-usage_error invalid_value(std::string_view option, std::string_view text);
-usage_error unknown_option(std::string_view argument);
 
 using parsed_arguments = std::variant<invocation, usage_error>;
 
