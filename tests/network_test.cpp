@@ -69,6 +69,11 @@ double fixed(const qn::part_values& v, result_field f) { return v.fixed[index_of
 
 cplx capacitor(double farads, double hz) { return 1.0 / cplx(0, 2 * std::numbers::pi * hz * farads); }
 
+// The admittance of a load resistance (none: open) and capacitance in parallel.
+cplx load_admittance(std::optional<double> ohms, double farads, double hz) {
+  return {ohms ? 1 / *ohms : 0, 2 * std::numbers::pi * hz * farads};
+}
+
 cplx parallel(cplx a, cplx b) { return a * b / (a + b); }
 double parallel(double a, double b) { return a * b / (a + b); }
 
@@ -283,7 +288,7 @@ struct high_end {
     r2 = fixed(v, result_field::R2);
     r4 = fixed(v, result_field::R4);
     r5 = fixed(v, result_field::R5);
-    load = cplx(c.load_ohms ? 1 / *c.load_ohms : 0, 2 * std::numbers::pi * far_above_hz * c.load_farads);
+    load = load_admittance(c.load_ohms, c.load_farads, far_above_hz);
   }
   // With the input at 1 V.
   cplx output() const {
@@ -372,8 +377,7 @@ TEST_P(stage, a_load_takes_its_share_of_the_output_behind_Z_out) {
   const qn::part_values v = values(120);
   for (const double hz : qn::decade_sweep(5)) {
     const qn::network_point with = qn::analyse(v, loaded, hz), without = qn::analyse(v, open, hz);
-    const cplx y_load(loaded.load_ohms ? 1 / *loaded.load_ohms : 0,
-                      2 * std::numbers::pi * hz * loaded.load_farads);
+    const cplx y_load = load_admittance(loaded.load_ohms, loaded.load_farads, hz);
     const cplx expected = without.h / (1.0 + y_load * without.z_out);
     EXPECT_LT(std::abs(with.h - expected), 1e-12 * std::abs(expected)) << hz << " Hz";
     EXPECT_LT(std::abs(with.z_out - without.z_out), 1e-12 * std::abs(without.z_out)) << hz << " Hz";
