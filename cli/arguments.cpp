@@ -141,8 +141,8 @@ std::optional<network::taper> read_law(std::string_view text) {
   return std::nullopt;
 }
 
-// "r=5,c=10,pot=20,mid=30": any of the keys once, each a percentage from 0
-// to below 100.
+// "r=5,c=10,pot=20,mid=30": any of the keys once, each a percentage that
+// network::tolerances_error takes (0 to below 100).
 struct tolerance_key {
   std::string_view key;
   double network::tolerances::*percent;
@@ -160,7 +160,7 @@ bool read_tolerance_item(std::string_view item, network::tolerances& t, std::arr
   for (std::size_t k = 0; k < tolerance_keys.size(); ++k) {
     if (tolerance_keys[k].key != item.substr(0, equals)) continue;
     const std::optional<double> percent = whole_number<double>(item.substr(equals + 1));
-    if (seen[k] || !percent || !(*percent >= 0 && *percent < 100)) return false;
+    if (seen[k] || !percent) return false;
     seen[k] = true;
     t.*tolerance_keys[k].percent = *percent;
     return true;
@@ -174,9 +174,11 @@ std::optional<network::tolerances> read_tolerances(std::string_view text) {
   while (true) {
     const std::size_t comma = text.find(',');
     if (!read_tolerance_item(text.substr(0, comma), t, seen)) return std::nullopt;
-    if (comma == std::string_view::npos) return t;
+    if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }
+  if (network::tolerances_error(t)) return std::nullopt;
+  return t;
 }
 
 // ---- The options ----
