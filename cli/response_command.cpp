@@ -62,7 +62,6 @@ namespace {
 constexpr std::array<int, 3> unit_decimals = {2, 1, 0};
 
 // A change of the gain by the source or load that the summary warns of.
-constexpr double stage_error_limit_db = 1;
 
 std::string formatted(const char* format, int decimals, double x) {
   std::array<char, 64> text{};
@@ -217,11 +216,11 @@ refused_or<std::string> netlist_text(const invocation& call) { return output_of(
 refused_or<summary_output> summary_text(const invocation& call) { return output_of(call, summary_of); }
 
 std::optional<std::string> stage_warning(const network::summary_figures& figures, char32_t separator) {
-  if (!(figures.stage_error_db > stage_error_limit_db)) return std::nullopt;
+  if (!(figures.stage_error_db > network::stage_error_limit_db)) return std::nullopt;
   const std::string mark = utf8_encode(separator);
   const auto db = [&mark](double x) { return fixed_text(x, 1, mark).value_or("?") + " dB"; };
-  const bool source = figures.source_error_db > stage_error_limit_db;
-  const bool load = figures.load_error_db > stage_error_limit_db;
+  const bool source = figures.source_error_db > network::stage_error_limit_db;
+  const bool load = figures.load_error_db > network::stage_error_limit_db;
   // A source's resistance matters less against a network of higher
   // impedance, a load more.
   if (source && !load)

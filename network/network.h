@@ -273,6 +273,9 @@ struct summary_figures {
 };
 summary_figures summarise(const part_values& v, const controls& c, int per_decade);
 
+// A stage_error_db above this bends the curves audibly: worth a warning.
+inline constexpr double stage_error_limit_db = 1;
+
 // The controls with the stages the errors above compare against: an ideal
 // source and no load; the source alone (no load); the load alone (an ideal
 // source). Everything else stays.

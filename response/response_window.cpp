@@ -817,8 +817,10 @@ void response_window::update_summary() {
   for (int row = 0; row < ui_.readouts->rowCount(); ++row) height += ui_.readouts->rowHeight(row);
   ui_.readouts->setFixedHeight(height);
   std::optional<double> source_r, load_r;
-  if (s.source_error_db > bend_limit_db) source_r = r_avoiding(stage_part::source, *r_kohm_, choice(), c);
-  if (s.load_error_db > bend_limit_db) load_r = r_avoiding(stage_part::load, *r_kohm_, choice(), c);
+  if (s.source_error_db > network::stage_error_limit_db)
+    source_r = r_avoiding(stage_part::source, *r_kohm_, choice(), c);
+  if (s.load_error_db > network::stage_error_limit_db)
+    load_r = r_avoiding(stage_part::load, *r_kohm_, choice(), c);
   ui_.warning->setText(from_utf8(stage_warning(s, c, source_r, load_r, sep)));
 }
 

@@ -47,7 +47,7 @@ bool bends_little(stage_part part, double r_kohm, const network::value_choice& c
   const std::optional<network::part_values> v = network::values_for(static_cast<float>(r_kohm), choice);
   if (!v || network::end_ohms_error(c, v->pot_ohms)) return false;
   const network::summary_figures s = network::summarise(*v, c, summary_per_decade);
-  return (part == stage_part::source ? s.source_error_db : s.load_error_db) <= bend_limit_db;
+  return (part == stage_part::source ? s.source_error_db : s.load_error_db) <= network::stage_error_limit_db;
 }
 
 }  // namespace
@@ -87,16 +87,16 @@ std::optional<double> r_avoiding(stage_part part, float r_kohm, const network::v
 std::string stage_warning(const network::summary_figures& s, const network::controls& c,
                           std::optional<double> source_r, std::optional<double> load_r,
                           std::string_view sep) {
-  if (!(s.stage_error_db > bend_limit_db)) return {};
+  if (!(s.stage_error_db > network::stage_error_limit_db)) return {};
   const auto r_text = [&](double r) { return plot::decimal_text(r, sep) + " кОм"; };
   std::string text;
-  if (s.source_error_db > bend_limit_db) {
+  if (s.source_error_db > network::stage_error_limit_db) {
     text += "Сопротивление источника " + plot::resistance_text(c.source_ohms, sep) + " изменяет кривые на " +
             db(s.source_error_db, sep) + ". ";
     text += source_r ? "Не больше 1 дБ — при R от " + r_text(*source_r) + ". "
                      : "Ни при каком R до 15000 кОм это не меньше 1 дБ. ";
   }
-  if (s.load_error_db > bend_limit_db) {
+  if (s.load_error_db > network::stage_error_limit_db) {
     text += "Нагрузка изменяет кривые на " + db(s.load_error_db, sep) + ". ";
     text += load_r ? "Не больше 1 дБ — при R до " + r_text(*load_r) + ". "
                    : "Ни при каком R от 0,1 кОм это не меньше 1 дБ. ";

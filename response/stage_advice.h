@@ -17,9 +17,6 @@ namespace quarvelline::response {
 // Points a decade of the summary figures, as quarvelline-calc takes by default.
 inline constexpr int summary_per_decade = 10;
 
-// How far the stages may bend the curves before the window says so.
-inline constexpr double bend_limit_db = 1;
-
 struct readout {
   std::string name;   // "Усиление на 1 кГц"
   std::string value;  // "−20,8 дБ"; "нет" for a turnover that is never reached
@@ -32,14 +29,14 @@ enum class stage_part { source, load };
 
 // Among the E12 values of the accepted R (0.1 to 15000 kOhm), the one
 // nearest `r_kohm` on the side where the part bends the curves by at most
-// bend_limit_db (above R for the source, below it for the load), with the
+// network::stage_error_limit_db (above R for the source, below it for the load), with the
 // parts chosen by `choice` and the same controls; nothing when none does.
 //   r_avoiding(source, 10, {}, {.source_ohms = 5000}) -> 47 (say)
 std::optional<double> r_avoiding(stage_part part, float r_kohm, const network::value_choice& choice,
                                  const network::controls& c);
 
 // The warning, empty when the stages bend the curves by at most
-// bend_limit_db; `source_r` and `load_r` as r_avoiding found them.
+// network::stage_error_limit_db; `source_r` and `load_r` as r_avoiding found them.
 std::string stage_warning(const network::summary_figures& s, const network::controls& c,
                           std::optional<double> source_r, std::optional<double> load_r,
                           std::string_view separator);

@@ -301,7 +301,7 @@ TEST_P(ResponseWindowReadouts, AreTheLibrarysSummary) {
   EXPECT_NEAR(readout_number(ui().readouts->item(5, 1)->text()), *s.bass_turnover_hz, 0.05 + 1e-9);
   EXPECT_NEAR(readout_number(ui().readouts->item(6, 1)->text()), *s.treble_turnover_hz, 0.05 + 1e-9);
   EXPECT_NEAR(readout_number(ui().readouts->item(7, 1)->text()), s.mid_ripple_db, 0.005 + 1e-9);
-  EXPECT_EQ(ui().warning->text().isEmpty(), !(s.stage_error_db > response::bend_limit_db));
+  EXPECT_EQ(ui().warning->text().isEmpty(), !(s.stage_error_db > network::stage_error_limit_db));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ResponseWindowReadouts,
