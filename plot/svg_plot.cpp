@@ -139,7 +139,7 @@ std::string frequency_grid(const box& area, const frequency_axis& axis, const st
 }
 
 constexpr std::string_view axis_title(panel_axis axis) {
-  return axis == panel_axis::phase ? "Фаза, °" : "Усиление, дБ";
+  return axis == panel_axis::phase ? "Фаза, °" : "Коэффициент передачи, дБ";
 }
 
 std::string value_grid(const box& area, const gain_scale& scale, std::string_view separator,

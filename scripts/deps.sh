@@ -2,19 +2,37 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages that building, running and testing need,
 # skipping those already present. Run as root.
+#   bash scripts/deps.sh            everything, for the tests and benchmarks too
+#   bash scripts/deps.sh --runtime  only what building the program and its
+#                                   package (tests and benchmarks off) and
+#                                   running it need
 set -euo pipefail
-packages=(
+
+# Build the program, its help and pictures, and the Debian package; run it.
+runtime=(
   g++ cmake ninja-build pkgconf
   qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-qpa-plugins
+  libeigen3-dev
+  fonts-liberation fonts-dejavu-core
+  fp-utils librsvg2-bin xchm xdg-utils
+  dpkg-dev fakeroot file
+)
+# The tests, the benchmarks, the package checks and the fuzzers.
+tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-liberation fonts-dejavu-core
   xvfb xdotool
-  fp-utils librsvg2-bin libchm-dev xchm xdg-utils
-  dpkg-dev fakeroot file lintian mandoc desktop-file-utils appstream
+  libchm-dev
+  lintian mandoc desktop-file-utils appstream
   locales
-  libeigen3-dev ngspice
+  ngspice
   chromium libxml2-utils
   libreoffice-calc-nogui
 )
+
+case "${1:-}" in
+  "") packages=("${runtime[@]}" "${tests[@]}") ;;
+  --runtime) packages=("${runtime[@]}") ;;
+  *) echo "usage: bash scripts/deps.sh [--runtime]" >&2; exit 2 ;;
+esac
 bash "$(dirname "$0")/install-missing.sh" "${packages[@]}"

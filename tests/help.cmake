@@ -18,7 +18,8 @@ if(QUARVELLINE_BUILD_UI)
     DOCS_DIR="${PROJECT_SOURCE_DIR}/docs"
     SITE_URL="${QUARVELLINE_SITE_URL}"
     FORUM_URL="${QUARVELLINE_FORUM_URL}"
-    PROJECT_VERSION="${PROJECT_VERSION}")
+    PROJECT_VERSION="${PROJECT_VERSION}"
+    PKGLIBDIR="${QUARVELLINE_PKGLIBDIR}")
   add_dependencies(help_tests quarvelline_help)
   gtest_discover_tests(help_tests DISCOVERY_MODE PRE_TEST)
 endif()

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -52,12 +53,18 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   return text;
 }
 
-// A file of help/ as the build stages it: with the build's web addresses and version.
+// A file of help/ as the build stages it: with the build's web addresses,
+// version and the folder the program is installed in.
 std::string help_source(const fs::path& name) {
-  const std::string text = read_file(help_sources / name);
-  return replace_all(replace_all(replace_all(text, "@QUARVELLINE_SITE_URL@", site_url),
-                                 "@QUARVELLINE_FORUM_URL@", forum_url),
-                     "@PROJECT_VERSION@", PROJECT_VERSION);
+  const std::pair<const char*, std::string> variables[] = {
+      {"@QUARVELLINE_SITE_URL@", site_url},
+      {"@QUARVELLINE_FORUM_URL@", forum_url},
+      {"@PROJECT_VERSION@", PROJECT_VERSION},
+      {"@QUARVELLINE_PKGLIBDIR@", PKGLIBDIR},
+  };
+  std::string text = read_file(help_sources / name);
+  for (const auto& [name_in_source, value] : variables) text = replace_all(text, name_in_source, value);
+  return text;
 }
 
 // Windows-1251, or nothing when a character has no place in it.
@@ -319,6 +326,16 @@ TEST_P(HelpPage, IsListedInTheContents) {
   const std::vector<std::string> listed =
       captures(help_source("contents.hhc"), std::regex("<param name=\"Local\" value=\"([^\"]*)\">"));
   EXPECT_NE(std::find(listed.begin(), listed.end(), GetParam()), listed.end());
+}
+
+// The start page's own table of contents, for readers who never open the viewer's tab.
+TEST_P(HelpPage, IsListedOnTheStartPage) {
+  if (GetParam() == project_option("Default topic")) GTEST_SKIP() << "the start page itself";
+  const std::string start = help_source(project_option("Default topic"));
+  const std::size_t table = start.find("<h2>Содержание</h2>");
+  ASSERT_NE(table, std::string::npos);
+  const std::string contents = start.substr(table, start.find("</table>", table) - table);
+  EXPECT_NE(contents.find("<a href=\"" + GetParam() + "\">"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, HelpPage, testing::ValuesIn(pages()),

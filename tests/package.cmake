@@ -4,6 +4,10 @@ find_program(MANDOC_EXECUTABLE mandoc REQUIRED)
 add_test(NAME man_pages_lint
          COMMAND ${MANDOC_EXECUTABLE} -T lint -W style ${PROJECT_BINARY_DIR}/man/quarvelline.1
                  ${PROJECT_BINARY_DIR}/man/quarvelline-calc.1 ${PROJECT_BINARY_DIR}/man/quarvelline-response.1)
+add_test(NAME man_pages_lint_ru
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/package/man_lint_translated.sh ${MANDOC_EXECUTABLE}
+                 ${PROJECT_BINARY_DIR}/man/ru/quarvelline.1 ${PROJECT_BINARY_DIR}/man/ru/quarvelline-calc.1
+                 ${PROJECT_BINARY_DIR}/man/ru/quarvelline-response.1)
 
 if(QUARVELLINE_BUILD_UI)
   # The installed program, its link and the files beside it.

@@ -255,6 +255,30 @@ TEST(SvgDocument, EscapesTitlesAndLabels) {
     EXPECT_EQ(svg.find(raw), std::string::npos) << raw;
 }
 
+// A passive network only passes part of the signal on: its axis is the
+// transfer ratio, not a gain.
+struct axis_title_case {
+  const char* name;
+  plot::panel_axis axis;
+  const char* title;
+};
+
+class AxisTitle : public testing::TestWithParam<axis_title_case> {};
+
+TEST_P(AxisTitle, NamesWhatThePanelShows) {
+  plot::figure f;
+  f.panels[0] = {"A", "", {{"a", {{20, -1}, {20000, -2}}}}};
+  f.panels[0].axis = GetParam().axis;
+  const std::string svg = plot::svg_document(f);
+  EXPECT_NE(svg.find(std::string(">") + GetParam().title + "</text>"), std::string::npos) << GetParam().title;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AxisTitle,
+                         testing::Values(axis_title_case{"Gain", plot::panel_axis::gain,
+                                                         "Коэффициент передачи, дБ"},
+                                         axis_title_case{"Phase", plot::panel_axis::phase, "Фаза, °"}),
+                         row_name);
+
 // A heading and one line of small print: 70 for the title, 415 a panel.
 TEST(SvgDocument, DeclaresUtf8AndItsSize) {
   plot::figure f;

@@ -34,7 +34,9 @@ if(NOT resolved_folder STREQUAL program_folder)
 endif()
 
 set(expected_files "${PKGLIBDIR}/Help for Quarvelline.chm" ${BINDIR}/quarvelline-calc
-                   ${MANDIR}/man1/quarvelline.1.gz ${MANDIR}/man1/quarvelline-calc.1.gz ${DOCDIR}/copyright
+                   ${MANDIR}/man1/quarvelline.1.gz ${MANDIR}/man1/quarvelline-calc.1.gz
+                   ${MANDIR}/ru/man1/quarvelline.1.gz ${MANDIR}/ru/man1/quarvelline-calc.1.gz
+                   ${MANDIR}/ru/man1/quarvelline-response.1.gz ${DOCDIR}/copyright
                    ${DOCDIR}/changelog.gz)
 foreach(file IN LISTS expected_files)
   if(NOT EXISTS "${PREFIX}/${file}" OR IS_DIRECTORY "${PREFIX}/${file}")
