@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -253,13 +254,18 @@ refused_or<summary_output> command_output(const invocation& call) {
 
 bool writes_file(const invocation& call) { return call.svg_file && *call.svg_file != "-"; }
 
-// The file gets all of the text or keeps what it held.
+std::string_view failure_verb(replace_status status) {
+  return status == replace_status::cannot_create ? "cannot create" : "cannot write";
+}
+
+// The file gets all of the text or keeps what it held. Standard output is
+// not written, so its state is no error: it may well be closed or full.
 int write_file(std::string_view path, const std::string& text, std::FILE* out, std::FILE* err) {
-  const save_outcome saved = replace_file_contents(std::string(path), text);
-  if (saved == save_outcome::saved) return finish(close_output(out), err);
-  const std::string what = saved == save_outcome::cannot_create ? "cannot create '" : "cannot write '";
-  write_message(err, what + printable(path) + "'");
+  const replace_outcome outcome = replace_file_contents(std::string(path), text);
   static_cast<void>(close_output(out));
+  if (outcome.replaced()) return 0;
+  write_message(err, std::string(failure_verb(outcome.status)) + " '" + printable(path) +
+                         "': " + std::strerror(outcome.error_number));
   return 1;
 }
 

@@ -4,7 +4,6 @@
 #include <iterator>
 #include <string>
 
-#include "atomic_file.h"
 #include "encoding.h"
 #include "quarvelline_version.h"
 
@@ -71,11 +70,6 @@ std::string report_text(std::string_view input_text, const result_texts& results
 
 std::string report_bytes(std::string_view input_text, const result_texts& results) {
   return to_windows_1251(report_text(input_text, results));
-}
-
-save_outcome write_report(const std::string& file_name, std::string_view input_text,
-                          const result_texts& results) {
-  return replace_file_contents(file_name, report_bytes(input_text, results));
 }
 
 }  // namespace quarvelline

@@ -29,15 +29,4 @@ inline constexpr report_value_line report_input_line = {"Сопротивлен�
 // The bytes of the report for these texts (UTF-8 in, Windows-1251 out).
 std::string report_bytes(std::string_view input_text, const result_texts& results);
 
-enum class save_outcome {
-  saved,          // the file holds exactly the report
-  cannot_create,  // the target could not be created or replaced; nothing changed
-  cannot_write,   // writing, syncing or replacing failed; nothing changed
-};
-
-// Writes the report to file_name (UTF-8 path) without ever destroying what
-// it cannot replace: a new file beside the target, then an atomic rename.
-save_outcome write_report(const std::string& file_name, std::string_view input_text,
-                          const result_texts& results);
-
 }  // namespace quarvelline

@@ -953,7 +953,7 @@ void response_window::save_with_dialog(const QString& title, const QString& filt
 // As the main window saves its report: the old content stays unless the new is whole.
 bool response_window::write_file(const QString& path, const QByteArray& bytes) {
   const std::string_view content(bytes.constData(), std::size_t(bytes.size()));
-  if (replace_file_contents(path.toStdString(), content) != save_outcome::saved) {
+  if (!replace_file_contents(path.toStdString(), content).replaced()) {
     desktop_.show_message(this, write_failure_text);
     return false;
   }

@@ -153,14 +153,20 @@ expect response_svg_file_and_nothing_on_stdout 0 '' '' \
   'cd "$tmp" && "$calc" response --svg plot.svg 100 && cmp plot.svg <("$calc" response --svg - 100)'
 expect response_svg_replaces_a_file 0 '' '' \
   'cd "$tmp" && echo old >old.svg && "$calc" response --svg old.svg 100 && cmp old.svg plot.svg'
-expect response_svg_missing_folder 1 '' "quarvelline-calc: cannot create '/nonexistent/x.svg'" \
+expect response_svg_missing_folder 1 '' "quarvelline-calc: cannot create '/nonexistent/x.svg': No such file or directory" \
   '"$calc" response --svg /nonexistent/x.svg 100'
-expect response_svg_onto_a_folder_leaves_nothing 1 'left: folder' "quarvelline-calc: cannot create 'plots/folder'" \
+expect response_svg_onto_a_folder_leaves_nothing 1 'left: folder' "quarvelline-calc: cannot create 'plots/folder': Is a directory" \
   'cd "$tmp" && mkdir -p plots/folder; "$calc" response --svg plots/folder 100; s=$?; echo "left: $(ls -A plots)"; exit $s'
 # The writer refuses a write-protected file for root too, so this holds under CI.
-expect response_svg_write_protected_file_kept 1 'old|left: kept.svg' "quarvelline-calc: cannot create 'kept/kept.svg'" \
+expect response_svg_write_protected_file_kept 1 'old|left: kept.svg' "quarvelline-calc: cannot create 'kept/kept.svg': Permission denied" \
   'cd "$tmp" && mkdir kept && echo old >kept/kept.svg && chmod 444 kept/kept.svg
    "$calc" response --svg kept/kept.svg 100; s=$?; echo "$(cat kept/kept.svg)|left: $(ls -A kept)"; exit $s'
+# Standard output unused beside the file: its state is no error.
+expect response_svg_file_with_closed_stdout 0 '' '' \
+  'cd "$tmp" && "$calc" response --svg closed.svg 100 >&- && cmp closed.svg plot.svg'
+expect response_svg_file_with_full_stdout 0 '' '' \
+  'cd "$tmp" && "$calc" response --svg full.svg 100 >/dev/full && cmp full.svg plot.svg'
+expect response_to_closed_stdout 1 '' 'quarvelline-calc: write error: Bad file descriptor' '"$calc" response 120 >&-'
 expect response_svg_refused_value_writes_nothing 1 'absent' "quarvelline-calc: В поле ввода*[^$'\n']" \
   'cd "$tmp" && "$calc" response --svg refused.svg 0; s=$?; [[ -e refused.svg ]] || echo absent; exit $s'
 expect response_svg_empty_name 2 '' "quarvelline-calc: invalid value '' for '--svg'"$'\n'"$try_help" \

@@ -494,7 +494,11 @@ TEST_F(ResponseWindow, ReadsRFromAReport) {
   const QString path = dir.filePath(QStringLiteral("report.txt"));
   result_texts texts;
   texts.fill("1");
-  ASSERT_EQ(write_report(path.toStdString(), "4,7", texts), save_outcome::saved);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const QByteArray report = QByteArray::fromStdString(report_bytes("4,7", texts));
+  ASSERT_EQ(file.write(report), report.size());
+  file.close();
   own_desktop.choice = path;
   ASSERT_TRUE(window->open_report(path));
   EXPECT_EQ(ui().r_field->text(), QStringLiteral("4,7"));

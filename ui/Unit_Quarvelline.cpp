@@ -21,6 +21,7 @@
 
 #include "Unit_About_program.h"
 #include "application.h"
+#include "atomic_file.h"
 #include "classic_style.h"
 #include "fonts.h"
 #include "hints.h"
@@ -67,16 +68,16 @@ QString overwrite_question(const QString& file_name) {
   return QStringLiteral("Перезаписать существующий файл ") + file_name + QStringLiteral(" ?");
 }
 
-QString save_failure_text(save_outcome outcome) {
-  switch (outcome) {
-    case save_outcome::cannot_create:
+QString save_failure_text(replace_status status) {
+  switch (status) {
+    case replace_status::cannot_create:
       return QStringLiteral(
           "Невозможно создать файл. Возможно, Вы пытаетесь перезаписать файл, защищённый от записи.");
-    case save_outcome::cannot_write:
+    case replace_status::cannot_write:
       return QStringLiteral(
           "Невозможно записать содержимое файла. Возможно, Вы пытаетесь записать файл на полностью "
           "заполненный носитель информации.");
-    case save_outcome::saved: break;
+    case replace_status::replaced: break;
   }
   return {};
 }
@@ -406,9 +407,9 @@ void TQuarvelline::Save_asClick(QObject*) {
   result_texts results;
   const auto labels = ui_.result_labels();
   for (std::size_t i = 0; i < result_field_count; ++i) results[i] = labels[i]->text().toStdString();
-  const save_outcome outcome =
-      write_report(file_name.toStdString(), ui_.Edit1->text().toStdString(), results);
-  if (outcome != save_outcome::saved) desktop_.show_message(this, save_failure_text(outcome));
+  const replace_outcome outcome =
+      replace_file_contents(file_name.toStdString(), report_bytes(ui_.Edit1->text().toStdString(), results));
+  if (!outcome.replaced()) desktop_.show_message(this, save_failure_text(outcome.status));
 }
 
 void TQuarvelline::replace_input(const QString& question, const QString& text) {

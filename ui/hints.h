@@ -2,6 +2,7 @@
 // Hints: one text per control, shown in the main window's status bar for the
 // control under the pointer (or its nearest container with a hint), and given
 // to screen readers as the control's accessible description.
+// Not setStatusTip: Qt shows a tip only on entering a control with one of its own, never its container's.
 #pragma once
 
 #include <QObject>
