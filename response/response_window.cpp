@@ -42,6 +42,7 @@
 #include "application.h"
 #include "atomic_file.h"
 #include "figure_view.h"
+#include "file_names.h"
 #include "named.h"
 #include "netlist.h"
 #include "report_reading.h"
@@ -120,11 +121,6 @@ const QString write_failure_text = QStringLiteral(
 const QString read_failure_text = QStringLiteral("Невозможно прочитать файл.");
 const QString not_a_report_text =
     QStringLiteral("В файле нет сопротивления резисторов R1 и R3: это не отчёт Кварвеллина.");
-const QString help_missing_text = QStringLiteral(
-    "Файл справки \"Help for Quarvelline.chm\" в папке с исполняемым файлом не найден. "
-    "Для исправления данной ситуации либо переустановите программу, "
-    "либо найдите файл \"Help for Quarvelline.chm\" "
-    "и самостоятельно поместите его в папку с данной программой.");
 
 QDoubleSpinBox* make_number(double low, double high, int decimals, const QString& suffix, const QString& name,
                             QWidget* owner) {
@@ -173,8 +169,8 @@ window_desktop& real_window_desktop() {
   return the_desktop;
 }
 
-QString viewer_page_address(const QString& help_path, const QString& page) {
-  return QUrl::fromLocalFile(help_path).toString(QUrl::FullyEncoded) + QStringLiteral("#xchm:/") + page;
+QString viewer_page_address(const std::filesystem::path& help_path, const QString& page) {
+  return QString::fromLatin1(ui::file_url(help_path).toEncoded()) + QStringLiteral("#xchm:/") + page;
 }
 
 // One run of the tolerance band: its cancel flag and progress, shared with the thread.
@@ -941,10 +937,12 @@ void response_window::save_with_dialog(const QString& title, const QString& filt
                                     {filter, QStringLiteral("Все файлы (*.*)")},
                                     filter,
                                     suffix,
-                                    QStringLiteral("АЧХ R = ") + r_text_};
+                                    ui::first_save_name(desktop_, QStringLiteral("АЧХ R = ") + r_text_)};
   const std::optional<QString> chosen = desktop_.choose_save_file(this, settings);
   if (!chosen) return;
-  if (desktop_.file_exists(*chosen) &&
+  const std::optional<std::filesystem::path> path = ui::system_path(*chosen);
+  if (!path) return desktop_.show_message(this, ui::unrepresentable_path_text);
+  if (desktop_.file_exists(*path) &&
       desktop_.ask_question(this, overwrite_question(*chosen)) != ui::answer::yes)
     return;
   (this->*save)(*chosen);
@@ -1022,14 +1020,15 @@ bool response_window::open_report(const QString& path) {
 }
 
 void response_window::open_help() {
-  const QString folder = QFileInfo(desktop_.executable_path()).absolutePath();
-  const QString help = folder + QLatin1Char('/') + QString::fromLatin1(help_file_name);
-  if (!desktop_.file_exists(help)) return desktop_.show_message(this, help_missing_text);
+  const std::filesystem::path folder = desktop_.executable_path().parent_path();
+  const std::filesystem::path help = folder / help_file_name;
+  if (folder.empty() || !ui::leads_to_a_file(help))
+    return desktop_.show_message(this, ui::help_missing_text());
   // xCHM opens the file at this window's page; any other viewer at its first page.
   if (const std::optional<QString> viewer = own_desktop_.find_program(QString::fromLatin1(help_viewer)))
     if (own_desktop_.start_program(*viewer, {viewer_page_address(help, QString::fromLatin1(help_page))}))
       return;
-  desktop_.open_document(this, help);
+  if (!desktop_.open_document(this, help)) desktop_.show_message(this, ui::no_help_viewer_text());
 }
 
 }  // namespace quarvelline::response

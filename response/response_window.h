@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <array>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,10 +60,12 @@ window_desktop& real_window_desktop();
 inline constexpr const char* settings_organisation = "quarvelline";
 inline constexpr const char* settings_application = "quarvelline-response";
 
-// The viewer's address of a page inside a help file, the file as a URL:
+// The viewer's address of a page inside a help file, the file as a URL of
+// its bytes, which need not be UTF-8:
 //   "/opt/q/Help for Quarvelline.chm", "response-window.html"
 //   -> "file:///opt/q/Help%20for%20Quarvelline.chm#xchm:/response-window.html"
-QString viewer_page_address(const QString& help_path, const QString& page);
+//   "/opt/app-\xff/Help for Quarvelline.chm" -> "file:///opt/app-%FF/Help%20for%20..."
+QString viewer_page_address(const std::filesystem::path& help_path, const QString& page);
 
 // Columns of the parts table.
 enum class part_column { name, computed, standard, used };

@@ -4,9 +4,10 @@
 // from queues that the test fills.
 #pragma once
 
-#include <QDir>
 #include <QStringList>
 #include <deque>
+#include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -17,7 +18,8 @@ namespace quarvelline::ui {
 class fake_platform : public platform {
  public:
   // What the windows did.
-  QStringList messages, errors, questions, opened_documents;
+  QStringList messages, errors, questions;
+  std::vector<std::filesystem::path> opened_documents;
   std::vector<QUrl> opened_urls;
   std::vector<save_dialog_settings> save_dialogs;
 
@@ -25,8 +27,11 @@ class fake_platform : public platform {
   std::deque<answer> answers;
   std::deque<std::optional<QString>> save_choices;
 
-  QString executable = QDir::current().absoluteFilePath(QStringLiteral("quarvelline"));
+  std::filesystem::path executable = std::filesystem::current_path() / "quarvelline";
   char32_t separator = U',';
+  bool viewer_starts = true;  // what open_document answers
+  // Folders that answer can_create_files_in as given; others as the real file system does.
+  std::map<std::filesystem::path, bool> writable_folders;
 
   void show_message(QWidget*, const QString& text) override { messages << text; }
   void show_error(QWidget*, const QString& text) override { errors << text; }
@@ -45,12 +50,23 @@ class fake_platform : public platform {
     return choice;
   }
   void open_url(QWidget*, const QUrl& address) override { opened_urls.push_back(address); }
-  void open_document(QWidget*, const QString& path) override { opened_documents << path; }
-  QString executable_path() override { return executable; }
-  QString current_directory() override { return QDir::currentPath(); }
-  bool set_current_directory(const QString& folder) override { return QDir::setCurrent(folder); }
-  // The real file system's answer: the save command's question depends on it.
-  bool file_exists(const QString& path) override { return desktop_platform().file_exists(path); }
+  bool open_document(QWidget*, const std::filesystem::path& path) override {
+    opened_documents.push_back(path);
+    return viewer_starts;
+  }
+  std::filesystem::path executable_path() override { return executable; }
+  // The real file system's answers: the windows' files lie there.
+  std::filesystem::path current_directory() override { return desktop_platform().current_directory(); }
+  bool set_current_directory(const std::filesystem::path& folder) override {
+    return desktop_platform().set_current_directory(folder);
+  }
+  bool file_exists(const std::filesystem::path& path) override {
+    return desktop_platform().file_exists(path);
+  }
+  bool can_create_files_in(const std::filesystem::path& folder) override {
+    const auto given = writable_folders.find(folder);
+    return given != writable_folders.end() ? given->second : desktop_platform().can_create_files_in(folder);
+  }
   char32_t decimal_separator() override { return separator; }
 };
 

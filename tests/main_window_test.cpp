@@ -2,6 +2,8 @@
 // The main window under the offscreen platform: real widgets, real key
 // presses, a fake desktop that records boxes and answers questions.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAccessible>
 #include <QAction>
@@ -25,6 +27,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,8 +38,10 @@
 #include "application.h"
 #include "fake_platform.h"
 #include "hints.h"
+#include "named_rows.h"
 #include "picture_box.h"
 #include "qt_print.h"
+#include "single_line_edit.h"
 #include "tone_block.h"
 
 using namespace quarvelline;
@@ -52,6 +58,9 @@ const QString help_missing = QStringLiteral(
     "данной "
     "ситуации либо переустановите программу, либо найдите файл \"Help for Quarvelline.chm\" и самостоятельно "
     "поместите его в папку с данной программой.");
+const QString no_viewer = QStringLiteral(
+    "Не удалось запустить программу просмотра справки. Установите программу для чтения файлов CHM, "
+    "например xCHM.");
 
 QString text_of(calc_message m) {
   const std::string_view text = message_text(m);
@@ -458,6 +467,36 @@ TEST_F(MainWindow, PasteKeepsTheTextBeforeTheFirstLineBreak) {
   }
 }
 
+// Every character that breaks a line or a paragraph ends the value.
+class FirstLine : public testing::TestWithParam<named_row<const char16_t*>> {};
+
+TEST_P(FirstLine, EndsAtTheFirstLineOrParagraphBreak) {
+  const QString text = QStringLiteral("12") + QString::fromUtf16(GetParam().value) + QStringLiteral("3");
+  EXPECT_EQ(first_line(text), QStringLiteral("12"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, FirstLine,
+                         testing::Values(named_row<const char16_t*>{"line_feed", u"\n"},
+                                         named_row<const char16_t*>{"carriage_return", u"\r"},
+                                         named_row<const char16_t*>{"cr_lf", u"\r\n"},
+                                         named_row<const char16_t*>{"vertical_tab", u"\v"},
+                                         named_row<const char16_t*>{"form_feed", u"\f"},
+                                         named_row<const char16_t*>{"next_line", u"\u0085"},
+                                         named_row<const char16_t*>{"line_separator", u"\u2028"},
+                                         named_row<const char16_t*>{"paragraph_separator", u"\u2029"}),
+                         row_name);
+
+TEST(FirstLineOfText, KeepsATextWithoutBreaksAndOtherControlCharacters) {
+  EXPECT_EQ(first_line(QStringLiteral("1\t2 3")), QStringLiteral("1\t2 3"));
+  EXPECT_EQ(first_line(QString()), QString());
+}
+
+TEST_F(MainWindow, APastedParagraphKeepsItsFirstLine) {
+  set_field(ui().Edit1, {"0", 0, 1});
+  paste_with_keys(ui().Edit1, QStringLiteral("120\u2029456"), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(ui().Edit1->text(), QStringLiteral("120"));
+}
+
 TEST_F(MainWindow, APastedValueWithItsLineEndCalculates) {
   ui().Edit1->selectAll();
   paste_with_keys(ui().Edit1, QStringLiteral("120\r\n"), Qt::Key_V, Qt::ControlModifier);
@@ -525,19 +564,20 @@ TEST_F(MainWindow, ADropCutToItsFirstLineIsCopiedAndAnEmptyOneRefused) {
 TEST_F(MainWindow, HelpOpensTheFileBesideTheExecutableOrSaysItIsMissing) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  desktop.executable = folder.filePath("quarvelline");
+  const std::filesystem::path program_folder = QFile::encodeName(folder.path()).toStdString();
+  desktop.executable = program_folder / "quarvelline";
   const QString help = folder.filePath("Help for Quarvelline.chm");
 
   press(Qt::Key_F1);  // missing
   EXPECT_EQ(desktop.messages, QStringList{help_missing});
-  EXPECT_TRUE(desktop.opened_documents.isEmpty());
+  EXPECT_TRUE(desktop.opened_documents.empty());
   EXPECT_EQ(QDir(QDir::currentPath()), QDir(folder.path())) << "the executable's folder becomes current";
 
   ASSERT_TRUE(QDir().mkdir(help));  // a folder of that name counts as missing
   desktop.messages.clear();
   press(Qt::Key_F1);
   EXPECT_EQ(desktop.messages, QStringList{help_missing});
-  EXPECT_TRUE(desktop.opened_documents.isEmpty());
+  EXPECT_TRUE(desktop.opened_documents.empty());
 
   ASSERT_TRUE(QDir().rmdir(help));
   QFile file(help);
@@ -547,9 +587,100 @@ TEST_F(MainWindow, HelpOpensTheFileBesideTheExecutableOrSaysItIsMissing) {
   desktop.messages.clear();
   press(Qt::Key_F1);
   EXPECT_TRUE(desktop.messages.isEmpty());
-  EXPECT_EQ(desktop.opened_documents, QStringList{"Help for Quarvelline.chm"});
+  EXPECT_EQ(desktop.opened_documents,
+            std::vector<std::filesystem::path>{program_folder / "Help for Quarvelline.chm"});
   EXPECT_EQ(QDir(QDir::currentPath()), QDir(folder.path()));
 }
+
+// F1 beside programs in odd places: the help is looked for and opened by the
+// folder's bytes, whatever they are, and the user hears of every failure.
+enum class help_entry { file, dangling_link };
+
+struct help_case {
+  const char* name;
+  const char* folder;  // of the program, bytes, under a temporary folder
+  help_entry help;
+  bool viewer_starts;
+  const QString* message;  // nullptr: none, the help opened
+};
+
+void PrintTo(const help_case& c, std::ostream* out) { *out << c.name; }
+
+class MainWindowHelp : public MainWindow, public testing::WithParamInterface<help_case> {};
+
+TEST_P(MainWindowHelp, LooksInTheProgramsOwnFolder) {
+  const help_case& c = GetParam();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path folder =
+      std::filesystem::path(QFile::encodeName(dir.path()).toStdString()) / c.folder;
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  desktop.executable = folder / "quarvelline";
+  desktop.viewer_starts = c.viewer_starts;
+  const std::filesystem::path help = folder / "Help for Quarvelline.chm";
+  if (c.help == help_entry::file) {
+    ASSERT_TRUE(std::ofstream(help).good());
+  } else {
+    std::filesystem::create_symlink(folder / "gone.chm", help);
+  }
+
+  press(Qt::Key_F1);
+
+  EXPECT_EQ(desktop.messages, c.message ? QStringList{*c.message} : QStringList{});
+  const bool offered = c.help == help_entry::file;
+  EXPECT_EQ(desktop.opened_documents,
+            offered ? std::vector<std::filesystem::path>{help} : std::vector<std::filesystem::path>{});
+  EXPECT_EQ(std::filesystem::current_path(), folder) << "the program's folder becomes current";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, MainWindowHelp,
+    testing::Values(help_case{"folder_named_in_utf8", "программа", help_entry::file, true, nullptr},
+                    help_case{"folder_name_not_utf8", "app-\xff", help_entry::file, true, nullptr},
+                    help_case{"link_to_nothing", "app", help_entry::dangling_link, true, &help_missing},
+                    help_case{"no_viewer_starts", "app", help_entry::file, false, &no_viewer}),
+    row_name);
+
+// Runs `program` and returns what it printed, or nothing when it failed.
+std::optional<std::string> output_of(const std::filesystem::path& program) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipe_ends[1], STDOUT_FILENO);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipe_ends[1]);
+  std::string output;
+  char buffer[256];
+  for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+    output.append(buffer, std::size_t(got));
+  close(pipe_ends[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return std::nullopt;
+  return output;
+}
+
+class ExecutablePath : public testing::TestWithParam<named_row<const char*>> {};
+
+// The desktop layer's own answer, from a copy of a program in such a folder.
+TEST_P(ExecutablePath, IsTheFoldersBytes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path folder =
+      std::filesystem::path(QFile::encodeName(dir.path()).toStdString()) / GetParam().value;
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::filesystem::path copy = folder / "probe";
+  std::filesystem::copy_file(EXECUTABLE_PATH_PROBE, copy);
+  EXPECT_EQ(output_of(copy), copy.native());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ExecutablePath,
+                         testing::Values(named_row<const char*>{"utf8", "программа"},
+                                         named_row<const char*>{"not_utf8", "app-\xff"}),
+                         row_name);
 
 TEST_F(MainWindow, SiteAndForumOpenTheirAddresses) {
   press(Qt::Key_F2);

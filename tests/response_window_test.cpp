@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -639,19 +641,30 @@ TEST_F(ResponseWindow, LeavesAWriteProtectedFileAsItWas) {
 
 // ---- Help ----
 
+enum class help_entry { absent, file, dangling_link };
+
 struct help_case {
   const char* name;
-  const char* folder;      // of the program, made under a temporary folder
-  bool help_file_present;  // beside the program
-  bool viewer_on_path;     // xchm
+  const char* folder;   // of the program, bytes, made under a temporary folder
+  help_entry help;      // beside the program
+  bool viewer_on_path;  // xchm
   bool viewer_starts;
+  bool desktop_opens;  // the desktop's viewer starts
   // What F1 leads to: the viewer started with the address after the temporary
-  // folder, the file handed to the desktop, or the missing-file message.
+  // folder, the file handed to the desktop, and the message shown, if any.
   const char* address_after_folder;  // nullptr: the viewer is not started
   bool handed_to_desktop;
-  bool message;
+  const char* message;  // nullptr: none
 };
 void PrintTo(const help_case& c, std::ostream* os) { *os << c.name; }
+
+const char* const help_missing =
+    "Файл справки \"Help for Quarvelline.chm\" в папке с исполняемым файлом не найден. Для исправления "
+    "данной ситуации либо переустановите программу, либо найдите файл \"Help for Quarvelline.chm\" и "
+    "самостоятельно поместите его в папку с данной программой.";
+const char* const no_viewer =
+    "Не удалось запустить программу просмотра справки. Установите программу для чтения файлов CHM, "
+    "например xCHM.";
 
 class ResponseWindowHelp : public ResponseWindow, public testing::WithParamInterface<help_case> {
  protected:
@@ -668,16 +681,18 @@ TEST_P(ResponseWindowHelp, F1OpensTheHelpAtTheWindowsPageWhenXchmCan) {
   const help_case& c = GetParam();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString folder = dir.filePath(QString::fromUtf8(c.folder));
-  ASSERT_TRUE(QDir().mkpath(folder));
-  desktop.executable = folder + QStringLiteral("/quarvelline-response");
-  const QString help_path = folder + QStringLiteral("/Help for Quarvelline.chm");
-  if (c.help_file_present) {
-    QFile help(help_path);
-    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+  const std::filesystem::path folder =
+      std::filesystem::path(QFile::encodeName(dir.path()).toStdString()) / c.folder;
+  ASSERT_TRUE(std::filesystem::create_directories(folder));
+  desktop.executable = folder / "quarvelline-response";
+  const std::filesystem::path help_path = folder / "Help for Quarvelline.chm";
+  if (c.help == help_entry::file) {
+    ASSERT_TRUE(std::ofstream(help_path).good());
   }
+  if (c.help == help_entry::dangling_link) std::filesystem::create_symlink(folder / "gone.chm", help_path);
   if (c.viewer_on_path) own_desktop.programs[QStringLiteral("xchm")] = QStringLiteral("/usr/bin/xchm");
   own_desktop.starts = c.viewer_starts;
+  desktop.viewer_starts = c.desktop_opens;
 
   press_f1();
 
@@ -690,26 +705,57 @@ TEST_P(ResponseWindowHelp, F1OpensTheHelpAtTheWindowsPageWhenXchmCan) {
   } else {
     EXPECT_TRUE(own_desktop.started.empty());
   }
-  EXPECT_EQ(desktop.opened_documents, c.handed_to_desktop ? QStringList{help_path} : QStringList{});
-  EXPECT_EQ(desktop.messages.size(), c.message ? 1 : 0);
+  EXPECT_EQ(desktop.opened_documents, c.handed_to_desktop ? std::vector<std::filesystem::path>{help_path}
+                                                          : std::vector<std::filesystem::path>{});
+  EXPECT_EQ(desktop.messages, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
 }
 
-// The address is xCHM's: the file as a URL, its spaces, "#" and Cyrillic
-// percent-encoded (UTF-8), then "#xchm:/" and the page.
+// The address is xCHM's: the file as a URL, its spaces, "#", Cyrillic
+// (UTF-8) and bytes that are not UTF-8 percent-encoded, then "#xchm:/" and
+// the page.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResponseWindowHelp,
     testing::Values(
-        help_case{"XchmAtThePage", "bin", true, true, true,
-                  "/bin/Help%20for%20Quarvelline.chm#xchm:/response-window.html", false, false},
+        help_case{"XchmAtThePage", "bin", help_entry::file, true, true, true,
+                  "/bin/Help%20for%20Quarvelline.chm#xchm:/response-window.html", false, nullptr},
         help_case{
-            "FolderNeedsEncoding", "папка #1", true, true, true,
+            "FolderNeedsEncoding", "папка #1", help_entry::file, true, true, true,
             "/%D0%BF%D0%B0%D0%BF%D0%BA%D0%B0%20%231/Help%20for%20Quarvelline.chm#xchm:/response-window.html",
-            false, false},
-        help_case{"NoXchmTheDesktopsViewer", "bin", true, false, true, nullptr, true, false},
-        help_case{"XchmFailsToStartTheDesktopsViewer", "bin", true, true, false,
-                  "/bin/Help%20for%20Quarvelline.chm#xchm:/response-window.html", true, false},
-        help_case{"NoHelpFileTheMessage", "bin", false, true, true, nullptr, false, true}),
+            false, nullptr},
+        help_case{"FolderNameNotUtf8", "app-\xff", help_entry::file, true, true, true,
+                  "/app-%FF/Help%20for%20Quarvelline.chm#xchm:/response-window.html", false, nullptr},
+        help_case{"NoXchmTheDesktopsViewer", "bin", help_entry::file, false, true, true, nullptr, true,
+                  nullptr},
+        help_case{"XchmFailsToStartTheDesktopsViewer", "bin", help_entry::file, true, false, true,
+                  "/bin/Help%20for%20Quarvelline.chm#xchm:/response-window.html", true, nullptr},
+        help_case{"NoViewerAtAllAMessage", "bin", help_entry::file, false, true, false, nullptr, true,
+                  no_viewer},
+        help_case{"NoHelpFileTheMessage", "bin", help_entry::absent, true, true, true, nullptr, false,
+                  help_missing},
+        help_case{"LinkToNothingTheMessage", "bin", help_entry::dangling_link, true, true, true, nullptr,
+                  false, help_missing}),
     row_name);
+
+// Exports first offer the current folder, or the home folder where the user
+// may not write in it.
+class ResponseWindowFirstSave : public ResponseWindow, public testing::WithParamInterface<named_row<bool>> {};
+
+TEST_P(ResponseWindowFirstSave, IsTheCurrentFolderOnlyWhereTheUserMayWrite) {
+  const bool writable = GetParam().value;
+  desktop.writable_folders[std::filesystem::current_path()] = writable;
+  desktop.save_choices.push_back(std::nullopt);
+  for (QAction* item : window->findChildren<QAction*>()) {
+    if (item->shortcut() == QKeySequence(QKeySequence::Save)) item->trigger();
+  }
+  ASSERT_EQ(desktop.save_dialogs.size(), 1u);
+  const QString name = QStringLiteral("АЧХ R = ") + ui().r_field->text();
+  EXPECT_EQ(desktop.save_dialogs[0].file_name, writable ? name : QDir::homePath() + QLatin1Char('/') + name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ResponseWindowFirstSave,
+                         testing::Values(named_row<bool>{"Writable", true},
+                                         named_row<bool>{"WriteProtected", false}),
+                         row_name);
 
 // ---- Accessibility ----
 

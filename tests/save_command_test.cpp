@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The save command on a real main window, with the dialog and the question
 // answered through the test platform.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -14,6 +16,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "Unit_Quarvelline.h"
@@ -39,6 +43,9 @@ const QString cannot_create =
 const QString cannot_write =
     "Невозможно записать содержимое файла. Возможно, Вы пытаетесь записать файл на полностью заполненный "
     "носитель информации.";
+const QString unrepresentable_path =
+    "Невозможно сохранить файл по выбранному пути: в имени одной из папок на нём есть знаки не в кодировке "
+    "UTF-8. Переименуйте папку или выберите другую.";
 
 QByteArray read_file(const QString& path) {
   QFile file(path);
@@ -52,6 +59,17 @@ void write_file(const QString& path, const QByteArray& bytes) {
 }
 
 QByteArray bytes_of(const std::string& text) { return QByteArray::fromStdString(text); }
+
+namespace fs = std::filesystem;
+
+fs::path path_of(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+// By the bytes of the path: Qt would read another file for a name that is not UTF-8.
+QByteArray read_file(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+  return file ? QByteArray::fromStdString(bytes) : QByteArray("<unreadable>");
+}
 
 // Lowers the file-size limit of this process for one save, so that writing
 // fails partway as on a full medium.
@@ -178,6 +196,116 @@ TEST_F(SaveCommand, FailedWriteIsReportedAndKeepsTheOldFile) {
             QStringList("full.txt"));
 }
 
+// Qt shows a byte that is not UTF-8 in a folder's name as U+FFFD, and so
+// does the dialog; the report goes into the folder the user chose, or nowhere
+// with a message when another name on disk reads the same.
+struct odd_folder_case {
+  const char* name;
+  std::vector<const char*> folders;  // made beside each other, bytes
+  const char* saved_in;              // nullptr: nowhere
+};
+
+void PrintTo(const odd_folder_case& c, std::ostream* out) { *out << c.name; }
+
+class SaveIntoOddFolder : public SaveCommand, public testing::WithParamInterface<odd_folder_case> {};
+
+TEST_P(SaveIntoOddFolder, WritesWhereTheUserChoseOrNowhere) {
+  const odd_folder_case& c = GetParam();
+  const fs::path root = path_of(folder.path());
+  for (const char* made : c.folders) ASSERT_TRUE(fs::create_directory(root / made));
+  const QString chosen = folder.path() + QStringLiteral("/bad\uFFFD/report.txt");  // as the dialog gives it
+
+  save(chosen);
+
+  for (const char* made : c.folders) {
+    SCOPED_TRACE(made);
+    const bool chosen_folder = c.saved_in && std::string_view(made) == c.saved_in;
+    EXPECT_EQ(fs::exists(root / made / "report.txt"), chosen_folder);
+    if (chosen_folder) {
+      EXPECT_EQ(read_file(root / made / "report.txt"), bytes_of(report_bytes("0", zeros)));
+      EXPECT_EQ(fs::current_path(), root / made);
+    }
+  }
+  EXPECT_EQ(desktop.messages, c.saved_in ? QStringList{} : QStringList{unrepresentable_path});
+  EXPECT_TRUE(desktop.questions.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SaveIntoOddFolder,
+    testing::Values(odd_folder_case{"byte_not_utf8", {"bad\xff"}, "bad\xff"},
+                    odd_folder_case{"replacement_character_itself", {"bad\xef\xbf\xbd"}, "bad\xef\xbf\xbd"},
+                    odd_folder_case{"both_read_alike", {"bad\xff", "bad\xef\xbf\xbd"}, nullptr},
+                    odd_folder_case{"two_bytes_read_alike", {"bad\xff", "bad\xfe"}, nullptr}),
+    row_name);
+
+// The first dialog opens in the current folder, the program's own after F1;
+// where the user may not write there, in the home folder instead.
+struct first_folder_case {
+  const char* name;
+  bool current_writable;
+  bool home;  // the name proposed in the home folder, else as it is
+};
+
+void PrintTo(const first_folder_case& c, std::ostream* out) { *out << c.name; }
+
+class FirstSaveFolder : public SaveCommand, public testing::WithParamInterface<first_folder_case> {};
+
+TEST_P(FirstSaveFolder, IsTheCurrentOneOnlyWhereTheUserMayWrite) {
+  desktop.writable_folders[fs::current_path()] = GetParam().current_writable;
+  save(std::nullopt);
+  ASSERT_EQ(desktop.save_dialogs.size(), 1u);
+  EXPECT_EQ(desktop.save_dialogs[0].file_name,
+            GetParam().home ? QDir::homePath() + "/Save Quarvelline" : QString("Save Quarvelline"));
+  EXPECT_EQ(window.ui().SaveDialog1.file_name, "Save Quarvelline") << "only the dialog is told";
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FirstSaveFolder,
+                         testing::Values(first_folder_case{"writable", true, false},
+                                         first_folder_case{"write_protected", false, true}),
+                         row_name);
+
+// After a save the dialog proposes that file again, wherever it is.
+TEST_F(SaveCommand, LaterSavesProposeTheLastFileEvenInAProtectedFolder) {
+  const QString path = in_folder("report.txt");
+  save(path);
+  desktop.writable_folders[fs::current_path()] = false;
+  save(std::nullopt);
+  ASSERT_EQ(desktop.save_dialogs.size(), 2u);
+  EXPECT_EQ(desktop.save_dialogs[1].file_name, path);
+}
+
+// The real check, with real permission bits: as "nobody" in a child, since
+// root may write anywhere.
+bool child_can_create_files_in(const fs::path& folder) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(90);
+    _exit(quarvelline::ui::desktop_platform().can_create_files_in(folder) ? 0 : 1);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+    throw std::runtime_error("the unprivileged child did not run");
+  return WEXITSTATUS(status) == 0;
+}
+
+TEST(CanCreateFilesIn, FollowsThePermissionBitsForAnUnprivilegedUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  const QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const fs::path root = path_of(dir.path());
+  fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  ASSERT_TRUE(fs::create_directory(root / "installed"));
+  ASSERT_TRUE(fs::create_directory(root / "shared"));
+  fs::permissions(root / "installed", fs::perms(0755));
+  fs::permissions(root / "shared", fs::perms(01777));
+  EXPECT_FALSE(child_can_create_files_in(root / "installed"));
+  EXPECT_TRUE(child_can_create_files_in(root / "shared"));
+  EXPECT_FALSE(child_can_create_files_in(root / "missing"));
+}
+
 // Whether a name counts as an existing file for the overwrite question, on
 // the real file system: anything there but a folder does.
 struct existence_case {
@@ -195,7 +323,8 @@ TEST_P(FileExists, CountsEverythingButAFolder) {
   ASSERT_TRUE(folder.isValid());
   const QDir dir(folder.path());
   GetParam().make(dir);
-  EXPECT_EQ(quarvelline::ui::desktop_platform().file_exists(dir.filePath("name")), GetParam().exists);
+  const std::filesystem::path name = QFile::encodeName(dir.filePath("name")).toStdString();
+  EXPECT_EQ(quarvelline::ui::desktop_platform().file_exists(name), GetParam().exists);
 }
 
 void make_file(const QDir& dir, const QString& name) { write_file(dir.filePath(name), "x"); }

@@ -2,6 +2,12 @@
 # The main window: layout, menu, hints, keyboard and its commands.
 if(QUARVELLINE_BUILD_UI)
   quarvelline_widget_test(main_window_tests ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp)
+  # Copied by the test into folders with odd names.
+  add_executable(executable_path_probe ${CMAKE_CURRENT_LIST_DIR}/executable_path_probe.cpp)
+  target_link_libraries(executable_path_probe PRIVATE quarvelline_ui)
+  add_dependencies(main_window_tests executable_path_probe)
+  target_compile_definitions(main_window_tests PRIVATE
+    EXECUTABLE_PATH_PROBE="$<TARGET_FILE:executable_path_probe>")
 
   # The application object needs a process of its own.
   add_executable(main_window_notify_tests

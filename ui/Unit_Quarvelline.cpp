@@ -23,6 +23,7 @@
 #include "application.h"
 #include "atomic_file.h"
 #include "classic_style.h"
+#include "file_names.h"
 #include "fonts.h"
 #include "hints.h"
 #include "icons.h"
@@ -55,12 +56,7 @@ constexpr int result_column = 208;
 
 const QString window_caption = QStringLiteral("Расчёт кварвеллина");
 const QString input_caption = QStringLiteral("Сопротивления резисторов R1 и R3, кОм");
-const QString help_file_name = QStringLiteral("Help for Quarvelline.chm");
-const QString help_missing_text = QStringLiteral(
-    "Файл справки \"Help for Quarvelline.chm\" в папке с исполняемым файлом не найден. "
-    "Для исправления данной ситуации либо переустановите программу, "
-    "либо найдите файл \"Help for Quarvelline.chm\" "
-    "и самостоятельно поместите его в папку с данной программой.");
+constexpr const char* help_file_name = "Help for Quarvelline.chm";
 const QString clear_question = QStringLiteral("Данные будут стёрты. Продолжить?");
 const QString example_question = QStringLiteral("Данные будут заменены на новые. Продолжить?");
 
@@ -391,15 +387,19 @@ void TQuarvelline::To_calculateClick(QObject*) {
 }
 
 void TQuarvelline::Save_asClick(QObject*) {
-  const std::optional<QString> chosen = desktop_.choose_save_file(this, ui_.SaveDialog1);
+  save_dialog_settings dialog = ui_.SaveDialog1;
+  dialog.file_name = first_save_name(desktop_, dialog.file_name);
+  const std::optional<QString> chosen = desktop_.choose_save_file(this, dialog);
   if (!chosen) return;
   const QString file_name = *chosen;
   // The dialog proposes this path next time, whatever happens to this save,
   // and leaves the current directory where the user's browsing ended.
   ui_.SaveDialog1.file_name = file_name;
-  desktop_.set_current_directory(QFileInfo(file_name).absolutePath());
+  const std::optional<std::filesystem::path> path = system_path(file_name);
+  if (!path) return desktop_.show_message(this, unrepresentable_path_text);
+  desktop_.set_current_directory(std::filesystem::absolute(*path).parent_path());
 
-  if (desktop_.file_exists(file_name) &&
+  if (desktop_.file_exists(*path) &&
       desktop_.ask_question(this, overwrite_question(file_name)) != answer::yes)
     return;
 
@@ -408,7 +408,7 @@ void TQuarvelline::Save_asClick(QObject*) {
   const auto labels = ui_.result_labels();
   for (std::size_t i = 0; i < result_field_count; ++i) results[i] = labels[i]->text().toStdString();
   const replace_outcome outcome =
-      replace_file_contents(file_name.toStdString(), report_bytes(ui_.Edit1->text().toStdString(), results));
+      replace_file_contents(path->native(), report_bytes(ui_.Edit1->text().toStdString(), results));
   if (!outcome.replaced()) desktop_.show_message(this, save_failure_text(outcome.status));
 }
 
@@ -443,12 +443,13 @@ void TQuarvelline::To_visit_a_forumClick(QObject*) {
 }
 
 void TQuarvelline::File_of_the_informationClick(QObject*) {
-  const QString executable = desktop_.executable_path();
-  desktop_.set_current_directory(executable.left(executable.lastIndexOf(QLatin1Char('/')) + 1));
-  if (desktop_.file_exists(help_file_name))
-    desktop_.open_document(this, help_file_name);
-  else
-    desktop_.show_message(this, help_missing_text);
+  const std::filesystem::path folder = desktop_.executable_path().parent_path();
+  // The program's folder becomes current, as it always has; the help itself
+  // is found by its full path, so a refused change does not mislead it.
+  if (!folder.empty()) desktop_.set_current_directory(folder);
+  const std::filesystem::path help = folder / help_file_name;
+  if (folder.empty() || !leads_to_a_file(help)) return desktop_.show_message(this, help_missing_text());
+  if (!desktop_.open_document(this, help)) desktop_.show_message(this, no_help_viewer_text());
 }
 
 void TQuarvelline::About_the_programClick(QObject*) {

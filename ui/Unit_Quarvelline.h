@@ -29,7 +29,9 @@ class TQuarvelline : public QMainWindow {
 
  public:
   // Components. Menu items are actions; an item that opens a menu carries it
-  // as its action's menu.
+  // as its action's menu. These names, odd ones such as Label1 and
+  // It_is_empty_3 included, are the window's published interface (object
+  // names, tests, accessibility tools) and stay as they are.
   struct Ui {
     QMenuBar* Quarvelline_MainMenu1 = nullptr;
     QAction* To_calculate = nullptr;

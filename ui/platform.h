@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <filesystem>
 #include <optional>
 
 class QWidget;
@@ -36,16 +37,24 @@ class platform {
   // Save-file dialog; the chosen full path, or nothing when cancelled.
   virtual std::optional<QString> choose_save_file(QWidget* owner, const save_dialog_settings& settings) = 0;
 
-  // Hands a web address or a document to the desktop; the outcome is ignored.
+  // Hands a web address to the desktop; the outcome is ignored.
   virtual void open_url(QWidget* owner, const QUrl& address) = 0;
-  virtual void open_document(QWidget* owner, const QString& path) = 0;
+  // Hands a document to the desktop's viewer without waiting for it; false
+  // when no viewer could be started at all.
+  virtual bool open_document(QWidget* owner, const std::filesystem::path& path) = 0;
 
-  // Full path of the running executable.
-  virtual QString executable_path() = 0;
-  virtual QString current_directory() = 0;
-  virtual bool set_current_directory(const QString& folder) = 0;
+  // Paths are the system's bytes, which need not be UTF-8: a QString cannot
+  // carry "/opt/app-\xff" back to the same folder.
+  // Full path of the running executable: "/usr/lib/quarvelline/quarvelline";
+  // empty when it cannot be found.
+  virtual std::filesystem::path executable_path() = 0;
+  virtual std::filesystem::path current_directory() = 0;
+  virtual bool set_current_directory(const std::filesystem::path& folder) = 0;
   // True for an existing file; a folder of that name counts as absent.
-  virtual bool file_exists(const QString& path) = 0;
+  virtual bool file_exists(const std::filesystem::path& path) = 0;
+  // True when this user may create files in the folder:
+  // "/usr/lib/quarvelline" -> false for anyone but root.
+  virtual bool can_create_files_in(const std::filesystem::path& folder) = 0;
 
   // The first character of the user's locale's decimal separator.
   virtual char32_t decimal_separator() = 0;

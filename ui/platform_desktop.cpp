@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
+#include <unistd.h>
+
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
+#include <system_error>
 
 #include "application.h"
+#include "file_names.h"
 #include "platform.h"
 #include "window_placement.h"
 
@@ -90,19 +91,40 @@ class desktop : public platform {
   }
 
   void open_url(QWidget*, const QUrl& address) override { QDesktopServices::openUrl(address); }
-  void open_document(QWidget*, const QString& path) override {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+  // False when Qt found no launcher (no xdg-open) or could not start it.
+  bool open_document(QWidget*, const std::filesystem::path& path) override {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return !error && QDesktopServices::openUrl(file_url(absolute));
   }
 
-  QString executable_path() override { return QCoreApplication::applicationFilePath(); }
-  QString current_directory() override { return QDir::currentPath(); }
-  bool set_current_directory(const QString& folder) override { return QDir::setCurrent(folder); }
+  // From the kernel's link, byte for byte: Qt's own answer is empty for a
+  // folder whose name is not UTF-8.
+  std::filesystem::path executable_path() override {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : path;
+  }
+  std::filesystem::path current_directory() override {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::current_path(error);
+    return error ? std::filesystem::path() : path;
+  }
+  bool set_current_directory(const std::filesystem::path& folder) override {
+    std::error_code error;
+    std::filesystem::current_path(folder, error);
+    return !error;
+  }
   // A name counts as taken unless it leads to a folder: a link whose target
   // is missing is still there, and saving would replace or follow it, so the
   // user is asked first. A link to a folder is a folder and counts as absent.
-  bool file_exists(const QString& path) override {
-    const QFileInfo name(path);
-    return !name.isDir() && (name.exists() || name.isSymLink());
+  bool file_exists(const std::filesystem::path& path) override {
+    std::error_code error;
+    if (std::filesystem::is_directory(std::filesystem::status(path, error))) return false;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+  }
+  bool can_create_files_in(const std::filesystem::path& folder) override {
+    return !folder.empty() && access(folder.c_str(), W_OK | X_OK) == 0;
   }
 
   char32_t decimal_separator() override {

@@ -14,7 +14,9 @@
 namespace quarvelline::ui {
 
 QString first_line(const QString& text) {
-  static const QRegularExpression line_break(QStringLiteral("[\r\n]"));
+  // CR, LF, VT, FF, NEL and the line and paragraph separators: Unicode's
+  // mandatory breaks, as word processors and web pages put them in.
+  static const QRegularExpression line_break(QStringLiteral("[\\n\\v\\f\\r\\x{85}\\x{2028}\\x{2029}]"));
   return text.left(text.indexOf(line_break));  // left(-1) is the whole text
 }
 

@@ -9,7 +9,8 @@
 
 namespace quarvelline::ui {
 
-// The text up to its first CR or LF; all of it when it has none.
+// The text up to its first line or paragraph break (CR, LF, VT, FF, NEL,
+// U+2028, U+2029); all of it when it has none: "12\u20293" -> "12".
 QString first_line(const QString& text);
 
 // Pasting (keys, context menu, middle button), dropping and input-method

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <filesystem>
 
 #include "platform.h"
 
@@ -13,9 +15,9 @@ namespace {
 TEST(executable_path, resolves_the_link_the_program_was_started_through) {
   const QFileInfo started_as(QCoreApplication::arguments().front());
   ASSERT_TRUE(started_as.isSymLink()) << "run this test through its link";
-  EXPECT_EQ(quarvelline::ui::desktop_platform().executable_path(), started_as.canonicalFilePath());
-  EXPECT_NE(QFileInfo(quarvelline::ui::desktop_platform().executable_path()).absolutePath(),
-            started_as.absolutePath());
+  const std::filesystem::path link = QFile::encodeName(started_as.absoluteFilePath()).toStdString();
+  EXPECT_EQ(quarvelline::ui::desktop_platform().executable_path(), std::filesystem::canonical(link));
+  EXPECT_NE(quarvelline::ui::desktop_platform().executable_path().parent_path(), link.parent_path());
 }
 
 }  // namespace
