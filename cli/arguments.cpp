@@ -3,15 +3,13 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
+#include <clocale>
 #include <limits>
 #include <system_error>
 #include <utility>
 
-#include "calc_command.h"
+#include "process_io.h"
 #include "response_command.h"
-#include "tone_block.h"
-#include "utf8.h"
 
 namespace quarvelline::cli {
 
@@ -89,13 +87,6 @@ std::string replaced(std::string_view text, std::string_view mark, std::string_v
   return out;
 }
 
-// A finite number with "." or the separator before its fraction.
-std::optional<double> read_number(std::string_view text, char32_t separator) {
-  const std::optional<double> x = whole_number<double>(replaced(text, utf8_encode(separator), "."));
-  if (!x || !std::isfinite(*x)) return std::nullopt;
-  return x;
-}
-
 template <typename Number>
 std::optional<Number> whole_in(std::string_view text, Number lowest, Number highest) {
   const std::optional<Number> n = whole_number<Number>(text);
@@ -105,7 +96,7 @@ std::optional<Number> whole_in(std::string_view text, Number lowest, Number high
 
 // The "lin", "audio:15" ... of --taper: a name of network::taper_names, and
 // for those with a mid share ":M", M in percent (default 10).
-std::optional<network::taper> read_taper(std::string_view text, char32_t separator) {
+std::optional<network::taper> read_taper(std::string_view text, text::decimal_separator separator) {
   const std::size_t colon = text.find(':');
   const std::string_view name = text.substr(0, colon);
   for (const network::taper_name& n : network::taper_names) {
@@ -113,7 +104,7 @@ std::optional<network::taper> read_taper(std::string_view text, char32_t separat
     network::taper t{n.kind, network::default_taper.mid};
     if (colon == std::string_view::npos) return t;
     if (!n.has_mid) return std::nullopt;
-    const std::optional<double> percent = read_number(text.substr(colon + 1), separator);
+    const std::optional<double> percent = text::read_decimal(text.substr(colon + 1), separator);
     if (!percent) return std::nullopt;
     t.mid = *percent / 100;
     if (!(t.mid >= network::lowest_mid && t.mid <= network::highest_mid)) return std::nullopt;
@@ -216,7 +207,7 @@ bool store(Target& target, const std::optional<Value>& x) {
 // A number of the controls.
 template <auto field>
 bool set_control(parse_state& s, std::string_view text) {
-  return store(s.call.controls.*field, read_number(text, s.call.separator));
+  return store(s.call.controls.*field, text::read_decimal(text, s.call.separator));
 }
 
 // A whole number of the call from `lowest` to `highest`.
@@ -253,7 +244,7 @@ bool set_taper(parse_state& s, std::string_view text) {
 
 template <network::pot_role... roles>
 bool set_end_ohms(parse_state& s, std::string_view text) {
-  return store_for_pots<roles...>(s.call.controls.end_ohms, read_number(text, s.call.separator));
+  return store_for_pots<roles...>(s.call.controls.end_ohms, text::read_decimal(text, s.call.separator));
 }
 
 bool set_law(parse_state& s, std::string_view text) {
@@ -261,17 +252,19 @@ bool set_law(parse_state& s, std::string_view text) {
 }
 
 bool set_load_picofarads(parse_state& s, std::string_view text) {
-  const std::optional<double> picofarads = read_number(text, s.call.separator);
+  const std::optional<double> picofarads = text::read_decimal(text, s.call.separator);
   if (picofarads) s.call.controls.load_farads = *picofarads * 1e-12;
   return picofarads.has_value();
 }
 
 constexpr auto options = std::to_array<option_row>({
     {"--separator", "C", every_command, timing::at_once,
-     [](parse_state& s, std::string_view text) { return store(s.call.separator, separator_character(text)); },
+     [](parse_state& s, std::string_view text) {
+       return store(s.call.separator, text::decimal_separator::of_utf8(text));
+     },
      "decimal separator of the numbers read and written: one character other than a digit, \"+\", \"-\", "
-     "\"e\", \"E\", a space or a control character (default: the locale's when it is such a character, "
-     "else \".\")"},
+     "\"e\", \"E\", a space, a control character, a bidi control or a noncharacter such as U+FFFE "
+     "(default: the locale's when it is such a character, else \".\")"},
     {"--series", "S", every_command, timing::in_order, set_series<&parse_state::series>,
      "resistors at the nearest value of their computed value in the series E6, E12, E24 or E96 (on a log "
      "scale), and capacitors too unless --cap-series is given"},
@@ -391,8 +384,8 @@ bool is_plain_value(std::string_view argument) {
 }
 
 // "-" and the separator: a number such as "-,5" rather than an option.
-bool is_negative_fraction(std::string_view argument, char32_t separator) {
-  return argument.substr(1).starts_with(encode_utf8(separator).view());
+bool is_negative_fraction(std::string_view argument, text::decimal_separator separator) {
+  return argument.substr(1).starts_with(separator.utf8());
 }
 
 // The text of the option at arguments[i], given as "name=TEXT" or as "name"
@@ -420,7 +413,8 @@ std::optional<usage_error> whole_call_error(const invocation& call) {
 
 }  // namespace
 
-parsed_arguments parse_arguments(std::span<const std::string_view> arguments, char32_t default_separator) {
+parsed_arguments parse_arguments(std::span<const std::string_view> arguments,
+                                 text::decimal_separator default_separator) {
   parse_state state;
   state.call.separator = default_separator;
   std::size_t i = 0;
@@ -475,6 +469,18 @@ parsed_arguments parse_arguments(std::span<const std::string_view> arguments, ch
   state.call.choice.capacitor_series = state.capacitor_series ? state.capacitor_series : state.series;
   if (std::optional<usage_error> error = whole_call_error(state.call)) return *std::move(error);
   return state.call;
+}
+
+text::decimal_separator locale_decimal_separator() {
+  // Numbers only, and only while reading the radix: error texts and every
+  // later conversion keep the "C" conventions. (newlocale would not touch
+  // the process at all, but glibc's leaks its copy of LOCPATH.)
+  if (std::setlocale(LC_NUMERIC, "") == nullptr) return {};
+  const std::lconv* conventions = std::localeconv();
+  const text::decimal_separator separator =
+      conventions ? text::separator_or_point(conventions->decimal_point) : text::decimal_separator{};
+  std::setlocale(LC_NUMERIC, "C");
+  return separator;
 }
 
 // ---- The usage text ----

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "network.h"
+#include "number_text.h"
 
 namespace quarvelline::cli {
 
@@ -27,7 +28,7 @@ struct invocation {
   enum class action : std::uint8_t { answer, help, version };
   action what = action::answer;
   cli::command command = command::lines;
-  char32_t separator = U'.';
+  text::decimal_separator separator;
   // Views into the arguments, in order. The lines: none means standard input
   // is read; the other commands: exactly one.
   std::vector<std::string_view> values;
@@ -60,7 +61,13 @@ using parsed_arguments = std::variant<invocation, usage_error>;
 //   {"response", "--treble=0,9", "120"}, U','  -> response, treble 0.9, {"120"}
 //   {"netlist", "--svg", "-", "120"}, U'.'   -> error "option '--svg' is for response only"
 //   {"response", "--help"}, U'.'             -> help
-parsed_arguments parse_arguments(std::span<const std::string_view> arguments, char32_t default_separator);
+parsed_arguments parse_arguments(std::span<const std::string_view> arguments,
+                                 text::decimal_separator default_separator);
+
+// The decimal separator of the locale the environment names (LC_ALL,
+// LC_NUMERIC, LANG) when it is one text::decimal_separator takes, else ".":
+// the default of --separator.
+text::decimal_separator locale_decimal_separator();
 
 // The whole usage, for --help; made from the command and option tables.
 const std::string& usage_text();

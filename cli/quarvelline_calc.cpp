@@ -11,6 +11,7 @@
 
 #include "arguments.h"
 #include "calc_command.h"
+#include "process_io.h"
 #include "response_command.h"
 
 int main(int argc, char** argv) {

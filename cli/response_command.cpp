@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "atomic_file.h"
-#include "calc_command.h"
 #include "extended.h"
 #include "netlist.h"
+#include "process_io.h"
 #include "response_figure.h"
 #include "svg_plot.h"
 #include "tone_block.h"
@@ -64,35 +64,15 @@ constexpr std::array<int, 3> unit_decimals = {2, 1, 0};
 
 // A change of the gain by the source or load that the summary warns of.
 
-std::string formatted(const char* format, int decimals, double x) {
-  std::array<char, 64> text{};
-  const int n = std::snprintf(text.data(), text.size(), format, decimals, x);
-  if (n < 0 || static_cast<std::size_t>(n) >= text.size()) return {};
-  return {text.data(), static_cast<std::size_t>(n)};
-}
-
-// The printf text with `separator` for its ".".
-std::string with_separator(std::string text, std::string_view separator) {
-  if (const std::size_t point = text.find('.'); point != std::string::npos) text.replace(point, 1, separator);
-  return text;
-}
-
-// Six significant digits: 20, 25.1189, 1000, 12589.3.
-std::optional<std::string> frequency_text(double hz, std::string_view separator) {
-  if (!std::isfinite(hz)) return std::nullopt;
-  return with_separator(formatted("%.*g", 6, hz), separator);
-}
-
-// The row's fields joined by the delimiter and ended; nothing when one is
-// not a finite number.
-std::optional<std::string> csv_row(std::span<const std::optional<std::string>> fields, char delimiter) {
-  std::string row;
+// The row's fields as a CSV line; nothing when one is not a finite number.
+std::optional<std::string> csv_row(std::span<const std::optional<std::string>> fields,
+                                   text::decimal_separator separator) {
+  std::vector<std::string> texts;
   for (const std::optional<std::string>& field : fields) {
     if (!field) return std::nullopt;
-    if (!row.empty()) row += delimiter;
-    row += *field;
+    texts.push_back(*field);
   }
-  return row + '\n';
+  return text::csv_line(texts, separator) + '\n';
 }
 
 refused_or<std::string> csv_of(const network::part_values& values, const invocation& call) {
@@ -103,24 +83,23 @@ refused_or<std::string> csv_of(const network::part_values& values, const invocat
     band = network::tolerance_band(values, call.controls, *call.tolerances, call.samples, call.seed, hz);
     if (!band) return refusal{"the tolerance band was not computed"};
   }
-  const std::string separator = utf8_encode(call.separator);
-  const char delimiter = plot::csv_delimiter(separator);
-  std::vector<std::string_view> header = {"frequency_hz", "gain_db", "phase_deg"};
+  const text::decimal_separator separator = call.separator;
+  std::vector<std::string> header = {"frequency_hz", "gain_db", "phase_deg"};
   if (band) header.insert(header.end(), {"low_db", "high_db"});
-  std::string csv;
-  for (const std::string_view name : header)
-    csv += (csv.empty() ? "" : std::string(1, delimiter)) + std::string(name);
-  csv += '\n';
+  std::string csv = text::csv_line(header, separator) + '\n';
   for (std::size_t i = 0; i < points.size(); ++i) {
-    std::vector<std::optional<std::string>> fields = {frequency_text(points[i].hz, separator),
-                                                      fixed_text(points[i].gain_db, 4, separator),
-                                                      fixed_text(points[i].phase_deg, 3, separator)};
+    // Six significant digits: 20, 25.1189, 1000, 12589.3.
+    std::vector<std::optional<std::string>> fields = {text::general_text(points[i].hz, 6, separator),
+                                                      text::fixed_text(points[i].gain_db, 4, separator),
+                                                      text::fixed_text(points[i].phase_deg, 3, separator)};
     if (band) {
-      fields.push_back(fixed_text((*band)[i].low_db, 4, separator));
-      fields.push_back(fixed_text((*band)[i].high_db, 4, separator));
+      fields.push_back(text::fixed_text((*band)[i].low_db, 4, separator));
+      fields.push_back(text::fixed_text((*band)[i].high_db, 4, separator));
     }
-    const std::optional<std::string> row = csv_row(fields, delimiter);
-    if (!row) return refusal{"the response at " + formatted("%.*g", 6, points[i].hz) + " Hz is not a number"};
+    const std::optional<std::string> row = csv_row(fields, separator);
+    if (!row)
+      return refusal{"the response at " + text::general_text(points[i].hz, 6, {}).value_or("?") +
+                     " Hz is not a number"};
     csv += *row;
   }
   return csv;
@@ -150,10 +129,9 @@ std::string parts_note(const network::value_choice& choice) {
 }
 
 refused_or<std::string> svg_of(const network::part_values& values, const invocation& call) {
-  const std::string separator = utf8_encode(call.separator);
   const std::string parts = parts_note(call.choice);
-  return plot::svg_document(
-      plot::response_figure(values, call.controls, call.per_decade, {call.values.front(), separator, parts}));
+  return plot::svg_document(plot::response_figure(values, call.controls, call.per_decade,
+                                                  {call.values.front(), call.separator, parts}));
 }
 
 template <typename Output>
@@ -166,13 +144,12 @@ refused_or<Output> output_of(const invocation& call,
 
 refused_or<summary_output> summary_of(const network::part_values& values, const invocation& call) {
   const network::summary_figures figures = network::summarise(values, call.controls, call.per_decade);
-  const std::string separator = utf8_encode(call.separator);
   summary_output out;
   for (const summary_row& row : summary_rows) {
     out.lines += std::string(row.name) + '\t';
     if (const std::optional<double> x = row.value(figures)) {
       const std::optional<std::string> text =
-          fixed_text(*x, unit_decimals[static_cast<std::size_t>(row.unit)], separator);
+          text::fixed_text(*x, unit_decimals[static_cast<std::size_t>(row.unit)], call.separator);
       if (!text) return refusal{"the figure " + std::string(row.name) + " is not a number"};
       out.lines += *text;
     }
@@ -187,25 +164,17 @@ refused_or<summary_output> summary_of(const network::part_values& values, const 
 refused_or<network::part_values> values_of(const invocation& call) {
   if (call.values.size() != 1) return refusal{"one value is needed"};
   const std::string_view value = call.values.front();
-  const tone_block_result checked = compute_tone_block(value, call.separator);
+  const tone_block_result checked = compute_tone_block(value, call.separator.character());
   if (const auto* message = std::get_if<calc_message>(&checked))
     return refusal{std::string(message_text(*message))};
   // The value was accepted, so it reads.
-  const float R = to_single(*text_to_extended(value, call.separator));
+  const float R = to_single(*text_to_extended(value, call.separator.character()));
   const std::optional<network::part_values> values =
       network::values_from(R, std::get<component_values>(checked), call.choice);
   if (!values) return refusal{std::string(message_text(calc_message::display_error))};
   if (const std::optional<std::string_view> error = network::end_ohms_error(call.controls, values->pot_ohms))
     return refusal{std::string(*error)};
   return *values;
-}
-
-std::optional<std::string> fixed_text(double x, int decimals, std::string_view separator) {
-  if (!std::isfinite(x)) return std::nullopt;
-  std::string text = formatted("%.*f", decimals, x);
-  // A negative number that rounds to zero is zero.
-  if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  return with_separator(std::move(text), separator);
 }
 
 refused_or<std::string> response_csv(const invocation& call) { return output_of(call, csv_of); }
@@ -216,10 +185,10 @@ refused_or<std::string> netlist_text(const invocation& call) { return output_of(
 
 refused_or<summary_output> summary_text(const invocation& call) { return output_of(call, summary_of); }
 
-std::optional<std::string> stage_warning(const network::summary_figures& figures, char32_t separator) {
+std::optional<std::string> stage_warning(const network::summary_figures& figures,
+                                         text::decimal_separator separator) {
   if (!(figures.stage_error_db > network::stage_error_limit_db)) return std::nullopt;
-  const std::string mark = utf8_encode(separator);
-  const auto db = [&mark](double x) { return fixed_text(x, 1, mark).value_or("?") + " dB"; };
+  const auto db = [separator](double x) { return text::fixed_text(x, 1, separator).value_or("?") + " dB"; };
   const bool source = figures.source_error_db > network::stage_error_limit_db;
   const bool load = figures.load_error_db > network::stage_error_limit_db;
   // A source's resistance matters less against a network of higher

@@ -13,6 +13,7 @@
 
 #include "arguments.h"
 #include "network.h"
+#include "number_text.h"
 
 namespace quarvelline::cli {
 
@@ -29,14 +30,9 @@ using refused_or = std::variant<Output, refusal>;
 // resistance does not fit the pot.
 refused_or<network::part_values> values_of(const invocation& call);
 
-// `x` with `decimals` decimals and the separator, never "-0"; nothing when x
-// is not finite.
-//   fixed_text(-2.345, 2, ",") -> "-2,35"      fixed_text(-0.001, 2, ".") -> "0.00"
-std::optional<std::string> fixed_text(double x, int decimals, std::string_view separator);
-
 // A header line, then frequency (Hz), gain (dB) and phase (degrees) per
 // point from 20 Hz to 20 kHz, and with tolerances the band's low_db and
-// high_db; the fields parted as plot::csv_delimiter says.
+// high_db; the fields parted as text::csv_delimiter says.
 //   frequency_hz;gain_db;phase_deg
 //   20;-1,5623;-17,971
 refused_or<std::string> response_csv(const invocation& call);
@@ -72,7 +68,8 @@ refused_or<summary_output> summary_text(const invocation& call);
 // naming the one or both responsible, the numbers with the separator.
 //   stage_error 2.4, source 0, load 2.4 -> "warning: the load bends the curves by up to 2.4 dB; a smaller R
 //   bends them less"
-std::optional<std::string> stage_warning(const network::summary_figures& figures, char32_t separator);
+std::optional<std::string> stage_warning(const network::summary_figures& figures,
+                                         text::decimal_separator separator);
 
 // The whole command the call names but the lines: the output on `out` (or
 // the SVG file), 0; a refusal or a write error on `err`, 1.

@@ -98,17 +98,4 @@ std::optional<standard_value> nearest_standard(double value, e_series series) {
   return members.back();
 }
 
-std::string standard_text(standard_value v, std::string_view separator) {
-  std::string digits = std::to_string(v.mantissa);
-  if (v.exponent >= 0) return digits + std::string(static_cast<std::size_t>(v.exponent), '0');
-  const auto fraction = static_cast<std::size_t>(-v.exponent);
-  // At least one digit before the separator.
-  if (digits.size() <= fraction) digits.insert(0, fraction + 1 - digits.size(), '0');
-  const std::string whole = digits.substr(0, digits.size() - fraction);
-  std::string rest = digits.substr(digits.size() - fraction);
-  while (rest.ends_with('0')) rest.pop_back();
-  if (rest.empty()) return whole;
-  return whole + std::string(separator) + rest;
-}
-
 }  // namespace quarvelline::network

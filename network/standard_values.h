@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The standard values of the E6, E12, E24 and E96 series, the parts one can buy:
-// the nearest one to a computed value, and its text.
+// the nearest one to a computed value (text::scaled_decimal_text writes it).
 #pragma once
 
 #include <cstdint>
@@ -51,13 +51,5 @@ struct standard_value {
 //   nearest_standard(9.6, e12)     -> {10, 0}    10 (boundary 9.055)
 //   nearest_standard(0, e12)       -> nothing
 std::optional<standard_value> nearest_standard(double value, e_series series);
-
-// The value as the shortest exact decimal, without exponent, with
-// `separator` (UTF-8) before the fraction.
-//   standard_text({82, 1}, ".")   -> "820"
-//   standard_text({12, -3}, ",")  -> "0,012"
-//   standard_text({100, -2}, ".") -> "1"
-//   standard_text({124, -4}, ".") -> "0.0124"
-std::string standard_text(standard_value v, std::string_view separator);
 
 }  // namespace quarvelline::network

@@ -28,7 +28,8 @@ bool same_taper(const network::taper& a, const network::taper& b) {
 
 // "обратнологарифмический 10 % (группа В, маркировка A)": the adjective as
 // given, the share at mid rotation where the taper has one, the markings.
-std::string taper_text(const network::taper& t, std::string_view adjective, std::string_view separator) {
+std::string taper_text(const network::taper& t, std::string_view adjective,
+                       text::decimal_separator separator) {
   const network::taper_name& names = network::names_of(t.kind);
   std::string text(adjective);
   if (names.has_mid) text += " " + scaled_decimal_text(t.mid, 2, separator) + " %";
@@ -55,7 +56,7 @@ std::string pot_by_pot(const Text& text_of) {
 }
 
 // Said once when both pots are alike, else pot by pot.
-std::string tapers_part(const network::controls& c, std::string_view separator) {
+std::string tapers_part(const network::controls& c, text::decimal_separator separator) {
   using network::pot_role;
   const network::taper& treble = taper_of(c, pot_role::treble);
   const network::taper& bass = taper_of(c, pot_role::bass);
@@ -70,7 +71,7 @@ std::string tapers_part(const network::controls& c, std::string_view separator) 
 }
 
 // "без нагрузки", "нагрузка: 1 МОм", "нагрузка: 1 МОм ∥ 150 пФ", "нагрузка: 150 пФ".
-std::string load_part(const network::controls& c, std::string_view separator) {
+std::string load_part(const network::controls& c, text::decimal_separator separator) {
   const bool capacitive = c.load_farads > 0;
   if (!c.load_ohms && !capacitive) return "без нагрузки";
   std::string text = "нагрузка: ";
@@ -88,7 +89,7 @@ curve gain_curve(const network::part_values& values, const network::controls& c,
 }
 
 panel sweep(const network::part_values& values, const network::controls& held, const swept_control& control,
-            const std::vector<double>& frequencies, std::string_view separator) {
+            const std::vector<double>& frequencies, text::decimal_separator separator) {
   panel p{std::string(control.panel_title) + decimal_text(held.*control.held, separator),
           std::string(control.legend_title),
           {}};
@@ -102,7 +103,7 @@ panel sweep(const network::part_values& values, const network::controls& held, c
 
 // Nothing without end resistance, once when both pots have the same, else pot by pot:
 // "остаточное сопротивление 500 Ом", "остаточное сопротивление: R1 — 0 Ом, R3 — 1 кОм".
-std::string ends_part(const network::controls& c, std::string_view separator) {
+std::string ends_part(const network::controls& c, text::decimal_separator separator) {
   using network::pot_role;
   const auto end_of = [&](pot_role role) { return c.end_ohms[static_cast<std::size_t>(role)]; };
   if (end_of(pot_role::treble) == end_of(pot_role::bass)) {
@@ -115,7 +116,8 @@ std::string ends_part(const network::controls& c, std::string_view separator) {
 
 }  // namespace
 
-std::string conditions_line(const network::controls& c, std::string_view separator, std::string_view parts) {
+std::string conditions_line(const network::controls& c, text::decimal_separator separator,
+                            std::string_view parts) {
   std::string line = tapers_part(c, separator);
   line += ends_part(c, separator);
   line += "; источник: " + resistance_text(c.source_ohms, separator);
@@ -128,7 +130,7 @@ figure response_figure(const network::part_values& values, const network::contro
                        const response_description& description) {
   const std::vector<double> frequencies = network::decade_sweep(per_decade);
   figure f;
-  f.separator = std::string(description.separator);
+  f.separator = description.separator;
   f.title_lines = {"АЧХ регулятора тембра: R1 = R3 = " + std::string(description.r_text) + " кОм",
                    conditions_line(held, description.separator, description.parts)};
   for (std::size_t i = 0; i < swept_controls.size(); ++i)

@@ -18,9 +18,9 @@ namespace quarvelline::plot {
 inline constexpr std::array<double, 5> swept_positions = {0, 0.25, 0.5, 0.75, 1};
 
 struct response_description {
-  std::string_view r_text;     // R in kOhm as the user wrote it
-  std::string_view separator;  // for every number shown
-  std::string_view parts;      // where the parts' values come from, when not the window's
+  std::string_view r_text;            // R in kOhm as the user wrote it
+  text::decimal_separator separator;  // for every number shown
+  std::string_view parts;             // where the parts' values come from, when not the window's
 };
 
 // The small print under the heading: the tapers, the end resistance when
@@ -31,7 +31,8 @@ struct response_description {
 //    источник: 600 Ом; без нагрузки"
 // with 1 kOhm left at the ends of R3 alone, after the tapers:
 //   "; остаточное сопротивление: R1 — 0 Ом, R3 — 1 кОм"
-std::string conditions_line(const network::controls& c, std::string_view separator, std::string_view parts);
+std::string conditions_line(const network::controls& c, text::decimal_separator separator,
+                            std::string_view parts);
 
 // Curves with `per_decade` points a decade from 20 Hz to 20 kHz; the held
 // control stays where `held` puts it. The title's second line is

@@ -13,7 +13,6 @@ namespace quarvelline::plot {
 namespace {
 
 constexpr std::string_view font_family = "DejaVu Sans, Liberation Sans, sans-serif";
-constexpr std::string_view minus_sign = "\u2212";
 constexpr std::string_view axis_colour = "#333333";
 constexpr std::string_view grid_colour = "#d4d4d4";
 constexpr int max_intervals = 8;
@@ -55,12 +54,6 @@ std::string coordinate(double x) {
   std::string s(text.data(), end);
   if (s.ends_with(".0")) s.resize(s.size() - 2);
   return s == "-0" ? "0" : s;
-}
-
-std::string with_separator(std::string text, std::string_view separator) {
-  if (const std::size_t at = text.find('.'); at != std::string::npos) text.replace(at, 1, separator);
-  if (text.starts_with('-')) text.replace(0, 1, minus_sign);
-  return text;
 }
 
 struct text_style {
@@ -142,7 +135,7 @@ constexpr std::string_view axis_title(panel_axis axis) {
   return axis == panel_axis::phase ? "Фаза, °" : "Коэффициент передачи, дБ";
 }
 
-std::string value_grid(const box& area, const gain_scale& scale, std::string_view separator,
+std::string value_grid(const box& area, const gain_scale& scale, text::decimal_separator separator,
                        panel_axis axis) {
   std::string svg;
   for (const double db : gain_ticks(scale)) {
@@ -589,100 +582,6 @@ std::vector<double> frequency_gridlines(double low_hz, double high_hz) {
 std::string frequency_label(double hz) {
   if (hz >= 1000) return decimal_text(hz / 1000, ".") + " к";
   return decimal_text(hz, ".");
-}
-
-std::string number_text(double value, int decimals, std::string_view separator) {
-  std::array<char, 64> text{};
-  const auto [end, ec] =
-      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
-  if (ec != std::errc{}) return "?";
-  std::string s(text.data(), end);
-  if (s.find_first_not_of("-0.") == std::string::npos && s.starts_with('-')) s.erase(0, 1);  // no "−0"
-  return with_separator(std::move(s), separator);
-}
-
-std::string decimal_text(double value, std::string_view separator) {
-  std::array<char, 64> text{};
-  const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{}) return "?";
-  return with_separator(std::string(text.data(), end), separator);
-}
-
-char csv_delimiter(std::string_view decimal_separator) { return decimal_separator == "," ? ';' : ','; }
-
-namespace {
-
-// The shortest decimal of a finite value as its digits and the power of ten
-// of the first one: 4700 -> {"47", 3}, 0.0022 -> {"22", -3}, 0 -> {"0", 0}.
-struct decimal_digits {
-  bool negative;
-  std::string digits;
-  int exponent;
-};
-
-std::optional<decimal_digits> digits_of(double value) {
-  if (!std::isfinite(value)) return std::nullopt;
-  std::array<char, 64> text{};
-  const auto [end, ec] =
-      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
-  if (ec != std::errc{}) return std::nullopt;
-  const std::string_view s(text.data(), static_cast<std::size_t>(end - text.data()));
-  const std::size_t e = s.find('e');
-  decimal_digits d{s.starts_with('-'), {}, 0};
-  for (const char c : s.substr(0, e))
-    if (c >= '0' && c <= '9') d.digits += c;
-  const std::string_view exponent = s.substr(e + 1);
-  const bool plus = exponent.starts_with('+');
-  const auto [_, exponent_ec] =
-      std::from_chars(exponent.data() + (plus ? 1 : 0), exponent.data() + exponent.size(), d.exponent);
-  if (exponent_ec != std::errc{}) return std::nullopt;
-  return d;
-}
-
-// The digits with `whole` of them before the point, padded with zeros.
-std::string place_point(const std::string& digits, int whole) {
-  if (whole <= 0) return "0." + std::string(static_cast<std::size_t>(-whole), '0') + digits;
-  const auto w = static_cast<std::size_t>(whole);
-  if (w >= digits.size()) return digits + std::string(w - digits.size(), '0');
-  return digits.substr(0, w) + "." + digits.substr(w);
-}
-
-struct unit_step {
-  int exponent;
-  std::string_view name;
-};
-
-constexpr std::array<unit_step, 4> ohm_units = {{{0, "Ом"}, {3, "кОм"}, {6, "МОм"}, {9, "ГОм"}}};
-constexpr std::array<unit_step, 5> farad_units = {
-    {{-12, "пФ"}, {-9, "нФ"}, {-6, "мкФ"}, {-3, "мФ"}, {0, "Ф"}}};
-
-template <std::size_t n>
-std::string quantity_text(double value, const std::array<unit_step, n>& units, std::string_view separator) {
-  const std::optional<decimal_digits> d = digits_of(value);
-  if (!d) return "?";
-  // The largest prefix not above the value; zero takes the plain unit.
-  const unit_step* unit = &units.front();
-  for (const unit_step& u : units)
-    if (value == 0 ? u.exponent == 0 : u.exponent <= d->exponent) unit = &u;
-  return scaled_decimal_text(value, -unit->exponent, separator) + " " + std::string(unit->name);
-}
-
-}  // namespace
-
-std::string scaled_decimal_text(double value, int exponent, std::string_view separator) {
-  const std::optional<decimal_digits> d = digits_of(value);
-  if (!d) return "?";
-  if (d->digits == "0") return "0";
-  const std::string number = place_point(d->digits, d->exponent + exponent + 1);
-  return with_separator((d->negative ? "-" : "") + number, separator);
-}
-
-std::string resistance_text(double ohms, std::string_view separator) {
-  return quantity_text(ohms, ohm_units, separator);
-}
-
-std::string capacitance_text(double farads, std::string_view separator) {
-  return quantity_text(farads, farad_units, separator);
 }
 
 std::string escape_xml(std::string_view text) {

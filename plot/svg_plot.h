@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "number_text.h"
+
 namespace quarvelline::plot {
 
 // gain_db: the value on the panel's axis, degrees on a phase panel.
@@ -70,8 +72,8 @@ struct figure {
   // The heading, then its small print; a line too wide for the figure is
   // wrapped, preferably after "; ", then after ", ", then at a space.
   std::vector<std::string> title_lines;
-  std::array<panel, 2> panels;  // upper, lower; on one gain scale
-  std::string separator = ".";  // decimal separator of the numbers shown
+  std::array<panel, 2> panels;        // upper, lower; on one gain scale
+  text::decimal_separator separator;  // of the numbers shown
   // The frequency axis; its ends are 1, 2 or 5 times a power of ten.
   double low_hz = lowest_hz;
   double high_hz = highest_hz;
@@ -172,30 +174,12 @@ std::vector<double> frequency_gridlines(double low_hz, double high_hz);
 // The label of a gridline: "20", "500", "1 к", "20 к", "100 к".
 std::string frequency_label(double hz);
 
-// `value` with `decimals` decimals and `separator`; a minus sign (U+2212)
-// for negative values: number_text(-2.5, 1, ",") -> "−2,5".
-std::string number_text(double value, int decimals, std::string_view separator);
-
-// The shortest decimal that reads back as `value`: decimal_text(0.25, ",") -> "0,25".
-std::string decimal_text(double value, std::string_view separator);
-
-// The field delimiter of CSV whose numbers take `decimal_separator`: ";"
-// beside a decimal ",", as spreadsheets of such locales read it, else ",".
-//   csv_delimiter(",") -> ';'      csv_delimiter(".") -> ','
-char csv_delimiter(std::string_view decimal_separator);
-
-// `value` times 10^`exponent` as the shortest decimal that reads back as
-// `value`, its digits shifted rather than multiplied, so nothing rounds:
-// scaled_decimal_text(0.07, 2, ",") -> "7" (0.07 * 100 is 7.000000000000001).
-std::string scaled_decimal_text(double value, int exponent, std::string_view separator);
-
-// A resistance or a capacitance with the prefix that makes the number at
-// least 1 and below 1000 (past the ends of the prefixes, the first or the
-// last), the number as scaled_decimal_text:
-//   resistance_text(4700, ",") -> "4,7 кОм", resistance_text(1e6, ".") -> "1 МОм"
-//   capacitance_text(2.2e-9, ",") -> "2,2 нФ", capacitance_text(1.5e-10, ".") -> "150 пФ"
-std::string resistance_text(double ohms, std::string_view separator);
-std::string capacitance_text(double farads, std::string_view separator);
+// The numbers shown, as text::number_text and its kin write them.
+using text::capacitance_text;
+using text::decimal_text;
+using text::number_text;
+using text::resistance_text;
+using text::scaled_decimal_text;
 
 // Text safe in XML character data and attribute values.
 std::string escape_xml(std::string_view text);

@@ -627,7 +627,9 @@ void response_window::closeEvent(QCloseEvent* event) {
 
 // ---- What the inputs mean ----
 
-std::string response_window::separator() const { return utf8_encode(desktop_.decimal_separator()); }
+text::decimal_separator response_window::separator() const {
+  return text::decimal_separator::of(desktop_.decimal_separator()).value_or(text::decimal_separator{});
+}
 
 network::value_choice response_window::choice() const {
   network::value_choice c;
@@ -706,7 +708,7 @@ void response_window::apply_r(bool with_messages) {
 void response_window::fill_parts_table() {
   const bool was_loading = std::exchange(loading_, true);
   const char32_t separator_char = desktop_.decimal_separator();
-  const std::string sep = separator();
+  const text::decimal_separator sep = separator();
   const std::optional<network::part_values> standard =
       computed_ && r_kohm_ ? network::values_from(*r_kohm_, *computed_, choice()) : std::nullopt;
   for (std::size_t i = 0; i < result_field_count; ++i) {
@@ -800,7 +802,7 @@ void response_window::update_summary() {
     return;
   }
   const network::summary_figures s = network::summarise(*v, c, summary_per_decade);
-  const std::string sep = separator();
+  const text::decimal_separator sep = separator();
   const std::vector<readout> rows = readouts(s, sep);
   ui_.readouts->setRowCount(int(rows.size()));
   for (std::size_t i = 0; i < rows.size(); ++i) {

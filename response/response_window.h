@@ -163,7 +163,7 @@ class response_window : public QMainWindow {
 
   // R from the field; with messages as the main window shows them, else silently.
   void apply_r(bool with_messages);
-  std::string separator() const;
+  text::decimal_separator separator() const;
   void fill_parts_table();
   void part_edited(int row, int column);
   void pot_moved(network::pot_role role);

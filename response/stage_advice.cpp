@@ -15,16 +15,16 @@ constexpr double lowest_r_kohm = 0.1;
 constexpr double highest_r_kohm = 15000;
 
 // With the decimals quarvelline-calc summary prints, so that both read alike.
-std::string db(double value, std::string_view separator) {
+std::string db(double value, text::decimal_separator separator) {
   return plot::number_text(value, 2, separator) + " дБ";
 }
 
-std::string hz(const std::optional<double>& value, std::string_view separator) {
+std::string hz(const std::optional<double>& value, text::decimal_separator separator) {
   if (!value) return "нет";
   return plot::number_text(*value, 1, separator) + " Гц";
 }
 
-std::string ohms(double value, std::string_view separator) {
+std::string ohms(double value, text::decimal_separator separator) {
   // Three significant digits are plenty for an impedance.
   const double magnitude = std::pow(10, std::floor(std::log10(value)) - 2);
   return plot::resistance_text(std::round(value / magnitude) * magnitude, separator);
@@ -52,7 +52,7 @@ bool bends_little(stage_part part, double r_kohm, const network::value_choice& c
 
 }  // namespace
 
-std::vector<readout> readouts(const network::summary_figures& s, std::string_view sep) {
+std::vector<readout> readouts(const network::summary_figures& s, text::decimal_separator sep) {
   return {
       {"Усиление на 1 кГц", db(s.gain_1khz_db, sep)},
       {"Подъём низких частот", db(s.bass_boost_db, sep)},
@@ -86,7 +86,7 @@ std::optional<double> r_avoiding(stage_part part, float r_kohm, const network::v
 
 std::string stage_warning(const network::summary_figures& s, const network::controls& c,
                           std::optional<double> source_r, std::optional<double> load_r,
-                          std::string_view sep) {
+                          text::decimal_separator sep) {
   if (!(s.stage_error_db > network::stage_error_limit_db)) return {};
   const auto r_text = [&](double r) { return plot::decimal_text(r, sep) + " кОм"; };
   std::string text;

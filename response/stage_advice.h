@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "network.h"
+#include "number_text.h"
 
 namespace quarvelline::response {
 
@@ -23,7 +24,7 @@ struct readout {
 };
 
 // The figures with units and `separator`, in the order of summary_figures.
-std::vector<readout> readouts(const network::summary_figures& s, std::string_view separator);
+std::vector<readout> readouts(const network::summary_figures& s, text::decimal_separator separator);
 
 enum class stage_part { source, load };
 
@@ -39,6 +40,6 @@ std::optional<double> r_avoiding(stage_part part, float r_kohm, const network::v
 // network::stage_error_limit_db; `source_r` and `load_r` as r_avoiding found them.
 std::string stage_warning(const network::summary_figures& s, const network::controls& c,
                           std::optional<double> source_r, std::optional<double> load_r,
-                          std::string_view separator);
+                          text::decimal_separator separator);
 
 }  // namespace quarvelline::response

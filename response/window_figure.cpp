@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 
@@ -30,7 +29,7 @@ double& position_of(network::controls& c, pot_role role) {
 std::string_view pot_name(pot_role role) { return network::pots[index_of(role)].name; }
 
 // A rotation on the window's scale: 0.75 -> "7,5".
-std::string scale_text(double rotation, std::string_view separator) {
+std::string scale_text(double rotation, text::decimal_separator separator) {
   return plot::number_text(std::round(rotation * scale_top * 10) / 10, 1, separator);
 }
 
@@ -64,7 +63,7 @@ data_column column_of(std::string name, const plot::curve& c) {
   return column;
 }
 
-std::string positions_text(const network::controls& c, std::string_view separator) {
+std::string positions_text(const network::controls& c, text::decimal_separator separator) {
   return std::string(pot_name(pot_role::treble)) + " — " + scale_text(c.treble, separator) + ", " +
          std::string(pot_name(pot_role::bass)) + " — " + scale_text(c.bass, separator);
 }
@@ -161,12 +160,12 @@ window_figure make_window_figure(const figure_request& r) {
 
 namespace {
 
-std::string hz_text(double hz, std::string_view separator) {
+std::string hz_text(double hz, text::decimal_separator separator) {
   return hz >= 1000 ? plot::number_text(hz / 1000, hz >= 10000 ? 0 : 1, separator) + " кГц"
                     : plot::number_text(hz, 0, separator) + " Гц";
 }
 
-std::string db_text(double db, std::string_view separator) {
+std::string db_text(double db, text::decimal_separator separator) {
   return plot::number_text(db, 1, separator) + " дБ";
 }
 
@@ -182,7 +181,7 @@ double gain_near(const plot::curve& c, double hz) {
 }  // namespace
 
 std::string figure_summary(const figure_request& r, const window_figure& drawn) {
-  const std::string_view sep = r.separator;
+  const text::decimal_separator sep = r.separator;
   const std::vector<plot::curve>& curves = drawn.figure.panels[0].curves;
   if (curves.empty() || curves.back().points.empty()) return {};
   const plot::curve& current = curves.back();
@@ -210,17 +209,6 @@ std::string figure_summary(const figure_request& r, const window_figure& drawn) 
 
 namespace {
 
-std::string csv_number(double value, std::string_view separator) {
-  if (!std::isfinite(value)) return {};
-  std::array<char, 64> text{};
-  const auto [end, ec] =
-      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 4);
-  if (ec != std::errc{}) return {};
-  std::string s(text.data(), end);
-  if (const std::size_t at = s.find('.'); at != std::string::npos) s.replace(at, 1, separator);
-  return s;
-}
-
 // A header field in quotes, its own quotes doubled.
 std::string csv_field(std::string_view text) {
   std::string field = "\"";
@@ -230,18 +218,18 @@ std::string csv_field(std::string_view text) {
 
 }  // namespace
 
-std::string csv_text(const window_figure& drawn, std::string_view decimal_separator) {
-  const char delimiter = plot::csv_delimiter(decimal_separator);
+std::string csv_text(const window_figure& drawn, text::decimal_separator separator) {
+  // A number that is not finite is an empty field.
+  const auto number = [separator](double x) { return text::fixed_text(x, 4, separator).value_or(""); };
   constexpr std::string_view line_end = "\r\n";
-  std::string csv = csv_field("Частота, Гц");
-  for (const data_column& c : drawn.columns) csv.append(1, delimiter).append(csv_field(c.name));
-  csv += line_end;
+  std::vector<std::string> fields = {csv_field("Частота, Гц")};
+  for (const data_column& c : drawn.columns) fields.push_back(csv_field(c.name));
+  std::string csv = text::csv_line(fields, separator) + std::string(line_end);
   for (std::size_t row = 0; row < drawn.hz.size(); ++row) {
-    csv += csv_number(drawn.hz[row], decimal_separator);
+    fields = {number(drawn.hz[row])};
     for (const data_column& c : drawn.columns)
-      csv.append(1, delimiter)
-          .append(row < c.values.size() ? csv_number(c.values[row], decimal_separator) : "");
-    csv += line_end;
+      fields.push_back(row < c.values.size() ? number(c.values[row]) : "");
+    csv += text::csv_line(fields, separator) + std::string(line_end);
   }
   return csv;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "network.h"
+#include "number_text.h"
 #include "svg_plot.h"
 
 namespace quarvelline::response {
@@ -43,9 +44,9 @@ struct figure_request {
   bool phase = false;      // a phase panel under the gain
   bool normalise = false;  // every curve 0 dB at 1 kHz
   std::optional<std::vector<network::band_point>> band;
-  std::string r_text;           // R in kOhm as typed
-  std::string separator = ",";  // of every number shown
-  std::string parts;            // where the parts come from, for the small print
+  std::string r_text;                        // R in kOhm as typed
+  text::decimal_separator separator = U',';  // of every number shown
+  std::string parts;                         // where the parts come from, for the small print
 };
 
 // One column of the figure's data, a value per frequency.
@@ -72,9 +73,9 @@ std::string figure_summary(const figure_request& request, const window_figure& d
 
 // The data as CSV for a spreadsheet of the locale with `decimal_separator`:
 // a header row, then a row per frequency; fields parted by
-// plot::csv_delimiter; numbers with four decimals and an ASCII
+// text::csv_delimiter; numbers with four decimals and an ASCII
 // minus; CR LF line ends. A number that is not finite is left empty.
-//   csv_text(drawn, ",") -> "Частота, Гц;...\r\n20,0000;-20,3012;...\r\n..."
-std::string csv_text(const window_figure& drawn, std::string_view decimal_separator);
+//   csv_text(drawn, U',') -> "Частота, Гц;...\r\n20,0000;-20,3012;...\r\n..."
+std::string csv_text(const window_figure& drawn, text::decimal_separator decimal_separator);
 
 }  // namespace quarvelline::response

@@ -24,3 +24,8 @@ add_test(NAME quarvelline_calc_readme_usage
 add_test(NAME quarvelline_calc_spreadsheet
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/cli_spreadsheet_test.sh $<TARGET_FILE:quarvelline-calc>)
 set_tests_properties(quarvelline_calc_spreadsheet PROPERTIES SKIP_RETURN_CODE 77)
+
+# Numbers as text with the user's decimal separator.
+add_executable(text_tests ${CMAKE_CURRENT_LIST_DIR}/text_test.cpp)
+target_link_libraries(text_tests PRIVATE quarvelline_text GTest::gtest_main)
+gtest_discover_tests(text_tests DISCOVERY_MODE PRE_TEST)

@@ -20,6 +20,7 @@ namespace {
 
 using namespace quarvelline::cli;
 using namespace std::string_view_literals;
+using quarvelline::text::decimal_separator;
 using action = invocation::action;
 
 // ---------------------------------------------------------------------------
@@ -27,7 +28,7 @@ using action = invocation::action;
 
 struct expected_call {
   action what;
-  char32_t separator;
+  decimal_separator separator;
   std::vector<std::string_view> values;
   command which = command::lines;
 };
@@ -35,7 +36,7 @@ struct expected_call {
 struct arguments_case {
   const char* name;
   std::vector<std::string_view> arguments;
-  char32_t locale_separator;
+  decimal_separator locale_separator;
   std::variant<expected_call, std::string> expected;  // the call, or the usage error's message
 };
 
@@ -57,7 +58,8 @@ TEST_P(ParseArguments, GivesTheCallOrTheUsageError) {
   EXPECT_EQ(call.what, expected.what);
   EXPECT_EQ(call.command, expected.which);
   if (expected.what == action::answer) {
-    EXPECT_EQ(static_cast<unsigned long>(call.separator), static_cast<unsigned long>(expected.separator));
+    EXPECT_EQ(static_cast<unsigned long>(call.separator.character()),
+              static_cast<unsigned long>(expected.separator.character()));
     EXPECT_EQ(call.values, expected.values);
   }
 }
@@ -163,6 +165,16 @@ INSTANTIATE_TEST_SUITE_P(
                        {"--separator", "\xC0\x80"},
                        U',',
                        "invalid value '\\xC0\\x80' for '--separator'"},
+        arguments_case{"noncharacter_separator",
+                       {"--separator", "\uFFFE"},
+                       U',',
+                       "invalid value '\uFFFE' for '--separator'"},
+        arguments_case{"override_in_separator_quoted",
+                       {"--separator", "\u202E"},
+                       U',',
+                       "invalid value '\\xE2\\x80\\xAE' for '--separator'"},
+        arguments_case{
+            "line_separator_in_option_quoted", {"--a\u2028b"}, U',', "unknown option '--a\\xE2\\x80\\xA8b'"},
         arguments_case{"control_in_option_quoted", {"--a\tb\n"}, U',', "unknown option '--a\\x09b\\x0A'"},
         arguments_case{
             "unknown_series", {"--series", "E7", "120"}, U',', "invalid value 'E7' for '--series'"},
@@ -271,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct series_line_case {
   const char* name;
   std::string_view input;
-  char32_t separator;
+  decimal_separator separator;
   quarvelline::network::value_choice choice;
   std::string_view line;
 };
@@ -327,63 +339,6 @@ TEST(AnswerWithSeries, LeavesMessagesAsTheyAre) {
 }
 
 // ---------------------------------------------------------------------------
-// Separators, from an argument or from the locale.
-
-struct separator_case {
-  const char* name;
-  std::string_view text;
-  std::optional<char32_t> expected;
-};
-
-void PrintTo(const separator_case& c, std::ostream* out) { *out << c.name; }
-
-class SeparatorCharacter : public testing::TestWithParam<separator_case> {};
-
-TEST_P(SeparatorCharacter, AcceptsOneCharacterTheGrammarLeavesFree) {
-  EXPECT_EQ(separator_character(GetParam().text), GetParam().expected);
-}
-
-TEST_P(SeparatorCharacter, LocaleFallsBackToPoint) {
-  EXPECT_EQ(static_cast<unsigned long>(separator_or_point(GetParam().text)),
-            static_cast<unsigned long>(GetParam().expected.value_or(U'.')));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Valid, SeparatorCharacter,
-    testing::Values(separator_case{"comma", ",", U','}, separator_case{"point", ".", U'.'},
-                    separator_case{"letter_other_than_e", "d", U'd'},
-                    separator_case{"arabic_decimal_separator", "\u066B", U'\u066B'},
-                    separator_case{"no_break_space", "\u00A0", U'\u00A0'},
-                    separator_case{"beyond_the_basic_plane", "\U0001F600", U'\U0001F600'},
-                    separator_case{"last_code_point", "\U0010FFFF", U'\U0010FFFF'}),
-    row_name);
-
-INSTANTIATE_TEST_SUITE_P(
-    Invalid, SeparatorCharacter,
-    testing::Values(
-        separator_case{"empty", "", std::nullopt}, separator_case{"two_commas", ",,", std::nullopt},
-        separator_case{"comma_and_stray_byte", ",\xFF", std::nullopt},
-        separator_case{"two_characters", "\u066B.", std::nullopt},
-        separator_case{"digit_zero", "0", std::nullopt}, separator_case{"digit_five", "5", std::nullopt},
-        separator_case{"digit_nine", "9", std::nullopt}, separator_case{"plus", "+", std::nullopt},
-        separator_case{"minus", "-", std::nullopt}, separator_case{"small_e", "e", std::nullopt},
-        separator_case{"capital_e", "E", std::nullopt}, separator_case{"space", " ", std::nullopt},
-        separator_case{"tab", "\t", std::nullopt}, separator_case{"line_feed", "\n", std::nullopt},
-        separator_case{"carriage_return", "\r", std::nullopt}, separator_case{"nul", "\0"sv, std::nullopt},
-        separator_case{"delete", "\x7F", std::nullopt},
-        separator_case{"c1_next_line", "\xC2\x85", std::nullopt},
-        separator_case{"c1_last", "\xC2\x9F", std::nullopt},
-        separator_case{"line_separator", "\u2028", std::nullopt},
-        separator_case{"paragraph_separator", "\u2029", std::nullopt},
-        separator_case{"overlong_nul", "\xC0\x80", std::nullopt},
-        separator_case{"overlong_comma", "\xC0\xAC", std::nullopt},
-        separator_case{"surrogate", "\xED\xA0\x80", std::nullopt},
-        separator_case{"beyond_unicode", "\xF4\x90\x80\x80", std::nullopt},
-        separator_case{"lone_continuation", "\x80", std::nullopt},
-        separator_case{"cut_short", "\xE2\x82", std::nullopt}),
-    row_name);
-
-// ---------------------------------------------------------------------------
 // Quoting in messages.
 
 struct printable_case {
@@ -398,15 +353,29 @@ class Printable : public testing::TestWithParam<printable_case> {};
 
 TEST_P(Printable, KeepsTextAndEscapesTheRest) { EXPECT_EQ(printable(GetParam().text), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Printable,
-                         testing::Values(printable_case{"plain", "--bogus", "--bogus"},
-                                         printable_case{"cyrillic", "--ключ", "--ключ"},
-                                         printable_case{"c0_controls", "\t\n\0"sv, "\\x09\\x0A\\x00"},
-                                         printable_case{"c1_control_every_byte", "\xC2\x85", "\\xC2\\x85"},
-                                         printable_case{"malformed_byte_by_byte", "a\xE2\x82z",
-                                                        "a\\xE2\\x82z"},
-                                         printable_case{"overlong", "\xC0\xAC", "\\xC0\\xAC"}),
-                         row_name);
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Printable,
+    testing::Values(printable_case{"plain", "--bogus", "--bogus"},
+                    printable_case{"cyrillic", "--ключ", "--ключ"},
+                    printable_case{"c0_controls", "\t\n\0"sv, "\\x09\\x0A\\x00"},
+                    printable_case{"c1_control_every_byte", "\xC2\x85", "\\xC2\\x85"},
+                    printable_case{"malformed_byte_by_byte", "a\xE2\x82z", "a\\xE2\\x82z"},
+                    printable_case{"overlong", "\xC0\xAC", "\\xC0\\xAC"},
+                    printable_case{"no_break_space_kept", "1\u00A02", "1\u00A02"},
+                    printable_case{"zero_width_joiner_kept", "a\u200Db", "a\u200Db"},
+                    // Line breaks: the message must stay one line.
+                    printable_case{"line_separator", "a\u2028b", "a\\xE2\\x80\\xA8b"},
+                    printable_case{"paragraph_separator", "\u2029", "\\xE2\\x80\\xA9"},
+                    printable_case{"vertical_tab_form_feed_return", "\v\f\r", "\\x0B\\x0C\\x0D"},
+                    // Bidi controls: the message must read in the order it was written.
+                    printable_case{"left_to_right_embedding", "\u202A", "\\xE2\\x80\\xAA"},
+                    printable_case{"right_to_left_override", "ab\u202E,", "ab\\xE2\\x80\\xAE,"},
+                    printable_case{"left_to_right_isolate", "\u2066", "\\xE2\\x81\\xA6"},
+                    printable_case{"pop_directional_isolate", "\u2069", "\\xE2\\x81\\xA9"},
+                    printable_case{"left_to_right_mark", "\u200E", "\\xE2\\x80\\x8E"},
+                    printable_case{"right_to_left_mark", "\u200F", "\\xE2\\x80\\x8F"},
+                    printable_case{"arabic_letter_mark", "\u061C", "\\xD8\\x9C"}),
+    row_name);
 
 // ---------------------------------------------------------------------------
 // Standard input to standard output: one answer line per input line.
@@ -424,7 +393,7 @@ std::FILE* input_stream(std::string_view content) {
 }
 
 // What run() writes for `content` on standard input, or nothing on a failure.
-std::optional<std::string> output_for(std::string_view content, char32_t separator) {
+std::optional<std::string> output_for(std::string_view content, decimal_separator separator) {
   std::FILE* in = input_stream(content);
   if (in == nullptr) return std::nullopt;
   char* buffer = nullptr;

@@ -25,7 +25,8 @@ using namespace quarvelline::cli;
 namespace qn = quarvelline::network;
 
 // The call for these arguments, which must make sense.
-invocation call_for(const std::vector<std::string_view>& arguments, char32_t locale_separator = U'.') {
+invocation call_for(const std::vector<std::string_view>& arguments,
+                    quarvelline::text::decimal_separator locale_separator = U'.') {
   const parsed_arguments parsed = parse_arguments(arguments, locale_separator);
   if (const auto* error = std::get_if<usage_error>(&parsed)) throw std::invalid_argument(error->message);
   return std::get<invocation>(parsed);
@@ -359,7 +360,7 @@ TEST(RefusedValues, EndResistanceJustBelowHalfThePotIsTaken) {
 struct csv_case {
   const char* name;
   std::vector<std::string_view> arguments;
-  char32_t locale_separator;
+  quarvelline::text::decimal_separator locale_separator;
   char delimiter;
   std::string_view separator;
 };
@@ -420,35 +421,6 @@ TEST(ResponseCsv, ToleranceColumnsHoldTheBandOfTheSeed) {
   other_seed.seed = 8;
   EXPECT_NE(output_of(response_csv(other_seed)), csv);
 }
-
-// ---------------------------------------------------------------------------
-// Numbers as the summary and the CSV write them.
-
-struct fixed_case {
-  const char* name;
-  double x;
-  int decimals;
-  std::string_view separator;
-  std::optional<std::string_view> text;
-};
-
-void PrintTo(const fixed_case& c, std::ostream* out) { *out << c.name; }
-
-class FixedText : public testing::TestWithParam<fixed_case> {};
-
-TEST_P(FixedText, RoundsWithTheSeparator) {
-  EXPECT_EQ(fixed_text(GetParam().x, GetParam().decimals, GetParam().separator), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Numbers, FixedText,
-                         testing::Values(fixed_case{"comma", -2.346, 2, ",", "-2,35"},
-                                         fixed_case{"whole", 18452.4, 0, ".", "18452"},
-                                         fixed_case{"multibyte_separator", 1234.56, 1, "٫", "1234٫6"},
-                                         fixed_case{"negative_rounding_to_zero", -0.001, 2, ".", "0.00"},
-                                         fixed_case{"negative_zero", -0.0, 1, ",", "0,0"},
-                                         fixed_case{"not_a_number", std::nan(""), 2, ".", std::nullopt},
-                                         fixed_case{"infinite", -HUGE_VAL, 0, ".", std::nullopt}),
-                         row_name);
 
 // ---------------------------------------------------------------------------
 // The summary.

@@ -191,6 +191,11 @@ expect unknown_short_option 2 '' "quarvelline-calc: unknown option '-x'"$'\n'"$t
 expect missing_option_argument 2 '' "quarvelline-calc: option '--separator' needs an argument"$'\n'"$try_help" \
   '"$calc" --separator'
 expect invalid_separator 2 '' "quarvelline-calc: invalid value '5' for '--separator'"$'\n'"$try_help" '"$calc" --separator 5 1'
+# U+FFFE cannot be in XML: refused before any SVG is written.
+expect noncharacter_separator 2 '' "quarvelline-calc: invalid value '"$'\xef\xbf\xbe'"' for '--separator'"$'\n'"$try_help" \
+  '"$calc" response --separator $'"'"'\xef\xbf\xbe'"'"' --svg - 120'
+expect override_separator_escaped 2 '' "quarvelline-calc: invalid value '\\\\xE2\\\\x80\\\\xAE' for '--separator'"$'\n'"$try_help" \
+  '"$calc" --separator $'"'"'\xe2\x80\xae'"'"' 1'
 
 # The summary: one "name<TAB>value" line per figure; a warning when the load
 # or the source bends the curves.

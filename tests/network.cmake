@@ -12,5 +12,5 @@ add_test(NAME documented_examples_are_the_tools_output
 
 # The standard values of the parts: the series' tables, the nearest member and its text.
 add_executable(standard_values_tests ${CMAKE_CURRENT_LIST_DIR}/standard_values_test.cpp)
-target_link_libraries(standard_values_tests PRIVATE quarvelline_network GTest::gtest_main)
+target_link_libraries(standard_values_tests PRIVATE quarvelline_network quarvelline_text GTest::gtest_main)
 gtest_discover_tests(standard_values_tests DISCOVERY_MODE PRE_TEST)

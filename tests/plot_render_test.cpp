@@ -32,7 +32,7 @@ struct request_case {
   const char* name;
   float R_kohm;
   const char* r_text;
-  const char* separator;
+  text::decimal_separator separator;
   network::controls controls;
   network::value_choice choice;
   const char* parts;

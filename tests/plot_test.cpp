@@ -70,98 +70,6 @@ TEST(FrequencyGrid, StepsOneTwoFiveWithKiloLabels) {
             (std::vector<std::string>{"20", "50", "100", "200", "500", "1 к", "2 к", "5 к", "10 к", "20 к"}));
 }
 
-struct number_case {
-  const char* name;
-  double value;
-  int decimals;
-  const char* separator;
-  const char* expected;
-};
-
-class NumberText : public testing::TestWithParam<number_case> {};
-
-TEST_P(NumberText, UsesTheSeparatorAndTheMinusSign) {
-  EXPECT_EQ(plot::number_text(GetParam().value, GetParam().decimals, GetParam().separator),
-            GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, NumberText,
-                         testing::Values(number_case{"Whole", -20, 0, ",", "\u221220"},
-                                         number_case{"Fraction", -2.5, 1, ",", "\u22122,5"},
-                                         number_case{"MultibyteSeparator", 0.2, 1, "\u066B", "0\u066B2"},
-                                         number_case{"RoundedToZeroHasNoSign", -0.04, 1, ".", "0.0"},
-                                         number_case{"Positive", 5, 0, ",", "5"}),
-                         row_name);
-
-TEST(DecimalText, IsTheShortestWithTheSeparator) {
-  EXPECT_EQ(plot::decimal_text(0.25, ","), "0,25");
-  EXPECT_EQ(plot::decimal_text(600, ","), "600");
-}
-
-TEST(ScaledDecimalText, ShiftsTheDigitsWithoutRounding) {
-  EXPECT_EQ(plot::scaled_decimal_text(0.07, 2, ","), "7");  // 0.07 * 100 == 7.000000000000001
-  EXPECT_EQ(plot::scaled_decimal_text(0.125, 2, ","), "12,5");
-  EXPECT_EQ(plot::scaled_decimal_text(4.7e-9, 12, "."), "4700");
-  EXPECT_EQ(plot::scaled_decimal_text(-3, -4, ","), "\u22120,0003");
-}
-
-struct delimiter_case {
-  const char* name;
-  const char* separator;
-  char delimiter;
-};
-void PrintTo(const delimiter_case& c, std::ostream* os) { *os << c.name; }
-
-class CsvDelimiter : public testing::TestWithParam<delimiter_case> {};
-
-TEST_P(CsvDelimiter, NeverMeetsTheDecimalSeparator) {
-  EXPECT_EQ(plot::csv_delimiter(GetParam().separator), GetParam().delimiter);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, CsvDelimiter,
-                         testing::Values(delimiter_case{"CommaTakesSemicolon", ",", ';'},
-                                         delimiter_case{"PointTakesComma", ".", ','},
-                                         delimiter_case{"SemicolonTakesComma", ";", ','},
-                                         delimiter_case{"MultibyteSeparatorTakesComma", "\u066B", ','}),
-                         row_name);
-
-struct quantity_case {
-  const char* name;
-  std::string (*text)(double, std::string_view);
-  double value;
-  const char* separator;
-  const char* expected;
-};
-
-class QuantityText : public testing::TestWithParam<quantity_case> {};
-
-TEST_P(QuantityText, TakesThePrefixThatKeepsTheNumberBelowAThousand) {
-  EXPECT_EQ(GetParam().text(GetParam().value, GetParam().separator), GetParam().expected);
-}
-
-constexpr auto ohms = plot::resistance_text;
-constexpr auto farads = plot::capacitance_text;
-
-INSTANTIATE_TEST_SUITE_P(Rows, QuantityText,
-                         testing::Values(quantity_case{"ZeroOhms", ohms, 0, ",", "0 Ом"},
-                                         quantity_case{"BelowOneOhm", ohms, 0.5, ",", "0,5 Ом"},
-                                         quantity_case{"Ohms", ohms, 600, ",", "600 Ом"},
-                                         quantity_case{"JustBelowKilo", ohms, 999.5, ",", "999,5 Ом"},
-                                         quantity_case{"JustBelowKiloPoint", ohms, 999.5, ".", "999.5 Ом"},
-                                         quantity_case{"Kilo", ohms, 1000, ",", "1 кОм"},
-                                         quantity_case{"KiloFraction", ohms, 4700, ",", "4,7 кОм"},
-                                         quantity_case{"KiloFractionPoint", ohms, 4700, ".", "4.7 кОм"},
-                                         quantity_case{"HundredKilo", ohms, 100000, ",", "100 кОм"},
-                                         quantity_case{"Mega", ohms, 1e6, ".", "1 МОм"},
-                                         quantity_case{"MegaFraction", ohms, 2.2e6, ",", "2,2 МОм"},
-                                         quantity_case{"BeyondTheTable", ohms, 4.7e12, ".", "4700 ГОм"},
-                                         quantity_case{"Picofarads", farads, 1.5e-10, ",", "150 пФ"},
-                                         quantity_case{"Nanofarads", farads, 2.2e-9, ",", "2,2 нФ"},
-                                         quantity_case{"NanofaradsPoint", farads, 2.2e-9, ".", "2.2 нФ"},
-                                         quantity_case{"Microfarads", farads, 1e-6, ",", "1 мкФ"},
-                                         quantity_case{"BelowAPicofarad", farads, 5e-13, ",", "0,5 пФ"}),
-                         row_name);
-
 // ---- Text widths and wrapping ----
 
 struct width_case {
@@ -316,7 +224,7 @@ TEST(FigureLayout, OnlyASizedFigureWrapsPanelTitles) {
 
 class ResponseFigure : public testing::Test {
  protected:
-  static plot::figure make(const network::controls& c, const char* separator = ",") {
+  static plot::figure make(const network::controls& c, text::decimal_separator separator = U',') {
     const std::optional<network::part_values> values = network::values_for(100, {});
     EXPECT_TRUE(values);
     return plot::response_figure(*values, c, 10, {"100", separator, {}});
@@ -381,7 +289,7 @@ constexpr const char* longest_parts = "номиналы ряда E96";
 struct title_case {
   const char* name;
   network::controls controls;
-  const char* separator;
+  text::decimal_separator separator;
   const char* parts;
   const char* subtitle;
 };

@@ -21,6 +21,7 @@
 
 #include "named_rows.h"
 #include "network.h"
+#include "number_text.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ TEST_P(series_members, SplitAtTheGeometricMeanOfNeighboursAndGoUpOnIt) {
 TEST_P(series_members, WriteAsTextsThatReadBackExactly) {
   for (const int exponent : {-13, -9, -4, -2, 0, 3, 5})
     for (const standard_value& v : two_decades(GetParam(), exponent)) {
-      const std::string text = qn::standard_text(v, ".");
+      const std::string text = quarvelline::text::scaled_decimal_text(v.mantissa, v.exponent, U'.');
       double read = 0;
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), read);
       ASSERT_TRUE(ec == std::errc{} && end == text.data() + text.size()) << text;
@@ -227,36 +228,6 @@ INSTANTIATE_TEST_SUITE_P(Series, series_members, testing::ValuesIn(all_series),
                          [](const testing::TestParamInfo<e_series>& info) {
                            return std::string(qn::series_name(info.param));
                          });
-
-// ---- Texts ----
-
-struct text_case {
-  const char* name;
-  standard_value value;
-  std::string_view separator;
-  std::string_view text;
-};
-
-class standard_text : public testing::TestWithParam<text_case> {};
-
-TEST_P(standard_text, IsTheShortestDecimal) {
-  EXPECT_EQ(qn::standard_text(GetParam().value, GetParam().separator), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, standard_text,
-                         testing::Values(text_case{"trailing_zero", {82, 1}, ".", "820"},
-                                         text_case{"fraction_with_leading_zeros", {12, -3}, ".", "0.012"},
-                                         text_case{"comma", {12, -3}, ",", "0,012"},
-                                         text_case{"multibyte_separator", {68, -1}, "\u066B", "6\u066B8"},
-                                         text_case{"one_decimal", {12, -1}, ".", "1.2"},
-                                         text_case{"integer", {12, 0}, ".", "12"},
-                                         text_case{"three_digits_fraction", {124, -4}, ".", "0.0124"},
-                                         text_case{"zeros_after_the_point_dropped", {100, -2}, ".", "1"},
-                                         text_case{"one_zero_dropped", {150, -3}, ".", "0.15"},
-                                         text_case{"two_digit_one", {10, -1}, ".", "1"},
-                                         text_case{"small", {47, -13}, ".", "0.0000000000047"},
-                                         text_case{"large", {976, 5}, ".", "97600000"}),
-                         row_name);
 
 // ---- The network at standard values ----
 

@@ -59,7 +59,7 @@ bool is_seven_texts(std::string_view line) {
 }
 
 // The program's output for `content` on standard input.
-std::string output_for(std::string_view content, char32_t separator) {
+std::string output_for(std::string_view content, text::decimal_separator separator) {
   std::FILE* in = fmemopen(const_cast<char*>(content.data()), content.size(), "r");
   char* buffer = nullptr;
   std::size_t size = 0;
@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte picks the separator, the rest is the input; fmemopen
   // cannot open an empty buffer.
   if (size < 2) return 0;
-  constexpr char32_t separators[] = {U',', U'.', U'\u066B', U'\U0001F600'};
-  const char32_t separator = separators[data[0] % std::size(separators)];
+  constexpr text::decimal_separator separators[] = {U',', U'.', U'\u066B', U'\U0001F600'};
+  const text::decimal_separator separator = separators[data[0] % std::size(separators)];
   const std::string_view content(reinterpret_cast<const char*>(data + 1), size - 1);
 
   const std::string output = output_for(content, separator);
