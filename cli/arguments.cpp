@@ -91,7 +91,7 @@ std::string replaced(std::string_view text, std::string_view mark, std::string_v
 
 // A finite number with "." or the separator before its fraction.
 std::optional<double> read_number(std::string_view text, char32_t separator) {
-  const std::optional<double> x = whole_number<double>(replaced(text, utf8_encode(separator), "."));
+  const std::optional<double> x = whole_number<double>(replaced(text, utf8_string(separator), "."));
   if (!x || !std::isfinite(*x)) return std::nullopt;
   return x;
 }
@@ -310,7 +310,7 @@ constexpr auto options = std::to_array<option_row>({
      "points per decade, 1..1000 (default 10)"},
     {"--exact", "", network_commands, timing::in_order,
      [](parse_state& s, std::string_view) {
-       s.call.choice.exact = true;
+       s.call.choice.origin = network::value_origin::exact_single;
        return true;
      },
      "parts without a series at their unrounded values instead of those the window shows"},

@@ -89,7 +89,7 @@ std::optional<std::string> standard_text_of(const component_values& v, std::size
 // tab-separated; nothing when a value has none.
 std::optional<std::string> results_line(const component_values& v, const display_texts& texts,
                                         char32_t separator, const network::value_choice& choice) {
-  const std::string mark = utf8_encode(separator);
+  const std::string mark = utf8_string(separator);
   std::string line;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (!line.empty()) line += '\t';

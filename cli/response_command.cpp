@@ -8,11 +8,11 @@
 
 #include "atomic_file.h"
 #include "calc_command.h"
-#include "extended.h"
 #include "netlist.h"
 #include "response_figure.h"
 #include "svg_plot.h"
 #include "tone_block.h"
+#include "utf8.h"
 
 namespace quarvelline::cli {
 
@@ -102,7 +102,7 @@ refused_or<std::string> csv_of(const network::part_values& values, const invocat
     band = network::tolerance_band(values, call.controls, *call.tolerances, call.samples, call.seed, hz);
     if (!band) return refusal{"the tolerance band was not computed"};
   }
-  const std::string separator = utf8_encode(call.separator);
+  const std::string separator = utf8_string(call.separator);
   const char delimiter = plot::csv_delimiter(separator);
   std::vector<std::string_view> header = {"frequency_hz", "gain_db", "phase_deg"};
   if (band) header.insert(header.end(), {"low_db", "high_db"});
@@ -141,7 +141,8 @@ std::string parts_note(const network::value_choice& choice) {
     if (choice.resistor_series) notes.push_back(series_text("резисторы", *choice.resistor_series));
     if (choice.capacitor_series) notes.push_back(series_text("конденсаторы", *choice.capacitor_series));
   }
-  if (choice.exact && !(choice.resistor_series && choice.capacitor_series))
+  if (choice.origin == network::value_origin::exact_single &&
+      !(choice.resistor_series && choice.capacitor_series))
     notes.emplace_back(notes.empty() ? "номиналы без округления" : "прочие без округления");
   std::string note;
   for (const std::string& n : notes) note += (note.empty() ? "" : ", ") + n;
@@ -149,7 +150,7 @@ std::string parts_note(const network::value_choice& choice) {
 }
 
 refused_or<std::string> svg_of(const network::part_values& values, const invocation& call) {
-  const std::string separator = utf8_encode(call.separator);
+  const std::string separator = utf8_string(call.separator);
   const std::string parts = parts_note(call.choice);
   return plot::svg_document(
       plot::response_figure(values, call.controls, call.per_decade, {call.values.front(), separator, parts}));
@@ -158,14 +159,14 @@ refused_or<std::string> svg_of(const network::part_values& values, const invocat
 template <typename Output>
 refused_or<Output> output_of(const invocation& call,
                              refused_or<Output> (*write)(const network::part_values&, const invocation&)) {
-  const refused_or<network::part_values> values = values_of(call);
+  const refused_or<network::part_values> values = part_values_of_call(call);
   if (const auto* refused = std::get_if<refusal>(&values)) return *refused;
   return write(std::get<network::part_values>(values), call);
 }
 
 refused_or<summary_output> summary_of(const network::part_values& values, const invocation& call) {
   const network::summary_figures figures = network::summarise(values, call.controls, call.per_decade);
-  const std::string separator = utf8_encode(call.separator);
+  const std::string separator = utf8_string(call.separator);
   summary_output out;
   for (const summary_row& row : summary_rows) {
     out.lines += std::string(row.name) + '\t';
@@ -183,16 +184,13 @@ refused_or<summary_output> summary_of(const network::part_values& values, const 
 
 }  // namespace
 
-refused_or<network::part_values> values_of(const invocation& call) {
+refused_or<network::part_values> part_values_of_call(const invocation& call) {
   if (call.values.size() != 1) return refusal{"one value is needed"};
-  const std::string_view value = call.values.front();
-  const tone_block_result checked = compute_tone_block(value, call.separator);
+  const tone_block_result checked = compute_tone_block(call.values.front(), call.separator);
   if (const auto* message = std::get_if<calc_message>(&checked))
     return refusal{std::string(message_text(*message))};
-  // The value was accepted, so it reads.
-  const float R = to_single(*text_to_extended(value, call.separator));
   const std::optional<network::part_values> values =
-      network::values_from(R, std::get<component_values>(checked), call.choice);
+      network::part_values_from_components(std::get<component_values>(checked), call.choice);
   if (!values) return refusal{std::string(message_text(calc_message::display_error))};
   if (const std::optional<std::string_view> error = network::end_ohms_error(call.controls, values->pot_ohms))
     return refusal{std::string(*error)};
@@ -217,7 +215,7 @@ refused_or<summary_output> summary_text(const invocation& call) { return output_
 
 std::optional<std::string> stage_warning(const network::summary_figures& figures, char32_t separator) {
   if (!(figures.stage_error_db > network::stage_error_limit_db)) return std::nullopt;
-  const std::string mark = utf8_encode(separator);
+  const std::string mark = utf8_string(separator);
   const auto db = [&mark](double x) { return fixed_text(x, 1, mark).value_or("?") + " dB"; };
   const bool source = figures.source_error_db > network::stage_error_limit_db;
   const bool load = figures.load_error_db > network::stage_error_limit_db;

@@ -47,6 +47,7 @@
 #include "report_reading.h"
 #include "stage_advice.h"
 #include "svg_plot.h"
+#include "utf8.h"
 
 namespace quarvelline::response {
 
@@ -631,7 +632,7 @@ void response_window::closeEvent(QCloseEvent* event) {
 
 // ---- What the inputs mean ----
 
-std::string response_window::separator() const { return utf8_encode(desktop_.decimal_separator()); }
+std::string response_window::separator() const { return utf8_string(desktop_.decimal_separator()); }
 
 network::value_choice response_window::choice() const {
   network::value_choice c;
@@ -660,7 +661,7 @@ std::optional<float> response_window::r_kohm() const { return r_kohm_; }
 
 std::optional<network::part_values> response_window::used_values() const {
   if (!computed_ || !r_kohm_) return std::nullopt;
-  std::optional<network::part_values> v = network::values_from(*r_kohm_, *computed_, choice());
+  std::optional<network::part_values> v = network::part_values_from_components(*computed_, choice());
   if (!v) return std::nullopt;
   for (std::size_t i = 0; i < result_field_count; ++i)
     if (own_[i]) v->fixed[i] = *own_[i] * unit_scale(i);
@@ -691,11 +692,9 @@ void response_window::apply_r(bool with_messages) {
     if (with_messages) desktop_.show_message(this, from_utf8(message_text(*message)));
     return;
   }
-  const std::optional<extended> value = text_to_extended(text, separator_char);
-  if (!value) return;
   r_text_ = ui_.r_field->text();
-  r_kohm_ = to_single(*value);
   computed_ = std::get<component_values>(outcome);
+  r_kohm_ = computed_->R;
   if (!format_results(*computed_, separator_char)) {
     if (with_messages) desktop_.show_message(this, from_utf8(message_text(calc_message::display_error)));
     computed_.reset();
@@ -712,7 +711,7 @@ void response_window::fill_parts_table() {
   const char32_t separator_char = desktop_.decimal_separator();
   const std::string sep = separator();
   const std::optional<network::part_values> standard =
-      computed_ && r_kohm_ ? network::values_from(*r_kohm_, *computed_, choice()) : std::nullopt;
+      computed_ && r_kohm_ ? network::part_values_from_components(*computed_, choice()) : std::nullopt;
   for (std::size_t i = 0; i < result_field_count; ++i) {
     const int row = int(i);
     const result_field field = all_result_fields[i];
@@ -838,7 +837,9 @@ void response_window::redraw() {
   }
   figure_request request;
   request.used = *v;
-  if (ui_.exact->isChecked()) request.exact = network::values_from(*r_kohm_, *computed_, {.exact = true});
+  if (ui_.exact->isChecked())
+    request.exact =
+        network::part_values_from_components(*computed_, {.origin = network::value_origin::exact_single});
   request.controls = c;
   request.last_moved = last_moved_;
   request.range = ui_.wide_range->isChecked() ? frequency_range::wide : frequency_range::audio;
