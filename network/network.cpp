@@ -18,10 +18,6 @@ namespace {
 
 using cplx = std::complex<double>;
 
-// The size of the field's unit in ohms or farads; 1 / 10^12 rounds once, to
-// the double 1e-12.
-double unit_scale(std::size_t field) { return standard_value{1, shown_unit_exponents[field]}.value(); }
-
 // The shortest decimal that reads back as the single: the R the user typed.
 double typed_value(float x) {
   std::array<char, 32> text{};
@@ -398,6 +394,9 @@ part_values si_values(const component_values& v) {
   for (std::size_t i = 0; i < result_field_count; ++i) out.fixed[i] = to_si(i, v[all_result_fields[i]]);
   return out;
 }
+
+// 1 / 10^12 rounds once, to the double 1e-12.
+double unit_scale(std::size_t field) { return standard_value{1, shown_unit_exponents[field]}.value(); }
 
 double to_si(std::size_t field, float value) { return static_cast<double>(value) * unit_scale(field); }
 

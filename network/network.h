@@ -82,6 +82,10 @@ inline constexpr std::array<int, result_field_count> shown_unit_exponents = {-12
 // converted to ohms and farads.
 part_values si_values(const component_values& v);
 
+// The size of a field's unit in ohms or farads, by its index in the result
+// fields: unit_scale(0) -> 1e-12 (C1 in pF), unit_scale(4) -> 1000 (R2 in kOhm).
+double unit_scale(std::size_t field);
+
 // One of them, by its index in the result fields: to_si(0, 833.0f) -> 8.33e-10 (C1).
 double to_si(std::size_t field, float value);
 

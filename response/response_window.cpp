@@ -67,9 +67,6 @@ constexpr std::array<const char*, result_field_count> part_captions = {
     "Ёмкость конденсатора C4, мкФ",   "Сопротивление резистора R2, кОм", "Сопротивление резистора R4, кОм",
     "Сопротивление резистора R5, кОм"};
 
-// The window shows and takes each part in the unit the main window shows it in.
-double unit_scale(std::size_t field) { return std::pow(10.0, network::shown_unit_exponents[field]); }
-
 // The choices of the series boxes, named as the network library names them.
 constexpr std::array resistor_series_choices = {network::e_series::e12, network::e_series::e24,
                                                 network::e_series::e96};
@@ -664,7 +661,7 @@ std::optional<network::part_values> response_window::used_values() const {
   std::optional<network::part_values> v = network::part_values_from_components(*computed_, choice());
   if (!v) return std::nullopt;
   for (std::size_t i = 0; i < result_field_count; ++i)
-    if (own_[i]) v->fixed[i] = *own_[i] * unit_scale(i);
+    if (own_[i]) v->fixed[i] = *own_[i] * network::unit_scale(i);
   return v;
 }
 
