@@ -16,7 +16,7 @@ namespace {
 namespace qn = quarvelline::network;
 
 qn::part_values values() {
-  const std::optional<qn::part_values> v = qn::values_for(120, {});
+  const std::optional<qn::part_values> v = qn::part_values_for_r(120, {});
   if (!v) throw std::runtime_error("R not accepted");
   return *v;
 }

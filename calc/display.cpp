@@ -112,15 +112,13 @@ void write_fixed_point(std::int64_t n, int d, const utf8_char& separator, std::s
   for (int i = 0; i < d; ++i) *to++ = *from++;
 }
 
-// x rounded to d decimals: n, and its text in `out`. False on a fault.
-bool round_into(float x, int d, const utf8_char& separator, std::int64_t& n, std::string& out) {
+// x rounded to d decimals, times 10^d, in n. False on a fault.
+bool round_scaled(float x, int d, std::int64_t& n) {
   if (d < 0 || d > max_decimals || !std::isfinite(x)) return false;
   // Single times single: the exact product rounded once to a single, so a
   // decimal ...5 at the first dropped place may go either way (1.045 -> 1,04).
   const float y = x * rounding_factors[d];
-  if (!round_half_up(y, n)) return false;
-  write_fixed_point(n, d, separator, out);
-  return true;
+  return round_half_up(y, n);
 }
 
 int decimals_for(result_field f, float x) {
@@ -136,17 +134,27 @@ int decimals_for(result_field f, float x) {
   return less_than;
 }
 
-bool write_field_text(result_field f, float x, const utf8_char& separator, std::string& out) {
+// A field as the display rounds it: its decimals in d (less_than for the
+// text instead of a number) and, for a number, n. False on an internal fault.
+// The texts and the shown numbers both come from here, so they agree.
+bool round_field(result_field f, float x, int& d, std::int64_t& n) {
   if (!std::isfinite(x)) return false;
-  const int d = decimals_for(f, x);
-  if (d == less_than) {
-    out = less_than_text;
-    return true;
-  }
-  std::int64_t n = 0;
+  d = decimals_for(f, x);
+  if (d == less_than) return true;
   // Past 8 integer digits the fixed-point display would change form: no
   // value of the calculation comes near, so treat it as an internal fault.
-  return round_into(x, d, separator, n, out) && n < displayable_limits[d] && n > -displayable_limits[d];
+  return round_scaled(x, d, n) && n < displayable_limits[d] && n > -displayable_limits[d];
+}
+
+bool write_field_text(result_field f, float x, const utf8_char& separator, std::string& out) {
+  int d = 0;
+  std::int64_t n = 0;
+  if (!round_field(f, x, d, n)) return false;
+  if (d == less_than)
+    out = less_than_text;
+  else
+    write_fixed_point(n, d, separator, out);
+  return true;
 }
 
 }  // namespace
@@ -159,7 +167,8 @@ std::optional<int> display_decimals(result_field f, float x) {
 
 std::optional<rounded_value> rounded_text(float x, int d, char32_t decimal_separator) {
   rounded_value r{0, {}};
-  if (!round_into(x, d, encode_utf8(decimal_separator), r.n, r.text)) return std::nullopt;
+  if (!round_scaled(x, d, r.n)) return std::nullopt;
+  write_fixed_point(r.n, d, encode_utf8(decimal_separator), r.text);
   return r;
 }
 
@@ -180,6 +189,23 @@ std::optional<display_texts> format_results(const component_values& v, char32_t 
     }
   }
   return texts;
+}
+
+double shown_number::value() const {
+  // scaled is below 10^14 and 10^decimals at most 10^6, both exact doubles,
+  // so the one rounding is the division's: the double nearest the decimal.
+  return static_cast<double>(scaled) / static_cast<double>(rounding_factors[decimals]);
+}
+
+std::optional<shown_numbers> shown_results(const component_values& v) {
+  shown_numbers shown{};
+  for (result_field f : all_result_fields) {
+    shown_number& s = shown[static_cast<std::size_t>(f)];
+    if (!round_field(f, v[f], s.decimals, s.scaled)) return std::nullopt;
+    s.less_than = s.decimals == less_than;
+    if (s.less_than) s.decimals = 0;
+  }
+  return shown;
 }
 
 }  // namespace quarvelline

@@ -22,7 +22,7 @@ namespace {
 
 // A whole number of up to 256 64-bit words, little end first: enough for
 // 10^4608 (< 2^15360), the largest power the scaling uses.
-struct whole_number {
+struct big_unsigned {
   std::array<std::uint64_t, 256> words{1};
   std::size_t used = 1;
 
@@ -62,7 +62,7 @@ struct whole_number {
 };
 
 // The whole number rounded to the nearest extended value, ties to even.
-constexpr extended nearest_extended(const whole_number& n) {
+constexpr extended nearest_extended(const big_unsigned& n) {
   const std::size_t length = n.bit_length();
   std::uint64_t significand = 0;
   int exponent = 16383 + static_cast<int>(length) - 1;
@@ -92,7 +92,7 @@ constexpr extended nearest_extended(const whole_number& n) {
 template <std::size_t count>
 constexpr std::array<extended, count> powers_of_ten(int step) {
   std::array<extended, count> powers{};
-  whole_number n;
+  big_unsigned n;
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) n.multiply_by_power_of_ten(step);
     powers[i] = nearest_extended(n);

@@ -3,8 +3,6 @@
 
 #include <cmath>
 
-#include "utf8.h"
-
 namespace quarvelline {
 namespace {
 
@@ -43,8 +41,6 @@ constexpr std::string_view message_texts[] = {
 // Constants in the format they enter the arithmetic with. The doubles are the
 // doubles nearest the decimals (0.1 is slightly above one tenth, 0.000001
 // slightly below one millionth); widening them to extended is exact.
-constexpr double lower_limit = 0.1;
-constexpr float upper_limit = 15000.0f;
 constexpr extended ohms_per_kilohm(1000.0f);
 constexpr extended c1_numerator(100000000.0f);
 constexpr extended c2_factor(15.0f), c3_factor(22.0f), c4_factor(220.0f);
@@ -94,6 +90,7 @@ tone_block_result compute_components(float R) {
   v.R4 = s.store((r4_factor * extended(R_ohm)) * ohms_to_kilohms);
   v.R5 = s.store((r5_factor * extended(R_ohm)) * ohms_to_kilohms);
   if (!s.ok) return calc_message::calculation_error;
+  v.R = R;
   return v;
 }
 
@@ -109,12 +106,10 @@ tone_block_result compute_tone_block(std::string_view text, char32_t decimal_sep
   // Comparisons are exact: a single widens exactly to a double. -0 is not < 0.
   if (R < 0.0f) return calc_message::negative;
   if (R == 0.0f) return calc_message::zero;
-  if (static_cast<double>(R) < lower_limit) return calc_message::below_minimum;
-  if (R > upper_limit) return calc_message::above_maximum;
+  if (static_cast<double>(R) < lowest_r_kohm) return calc_message::below_minimum;
+  if (static_cast<double>(R) > highest_r_kohm) return calc_message::above_maximum;
 
   return compute_components(R);
 }
-
-std::string utf8_encode(char32_t c) { return std::string(encode_utf8(c).view()); }
 
 }  // namespace quarvelline

@@ -40,20 +40,34 @@ inline constexpr std::array<result_field, result_field_count> all_result_fields 
     result_field::C1, result_field::C2, result_field::C3, result_field::C4,
     result_field::R2, result_field::R4, result_field::R5};
 
-// C1 in picofarads, C2..C4 in microfarads, R2, R4, R5 in kilohms.
+// C1 in picofarads, C2..C4 in microfarads, R2, R4, R5 in kilohms; R is
+// R1 = R3 in kilohms, the checked single they were computed for.
 struct component_values {
   float C1 = 0, C2 = 0, C3 = 0, C4 = 0, R2 = 0, R4 = 0, R5 = 0;
+  float R = 0;
 
   float operator[](result_field f) const;
 };
+
+// The accepted R in kilohms, as doubles: a single compares with them exactly.
+// The double 0.1 lies just below the single 0.1f, so R = 0.1 is accepted.
+inline constexpr double lowest_r_kohm = 0.1;
+inline constexpr double highest_r_kohm = 15000;
+
+// Whether R passes the check stage's range tests:
+//   is_accepted_r(0.1f) -> true, is_accepted_r(0.0999999f) -> false,
+//   is_accepted_r(15000.001f) -> false
+constexpr bool is_accepted_r(float R) {
+  return static_cast<double>(R) >= lowest_r_kohm && static_cast<double>(R) <= highest_r_kohm;
+}
 
 // Every failure the calculate command can report, one fixed text each.
 enum class calc_message : std::uint8_t {
   not_a_number,       // the text does not read as a number
   negative,           // R < 0
   zero,               // R == 0
-  below_minimum,      // R < 0.1 kOhm
-  above_maximum,      // R > 15000 kOhm
+  below_minimum,      // R < lowest_r_kohm
+  above_maximum,      // R > highest_r_kohm
   check_error,        // arithmetic fault while checking (R beyond the single range)
   calculation_error,  // fault in the formulas (never happens for a checked R)
   display_error,      // fault while rounding or writing a result
@@ -71,7 +85,7 @@ std::string_view message_text(calc_message m);
 using tone_block_result = std::variant<component_values, calc_message>;
 
 // Check stage (conversion and range tests), then the calculation stage.
-//   compute_tone_block("120", U',')   -> {C1 = 833.333313f, C2 = 0.0124999993f, ...}
+//   compute_tone_block("120", U',')   -> {C1 = 833.333313f, C2 = 0.0124999993f, ..., R = 120}
 //   compute_tone_block("0.1", U',')   -> calc_message::not_a_number
 //   compute_tone_block("-0", U',')    -> calc_message::zero
 //   compute_tone_block("1e39", U',')  -> calc_message::check_error
@@ -145,7 +159,24 @@ using display_texts = std::array<std::string, result_field_count>;
 // All seven display texts in field order, or nothing on an internal fault.
 std::optional<display_texts> format_results(const component_values& v, char32_t decimal_separator);
 
-// The UTF-8 bytes of one character (the separator as it appears in texts).
-std::string utf8_encode(char32_t c);
+// One field as the display shows it, as a number: the value rounded to
+// `decimals` decimals, or a capacitor shown as less_than_text.
+struct shown_number {
+  bool less_than = false;
+  std::int64_t scaled = 0;  // the rounded value times 10^decimals
+  int decimals = 0;
+
+  // scaled / 10^decimals, the double nearest the decimal the display
+  // writes: {150, 3} -> 0.15, as "0,150" reads; 0 for less_than.
+  double value() const;
+};
+
+using shown_numbers = std::array<shown_number, result_field_count>;
+
+// The numbers behind format_results' texts, from the same rounding, in field
+// order; nothing exactly when format_results gives nothing.
+//   shown_results(R = 120)   -> C1 {833, 0} ("833"), C2 {125, 4} ("0,0125"), ..., R5 {72, 1} ("7,2")
+//   shown_results(R = 15000) -> C2 {.less_than = true} ("менее 0,0001"), ...
+std::optional<shown_numbers> shown_results(const component_values& v);
 
 }  // namespace quarvelline

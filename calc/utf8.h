@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// UTF-8 in both directions, one character at a time, without touching the heap.
+// UTF-8 in both directions, one character at a time, without touching the
+// heap (utf8_string aside, for callers that keep the bytes).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quarvelline {
@@ -36,6 +38,9 @@ constexpr utf8_char encode_utf8(char32_t c) {
   }
   return u;
 }
+
+// The same bytes as a string: utf8_string(U',') -> ",", utf8_string(U'٫') -> "\xD9\xAB".
+inline std::string utf8_string(char32_t c) { return std::string(encode_utf8(c).view()); }
 
 // One decoded character and the number of bytes it took.
 struct utf8_decoded {

@@ -303,7 +303,7 @@ constexpr auto options = std::to_array<option_row>({
      "points per decade, 1..1000 (default 10)"},
     {"--exact", "", network_commands, timing::in_order,
      [](parse_state& s, std::string_view) {
-       s.call.choice.exact = true;
+       s.call.choice.origin = network::value_origin::exact_single;
        return true;
      },
      "parts without a series at their unrounded values instead of those the window shows"},

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "atomic_file.h"
-#include "extended.h"
 #include "netlist.h"
 #include "process_io.h"
 #include "response_figure.h"
 #include "svg_plot.h"
 #include "tone_block.h"
+#include "utf8.h"
 
 namespace quarvelline::cli {
 
@@ -121,7 +121,8 @@ std::string parts_note(const network::value_choice& choice) {
     if (choice.resistor_series) notes.push_back(series_text("резисторы", *choice.resistor_series));
     if (choice.capacitor_series) notes.push_back(series_text("конденсаторы", *choice.capacitor_series));
   }
-  if (choice.exact && !(choice.resistor_series && choice.capacitor_series))
+  if (choice.origin == network::value_origin::exact_single &&
+      !(choice.resistor_series && choice.capacitor_series))
     notes.emplace_back(notes.empty() ? "номиналы без округления" : "прочие без округления");
   std::string note;
   for (const std::string& n : notes) note += (note.empty() ? "" : ", ") + n;
@@ -137,7 +138,7 @@ refused_or<std::string> svg_of(const network::part_values& values, const invocat
 template <typename Output>
 refused_or<Output> output_of(const invocation& call,
                              refused_or<Output> (*write)(const network::part_values&, const invocation&)) {
-  const refused_or<network::part_values> values = values_of(call);
+  const refused_or<network::part_values> values = part_values_of_call(call);
   if (const auto* refused = std::get_if<refusal>(&values)) return *refused;
   return write(std::get<network::part_values>(values), call);
 }
@@ -161,16 +162,13 @@ refused_or<summary_output> summary_of(const network::part_values& values, const 
 
 }  // namespace
 
-refused_or<network::part_values> values_of(const invocation& call) {
+refused_or<network::part_values> part_values_of_call(const invocation& call) {
   if (call.values.size() != 1) return refusal{"one value is needed"};
-  const std::string_view value = call.values.front();
-  const tone_block_result checked = compute_tone_block(value, call.separator.character());
+  const tone_block_result checked = compute_tone_block(call.values.front(), call.separator.character());
   if (const auto* message = std::get_if<calc_message>(&checked))
     return refusal{std::string(message_text(*message))};
-  // The value was accepted, so it reads.
-  const float R = to_single(*text_to_extended(value, call.separator.character()));
   const std::optional<network::part_values> values =
-      network::values_from(R, std::get<component_values>(checked), call.choice);
+      network::part_values_from_components(std::get<component_values>(checked), call.choice);
   if (!values) return refusal{std::string(message_text(calc_message::display_error))};
   if (const std::optional<std::string_view> error = network::end_ohms_error(call.controls, values->pot_ohms))
     return refusal{std::string(*error)};

@@ -28,7 +28,7 @@ using refused_or = std::variant<Output, refusal>;
 // The parts for the call's value as its choice says; refused with the
 // window's message for an R the calculation refuses, or when the end
 // resistance does not fit the pot.
-refused_or<network::part_values> values_of(const invocation& call);
+refused_or<network::part_values> part_values_of_call(const invocation& call);
 
 // A header line, then frequency (Hz), gain (dB) and phase (degrees) per
 // point from 20 Hz to 20 kHz, and with tolerances the band's low_db and

@@ -18,28 +18,25 @@ namespace {
 
 using cplx = std::complex<double>;
 
-// The size of the field's unit in ohms or farads; 1 / 10^12 rounds once, to
-// the double 1e-12.
-double unit_scale(std::size_t field) { return standard_value{1, shown_unit_exponents[field]}.value(); }
-
-std::optional<double> read_number(const std::string& text) {
-  double x = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
-  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return x;
-}
-
 // The shortest decimal that reads back as the single: the R the user typed.
 double typed_value(float x) {
   std::array<char, 32> text{};
   const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), x);
   if (ec != std::errc{}) return static_cast<double>(x);
-  return read_number(std::string(text.data(), end)).value_or(static_cast<double>(x));
+  double typed = 0;
+  const auto read = std::from_chars(text.data(), end, typed);
+  if (read.ec != std::errc{} || read.ptr != end) return static_cast<double>(x);
+  return typed;
 }
 
-bool needs_shown_values(const value_choice& choice) {
-  if (choice.exact) return false;
+bool needs_shown_numbers(const value_choice& choice) {
+  if (choice.origin != value_origin::shown) return false;
   return std::ranges::any_of(fixed_parts, [&](const fixed_part& p) { return !choice.series_for(p.kind); });
+}
+
+// The shown number of a field in its unit; the single under "less than".
+double shown_value(const shown_number& shown, float single) {
+  return shown.less_than ? static_cast<double>(single) : shown.value();
 }
 
 // ---- Tapers ----
@@ -391,41 +388,35 @@ sample draw(const circuit_values& v, const controls& c, const tolerances& t, std
 
 // ---- Values ----
 
-part_values si_values(float R_kohm, const component_values& v) {
+part_values si_values(const component_values& v) {
   part_values out;
-  out.pot_ohms = static_cast<double>(R_kohm) * 1e3;
+  out.pot_ohms = static_cast<double>(v.R) * 1e3;
   for (std::size_t i = 0; i < result_field_count; ++i) out.fixed[i] = to_si(i, v[all_result_fields[i]]);
   return out;
 }
 
+// 1 / 10^12 rounds once, to the double 1e-12.
+double unit_scale(std::size_t field) { return standard_value{1, shown_unit_exponents[field]}.value(); }
+
 double to_si(std::size_t field, float value) { return static_cast<double>(value) * unit_scale(field); }
 
-std::optional<std::array<double, result_field_count>> shown_values(const component_values& v) {
-  const std::optional<display_texts> texts = format_results(v, U'.');
-  if (!texts) return std::nullopt;
-  std::array<double, result_field_count> shown{};
-  for (std::size_t i = 0; i < result_field_count; ++i) {
-    const result_field f = all_result_fields[i];
-    shown[i] = read_number((*texts)[i]).value_or(static_cast<double>(v[f]));
-  }
-  return shown;
-}
-
-std::optional<part_values> values_for(float R_kohm, const value_choice& choice) {
-  if (!(R_kohm >= 0.1f && R_kohm <= 15000.0f)) return std::nullopt;
+std::optional<part_values> part_values_for_r(float R_kohm, const value_choice& choice) {
+  if (!is_accepted_r(R_kohm)) return std::nullopt;
   const tone_block_result computed = compute_components(R_kohm);
   const auto* v = std::get_if<component_values>(&computed);
   if (v == nullptr) return std::nullopt;
-  return values_from(R_kohm, *v, choice);
+  return part_values_from_components(*v, choice);
 }
 
-std::optional<part_values> values_from(float R_kohm, const component_values& v, const value_choice& choice) {
-  const part_values singles = si_values(R_kohm, v);
+std::optional<part_values> part_values_from_components(const component_values& v,
+                                                       const value_choice& choice) {
+  const part_values singles = si_values(v);
   part_values out = singles;
-  if (!choice.exact) out.pot_ohms = typed_value(R_kohm) * 1e3;
-  std::optional<std::array<double, result_field_count>> shown;
-  if (needs_shown_values(choice)) {
-    shown = shown_values(v);
+  const bool from_shown = choice.origin == value_origin::shown;
+  if (from_shown) out.pot_ohms = typed_value(v.R) * 1e3;
+  std::optional<shown_numbers> shown;
+  if (needs_shown_numbers(choice)) {
+    shown = shown_results(v);
     if (!shown) return std::nullopt;
   }
   for (std::size_t i = 0; i < result_field_count; ++i) {
@@ -433,8 +424,8 @@ std::optional<part_values> values_from(float R_kohm, const component_values& v, 
       const std::optional<standard_value> standard = nearest_standard(singles.fixed[i], *series);
       if (!standard) return std::nullopt;
       out.fixed[i] = standard->value();
-    } else if (!choice.exact) {
-      out.fixed[i] = (*shown)[i] * unit_scale(i);
+    } else if (from_shown) {
+      out.fixed[i] = shown_value((*shown)[i], v[all_result_fields[i]]) * unit_scale(i);
     }
   }
   return out;

@@ -80,22 +80,27 @@ inline constexpr std::array<int, result_field_count> shown_unit_exponents = {-12
 
 // The core's values (R in kOhm, the others in their shown_unit_exponents)
 // converted to ohms and farads.
-part_values si_values(float R_kohm, const component_values& v);
+part_values si_values(const component_values& v);
+
+// The size of a field's unit in ohms or farads, by its index in the result
+// fields: unit_scale(0) -> 1e-12 (C1 in pF), unit_scale(4) -> 1000 (R2 in kOhm).
+double unit_scale(std::size_t field);
 
 // One of them, by its index in the result fields: to_si(0, 833.0f) -> 8.33e-10 (C1).
 double to_si(std::size_t field, float value);
 
-// The seven values as the window shows them (C1 in pF, C2..C4 in uF, R2, R4,
-// R5 in kOhm), its display texts read back; a capacitor shown as "less than"
-// keeps its unrounded value. Nothing when a value cannot be shown.
-std::optional<std::array<double, result_field_count>> shown_values(const component_values& v);
+// Where a part without a series takes its value from.
+enum class value_origin : std::uint8_t {
+  shown,         // the number the window shows (a capacitor shown as "less
+                 // than" keeps its single); the pots R as typed
+  exact_single,  // the computed single, unrounded; the pots the single R
+};
 
 // Where the seven fixed parts' values come from. A part whose kind has a
 // series takes the member nearest to its computed single (never to the
-// rounded text the window shows); the others take the shown value, or with
-// `exact` the computed single. The pots keep R as typed (exact: the single).
+// rounded number the window shows); the others take theirs from `origin`.
 struct value_choice {
-  bool exact = false;
+  value_origin origin = value_origin::shown;
   // Braced: else GCC warns of each one a designated initializer leaves out.
   std::optional<e_series> resistor_series{};
   std::optional<e_series> capacitor_series{};
@@ -107,14 +112,14 @@ struct value_choice {
   }
 };
 
-// The values for R chosen so; nothing when R is not accepted or a value has
-// neither a text nor a standard value.
-//   values_for(180, {.resistor_series = E12}) -> R5 = 10 kOhm (computed 10.8,
-//   shown "11")
-std::optional<part_values> values_for(float R_kohm, const value_choice& choice);
+// The values for R (kOhm) chosen so; nothing when R is not accepted
+// (is_accepted_r) or a value has neither a shown number nor a standard value.
+//   part_values_for_r(180, {.resistor_series = E12}) -> R5 = 10 kOhm
+//   (computed 10.8, shown "11")
+std::optional<part_values> part_values_for_r(float R_kohm, const value_choice& choice);
 
-// The same for components already computed for R.
-std::optional<part_values> values_from(float R_kohm, const component_values& v, const value_choice& choice);
+// The same for components the core has computed (their R with them).
+std::optional<part_values> part_values_from_components(const component_values& v, const value_choice& choice);
 
 // ---- Pot tapers ----
 //
@@ -224,7 +229,7 @@ std::complex<double> transfer(const part_values& v, const controls& c, double hz
 // stop, where a millionth of its track joins two nodes.
 // Far below the band, the capacitors open, for R = 120 (audio tapers at mid
 // rotation: R3 is 108 k above its wiper and 12 k below):
-//   analyse(values_for(120, {}), {.load_ohms = 10e3}, 1e-6).z_in
+//   analyse(part_values_for_r(120, {}), {.load_ohms = 10e3}, 1e-6).z_in
 //     -> 127.47 kOhm: R2 + 108 k + (12 k + R4) || (R5 + 10 k)
 //   ... .z_out -> 19.09 kOhm: R5 + (R2 + 108 k) || (12 k + R4)
 struct network_point {

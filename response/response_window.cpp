@@ -48,6 +48,7 @@
 #include "report_reading.h"
 #include "stage_advice.h"
 #include "svg_plot.h"
+#include "utf8.h"
 
 namespace quarvelline::response {
 
@@ -66,9 +67,6 @@ constexpr std::array<const char*, result_field_count> part_captions = {
     "Ёмкость конденсатора C1, пФ",    "Ёмкость конденсатора C2, мкФ",    "Ёмкость конденсатора C3, мкФ",
     "Ёмкость конденсатора C4, мкФ",   "Сопротивление резистора R2, кОм", "Сопротивление резистора R4, кОм",
     "Сопротивление резистора R5, кОм"};
-
-// The window shows and takes each part in the unit the main window shows it in.
-double unit_scale(std::size_t field) { return std::pow(10.0, network::shown_unit_exponents[field]); }
 
 // The choices of the series boxes, named as the network library names them.
 constexpr std::array resistor_series_choices = {network::e_series::e12, network::e_series::e24,
@@ -658,10 +656,10 @@ std::optional<float> response_window::r_kohm() const { return r_kohm_; }
 
 std::optional<network::part_values> response_window::used_values() const {
   if (!computed_ || !r_kohm_) return std::nullopt;
-  std::optional<network::part_values> v = network::values_from(*r_kohm_, *computed_, choice());
+  std::optional<network::part_values> v = network::part_values_from_components(*computed_, choice());
   if (!v) return std::nullopt;
   for (std::size_t i = 0; i < result_field_count; ++i)
-    if (own_[i]) v->fixed[i] = *own_[i] * unit_scale(i);
+    if (own_[i]) v->fixed[i] = *own_[i] * network::unit_scale(i);
   return v;
 }
 
@@ -689,11 +687,9 @@ void response_window::apply_r(bool with_messages) {
     if (with_messages) desktop_.show_message(this, from_utf8(message_text(*message)));
     return;
   }
-  const std::optional<extended> value = text_to_extended(text, separator_char);
-  if (!value) return;
   r_text_ = ui_.r_field->text();
-  r_kohm_ = to_single(*value);
   computed_ = std::get<component_values>(outcome);
+  r_kohm_ = computed_->R;
   if (!format_results(*computed_, separator_char)) {
     if (with_messages) desktop_.show_message(this, from_utf8(message_text(calc_message::display_error)));
     computed_.reset();
@@ -710,7 +706,7 @@ void response_window::fill_parts_table() {
   const char32_t separator_char = desktop_.decimal_separator();
   const text::decimal_separator sep = separator();
   const std::optional<network::part_values> standard =
-      computed_ && r_kohm_ ? network::values_from(*r_kohm_, *computed_, choice()) : std::nullopt;
+      computed_ && r_kohm_ ? network::part_values_from_components(*computed_, choice()) : std::nullopt;
   for (std::size_t i = 0; i < result_field_count; ++i) {
     const int row = int(i);
     const result_field field = all_result_fields[i];
@@ -836,7 +832,9 @@ void response_window::redraw() {
   }
   figure_request request;
   request.used = *v;
-  if (ui_.exact->isChecked()) request.exact = network::values_from(*r_kohm_, *computed_, {.exact = true});
+  if (ui_.exact->isChecked())
+    request.exact =
+        network::part_values_from_components(*computed_, {.origin = network::value_origin::exact_single});
   request.controls = c;
   request.last_moved = last_moved_;
   request.range = ui_.wide_range->isChecked() ? frequency_range::wide : frequency_range::audio;

@@ -11,9 +11,6 @@ namespace quarvelline::response {
 
 namespace {
 
-constexpr double lowest_r_kohm = 0.1;
-constexpr double highest_r_kohm = 15000;
-
 // With the decimals quarvelline-calc summary prints, so that both read alike.
 std::string db(double value, text::decimal_separator separator) {
   return plot::number_text(value, 2, separator) + " дБ";
@@ -30,7 +27,7 @@ std::string ohms(double value, text::decimal_separator separator) {
   return plot::resistance_text(std::round(value / magnitude) * magnitude, separator);
 }
 
-// The E12 values from lowest_r_kohm to highest_r_kohm, ascending.
+// The E12 values of the accepted R, and its highest end, ascending.
 std::vector<double> candidate_rs() {
   std::vector<double> rs;
   for (int exponent = -3; exponent <= 3; ++exponent)
@@ -44,7 +41,8 @@ std::vector<double> candidate_rs() {
 
 bool bends_little(stage_part part, double r_kohm, const network::value_choice& choice,
                   const network::controls& c) {
-  const std::optional<network::part_values> v = network::values_for(static_cast<float>(r_kohm), choice);
+  const std::optional<network::part_values> v =
+      network::part_values_for_r(static_cast<float>(r_kohm), choice);
   if (!v || network::end_ohms_error(c, v->pot_ohms)) return false;
   const network::summary_figures s = network::summarise(*v, c, summary_per_decade);
   return (part == stage_part::source ? s.source_error_db : s.load_error_db) <= network::stage_error_limit_db;
@@ -94,12 +92,12 @@ std::string stage_warning(const network::summary_figures& s, const network::cont
     text += "Сопротивление источника " + plot::resistance_text(c.source_ohms, sep) + " изменяет кривые на " +
             db(s.source_error_db, sep) + ". ";
     text += source_r ? "Не больше 1 дБ — при R от " + r_text(*source_r) + ". "
-                     : "Ни при каком R до 15000 кОм это не меньше 1 дБ. ";
+                     : "Ни при каком R до " + r_text(highest_r_kohm) + " это не меньше 1 дБ. ";
   }
   if (s.load_error_db > network::stage_error_limit_db) {
     text += "Нагрузка изменяет кривые на " + db(s.load_error_db, sep) + ". ";
     text += load_r ? "Не больше 1 дБ — при R до " + r_text(*load_r) + ". "
-                   : "Ни при каком R от 0,1 кОм это не меньше 1 дБ. ";
+                   : "Ни при каком R от " + r_text(lowest_r_kohm) + " это не меньше 1 дБ. ";
   }
   if (text.empty())
     text = "Источник и нагрузка вместе изменяют кривые на " + db(s.stage_error_db, sep) + ". ";

@@ -28,7 +28,7 @@ std::vector<readout> readouts(const network::summary_figures& s, text::decimal_s
 
 enum class stage_part { source, load };
 
-// Among the E12 values of the accepted R (0.1 to 15000 kOhm), the one
+// Among the E12 values of the accepted R (lowest_r_kohm to highest_r_kohm), the one
 // nearest `r_kohm` on the side where the part bends the curves by at most
 // network::stage_error_limit_db (above R for the source, below it for the load), with the
 // parts chosen by `choice` and the same controls; nothing when none does.

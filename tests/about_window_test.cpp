@@ -25,6 +25,7 @@
 #include "about_clock.h"
 #include "fake_platform.h"
 #include "hints.h"
+#include "quarvelline_version.h"
 
 using quarvelline::ui::fake_platform;
 using quarvelline::ui::long_time_format;
@@ -85,11 +86,12 @@ TEST_F(AboutWindow, ProgramTextKeepsItsFixedLinesAndShape) {
   expect_lines(lines.mid(0, 3),
                {
                    " О программе.",
-                   " Перед Вами русская версия программы «Quarvelline 4.0.0.0», позволяющая рассчитывать ",
+                   " Перед Вами русская версия программы «Quarvelline " QUARVELLINE_VERSION
+                   "», позволяющая рассчитывать ",
                    "пассивные регуляторы тембра, предназначенные для работы в составе усилителей звуковой ",
                });
   EXPECT_TRUE(lines[3].startsWith(u"частоты. ")) << lines[3].toStdString();
-  EXPECT_TRUE(lines[3].contains(u"«Quarvelline 4.0.0.0»"));
+  EXPECT_TRUE(lines[3].contains(QStringLiteral("«Quarvelline " QUARVELLINE_VERSION "»")));
   EXPECT_TRUE((lines[3] + lines[4]).contains(u"лицензии MIT"));
   EXPECT_TRUE(lines[4].endsWith(u'.'));
   EXPECT_TRUE(lines[5].startsWith(u' '));

@@ -17,6 +17,7 @@
 #include "exact_reference.h"
 #include "named_rows.h"
 #include "tone_block.h"
+#include "utf8.h"
 
 #ifndef QUARVELLINE_REFERENCE_SAMPLES
 #define QUARVELLINE_REFERENCE_SAMPLES 1000000
@@ -36,7 +37,7 @@ std::string bits_of(float x) {
 
 // Empty when the core and the model agree on the text, else what differs.
 std::string disagreement(std::string_view text, char32_t separator, bool* accepted = nullptr) {
-  const std::string sep = utf8_encode(separator);
+  const std::string sep = utf8_string(separator);
   const tone_block_result core = compute_tone_block(text, separator);
   const exact::outcome model = exact::tone_block(text, sep);
   if (accepted != nullptr) *accepted = std::holds_alternative<exact::singles>(model);
@@ -206,7 +207,7 @@ using separator_case = named_row<char32_t>;
 class SeparatorBeyondAscii : public testing::TestWithParam<separator_case> {};
 
 TEST_P(SeparatorBeyondAscii, ReadsLikeAnyOther) {
-  const std::string sep = utf8_encode(GetParam().value);
+  const std::string sep = utf8_string(GetParam().value);
   tally all;
   for (const std::string& text : std::vector<std::string>{"1" + sep + "5", sep + "25", "120" + sep,
                                                           "1" + sep + "5e3", "1,5", "1.5", sep})

@@ -2,8 +2,11 @@
 // Tables of inputs and their outcomes: messages, exact singles, display texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "named_rows.h"
@@ -331,6 +334,66 @@ TEST(DisplayStage, InternalFaultsAreReportedNotWritten) {
   component_values v{};
   v.R5 = INFINITY;
   EXPECT_FALSE(format_results(v, U','));
+  EXPECT_FALSE(shown_results(v));
+  v.R5 = 0;
+  v.C1 = 1e9f;
+  EXPECT_FALSE(shown_results(v));
+}
+
+// R from 0.1 to 15000 kOhm in small steps, so that every field crosses each
+// of its changes of decimals, and the ends.
+std::vector<float> r_sweep() {
+  std::vector<float> rs = {0.1f, 15000.0f};
+  constexpr int steps = 4000;
+  for (int k = 0; k <= steps; ++k)
+    rs.push_back(static_cast<float>(0.1 * std::pow(150000.0, k / double(steps))));
+  return rs;
+}
+
+// The numbers against the texts read back: the decimals are those written,
+// scaled is the digits without the separator, value() what the text reads as.
+TEST(DisplayStage, ShownNumbersAreTheTextsReadBack) {
+  for (const float R : r_sweep()) {
+    const component_values v = std::get<component_values>(compute_components(R));
+    const std::optional<display_texts> texts = format_results(v, U'.');
+    const std::optional<shown_numbers> shown = shown_results(v);
+    ASSERT_TRUE(texts && shown) << R;
+    for (std::size_t i = 0; i < result_field_count; ++i) {
+      const std::string& text = (*texts)[i];
+      const shown_number& s = (*shown)[i];
+      SCOPED_TRACE("R " + std::to_string(R) + " field " + std::to_string(i) + " text " + text);
+      EXPECT_EQ(s.less_than, text == less_than_text);
+      if (s.less_than) continue;
+      const std::size_t point = text.find('.');
+      EXPECT_EQ(s.decimals, point == std::string::npos ? 0 : int(text.size() - point - 1));
+      std::string digits = text;
+      if (point != std::string::npos) digits.erase(point, 1);
+      EXPECT_EQ(std::to_string(s.scaled),
+                digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1)));
+      double read = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), read);
+      ASSERT_TRUE(ec == std::errc{} && end == text.data() + text.size());
+      EXPECT_EQ(s.value(), read);
+    }
+  }
+}
+
+TEST(CalculationStage, CarriesTheRItWasComputedFor) {
+  EXPECT_EQ(values_of("120").R, 120.0f);
+  EXPECT_EQ(values_of(" 1,5e-1 ").R, 0.15f);
+  EXPECT_EQ(std::get<component_values>(compute_components(4.7f)).R, 4.7f);
+}
+
+TEST(CheckStage, AcceptedRangeIsTheOneOfTheMessages) {
+  const float below = std::nextafter(0.1f, 0.0f), above = std::nextafter(15000.0f, 20000.0f);
+  EXPECT_TRUE(is_accepted_r(0.1f));
+  EXPECT_TRUE(is_accepted_r(15000.0f));
+  EXPECT_FALSE(is_accepted_r(below));
+  EXPECT_FALSE(is_accepted_r(above));
+  EXPECT_EQ(message_of("0,099999994"), calc_message::below_minimum);
+  EXPECT_EQ(to_single(*text_to_extended("0,099999994", U',')), below);
+  EXPECT_EQ(message_of("15000,001"), calc_message::above_maximum);
+  EXPECT_EQ(to_single(*text_to_extended("15000,001", U',')), above);
 }
 
 }  // namespace

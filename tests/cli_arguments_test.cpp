@@ -296,7 +296,9 @@ TEST_P(AnswerWithSeries, FollowsEachValueWithTheMemberNearestToTheComputedValue)
   EXPECT_EQ(answer_line(GetParam().input, GetParam().separator, GetParam().choice), GetParam().line);
 }
 
-constexpr quarvelline::network::value_choice both(e_series s) { return {false, s, s}; }
+constexpr quarvelline::network::value_choice both(e_series s) {
+  return {.resistor_series = s, .capacitor_series = s};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, AnswerWithSeries,
@@ -316,12 +318,12 @@ INSTANTIATE_TEST_SUITE_P(
         series_line_case{"capacitors_alone_in_e6",
                          "120",
                          U'.',
-                         {false, std::nullopt, e_series::e6},
+                         {.capacitor_series = e_series::e6},
                          "833\t1000\t0.0125\t0.015\t0.0183\t0.022\t0.183\t0.22\t12.0\t1.2\t7.2"},
         series_line_case{"resistors_alone",
                          "120",
                          U'.',
-                         {false, e_series::e12, std::nullopt},
+                         {.resistor_series = e_series::e12},
                          "833\t0.0125\t0.0183\t0.183\t12.0\t12\t1.2\t1.2\t7.2\t6.8"},
         // C2 is just below 0.0001 uF, shown as "less than".
         series_line_case{

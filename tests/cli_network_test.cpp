@@ -83,9 +83,9 @@ std::string settings_of(const invocation& call) {
     out += " " + std::string(qn::names_of(t.kind).option) + ":" + number(t.mid);
   out += " ends " + number(c.end_ohms[0]) + "/" + number(c.end_ohms[1]) + " source " + number(c.source_ohms) +
          " load " + (c.load_ohms ? number(*c.load_ohms) : "-") + " " + number(c.load_farads) + " F";
-  out += " points " + std::to_string(call.per_decade) + " exact " + std::to_string(call.choice.exact) +
-         " series " + series_text(call.choice.resistor_series) + "/" +
-         series_text(call.choice.capacitor_series);
+  out += " points " + std::to_string(call.per_decade) + " exact " +
+         std::to_string(call.choice.origin == qn::value_origin::exact_single) + " series " +
+         series_text(call.choice.resistor_series) + "/" + series_text(call.choice.capacitor_series);
   if (const auto& t = call.tolerances)
     out += " tolerance " + number(t->resistor_percent) + "/" + number(t->capacitor_percent) + "/" +
            number(t->pot_percent) + "/" + number(t->mid_percent);
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         options_case{"cap_series_whatever_the_order",
                      {"--cap-series", "E6", "--series", "e96", "--exact"},
                      [](invocation& c) {
-                       c.choice = {true, qn::e_series::e96, qn::e_series::e6};
+                       c.choice = {qn::value_origin::exact_single, qn::e_series::e96, qn::e_series::e6};
                      }},
         options_case{"points", {"--points", "3"}, [](invocation& c) { c.per_decade = 3; }},
         options_case{"tolerance_every_key",
@@ -300,7 +300,8 @@ TEST(StandardValues, AreTheSameInTheLinesAndTheNetworkCommands) {
   for (const std::string_view r : {"0.1", "1", "4.7", "10", "120", "180", "333", "1000", "15000"})
     for (const std::string_view series : {"E6", "E12", "E24", "E96"}) {
       const invocation lines = call_for({"--series", series, r});
-      const qn::part_values parts = output_of(values_of(call_for({"netlist", "--series", series, r})));
+      const qn::part_values parts =
+          output_of(part_values_of_call(call_for({"netlist", "--series", series, r})));
       // The lines: each shown value, then its standard value.
       const std::string line = answer_line(r, U'.', lines.choice);
       const std::vector<std::string> fields = csv_cells(line + '\n', '\t').at(0);
@@ -314,7 +315,7 @@ TEST(StandardValues, AreTheSameInTheLinesAndTheNetworkCommands) {
 }
 
 TEST(StandardValues, LeaveThePotsAsTyped) {
-  EXPECT_EQ(output_of(values_of(call_for({"response", "--series", "E6", "180"}))).pot_ohms, 180000);
+  EXPECT_EQ(output_of(part_values_of_call(call_for({"response", "--series", "E6", "180"}))).pot_ohms, 180000);
 }
 
 struct refused_value_case {
@@ -328,7 +329,7 @@ void PrintTo(const refused_value_case& c, std::ostream* out) { *out << c.name; }
 class RefusedValues : public testing::TestWithParam<refused_value_case> {};
 
 TEST_P(RefusedValues, GiveOneLineMessages) {
-  const refused_or<qn::part_values> values = values_of(call_for(GetParam().arguments));
+  const refused_or<qn::part_values> values = part_values_of_call(call_for(GetParam().arguments));
   ASSERT_TRUE(std::holds_alternative<refusal>(values));
   EXPECT_EQ(std::get<refusal>(values).message, GetParam().message);
 }
@@ -351,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RefusedValues, EndResistanceJustBelowHalfThePotIsTaken) {
   EXPECT_TRUE(std::holds_alternative<qn::part_values>(
-      values_of(call_for({"netlist", "--end-ohms", "49999", "100"}))));
+      part_values_of_call(call_for({"netlist", "--end-ohms", "49999", "100"}))));
 }
 
 // ---------------------------------------------------------------------------
@@ -373,7 +374,7 @@ TEST_P(ResponseCsv, HoldsTheNetworksResponseInTheSeparatorsNumbers) {
   const csv_case& c = GetParam();
   const invocation call = call_for(c.arguments, c.locale_separator);
   const auto rows = csv_cells(output_of(response_csv(call)), c.delimiter);
-  const qn::part_values parts = output_of(values_of(call));
+  const qn::part_values parts = output_of(part_values_of_call(call));
   const std::vector<double> hz = qn::decade_sweep(call.per_decade);
   ASSERT_EQ(rows.size(), hz.size() + 1);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"frequency_hz", "gain_db", "phase_deg"}));
@@ -406,8 +407,8 @@ TEST(ResponseCsv, ToleranceColumnsHoldTheBandOfTheSeed) {
   const std::string csv = output_of(response_csv(call));
   const auto rows = csv_cells(csv, ',');
   const std::vector<double> hz = qn::decade_sweep(3);
-  const auto band =
-      qn::tolerance_band(output_of(values_of(call)), call.controls, qn::tolerances{1, 5, 20, 0}, 300, 7, hz);
+  const auto band = qn::tolerance_band(output_of(part_values_of_call(call)), call.controls,
+                                       qn::tolerances{1, 5, 20, 0}, 300, 7, hz);
   ASSERT_TRUE(band.has_value());
   ASSERT_EQ(rows.size(), hz.size() + 1);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"frequency_hz", "gain_db", "phase_deg", "low_db", "high_db"}));
@@ -438,7 +439,8 @@ class Summary : public testing::TestWithParam<summary_case> {};
 TEST_P(Summary, WritesTheLibrarysFiguresInOrder) {
   const invocation call = call_for(GetParam().arguments);
   const summary_output out = output_of(summary_text(call));
-  const qn::summary_figures f = qn::summarise(output_of(values_of(call)), call.controls, call.per_decade);
+  const qn::summary_figures f =
+      qn::summarise(output_of(part_values_of_call(call)), call.controls, call.per_decade);
   struct expected_line {
     std::string_view name;
     std::optional<double> value;
@@ -487,7 +489,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Summary, TreblesTurnoverNeverHappensWithAReverseTaperOfFivePercent) {
   const invocation call = call_for({"summary", "--taper", "reverse:5", "120"});
-  EXPECT_FALSE(qn::summarise(output_of(values_of(call)), call.controls, call.per_decade).treble_turnover_hz);
+  EXPECT_FALSE(
+      qn::summarise(output_of(part_values_of_call(call)), call.controls, call.per_decade).treble_turnover_hz);
 }
 
 struct warning_case {

@@ -47,12 +47,14 @@ requires requires(const row& r) { r.name; }
 void PrintTo(const row& r, std::ostream* out) { *out << r.name; }
 
 qn::part_values values(float R_kohm, const qn::value_choice& choice = {}) {
-  const std::optional<qn::part_values> v = qn::values_for(R_kohm, choice);
+  const std::optional<qn::part_values> v = qn::part_values_for_r(R_kohm, choice);
   if (!v) throw std::runtime_error("R not accepted");
   return *v;
 }
 
-qn::part_values exact_values(float R_kohm) { return values(R_kohm, {.exact = true}); }
+qn::part_values exact_values(float R_kohm) {
+  return values(R_kohm, {.origin = qn::value_origin::exact_single});
+}
 
 // R as typed: the shortest decimal that reads back as the single.
 double typed(float R_kohm) {
@@ -555,6 +557,22 @@ quarvelline::component_values computed(float R_kohm) {
   return std::get<quarvelline::component_values>(quarvelline::compute_components(R_kohm));
 }
 
+// The window's texts read back as numbers; a capacitor shown as "less than"
+// keeps its single.
+std::array<double, quarvelline::result_field_count> shown_by_text(const quarvelline::component_values& v) {
+  const std::optional<quarvelline::display_texts> texts = quarvelline::format_results(v, U'.');
+  if (!texts) throw std::runtime_error("no texts");
+  std::array<double, quarvelline::result_field_count> shown{};
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const std::string& text = (*texts)[i];
+    shown[i] = static_cast<double>(v[quarvelline::all_result_fields[i]]);
+    if (text == quarvelline::less_than_text) continue;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), shown[i]);
+    if (ec != std::errc{} || end != text.data() + text.size()) throw std::runtime_error("unread " + text);
+  }
+  return shown;
+}
+
 struct series_fault_case {
   const char* name;
   float R_kohm;
@@ -608,7 +626,7 @@ TEST(series_values, each_is_the_member_nearest_to_the_computed_single) {
   for (const e_series series : {e_series::e6, e_series::e12, e_series::e24, e_series::e96})
     for (const float R : rs) {
       const qn::part_values chosen = values(R, {.resistor_series = series, .capacitor_series = series});
-      const qn::part_values singles = qn::si_values(R, computed(R));
+      const qn::part_values singles = qn::si_values(computed(R));
       for (std::size_t i = 0; i < chosen.fixed.size(); ++i) {
         SCOPED_TRACE(std::string(qn::series_name(series)) + " R " + std::to_string(R) + " " +
                      std::string(qn::fixed_parts[i].name));
@@ -637,8 +655,8 @@ TEST_P(value_choice, takes_each_part_from_where_it_says) {
   for (const float R : {0.1f, 4.7f, 120.0f, 180.0f, 15000.0f}) {
     SCOPED_TRACE("R " + std::to_string(R));
     const qn::part_values got = values(R, c.choice);
-    const qn::part_values singles = qn::si_values(R, computed(R));
-    const auto shown = *qn::shown_values(computed(R));
+    const qn::part_values singles = qn::si_values(computed(R));
+    const auto shown = shown_by_text(computed(R));
     for (std::size_t i = 0; i < got.fixed.size(); ++i) {
       const bool resistor = qn::fixed_parts[i].kind == qn::part_kind::resistor;
       const origin from = resistor ? c.resistors : c.capacitors;
@@ -658,13 +676,14 @@ INSTANTIATE_TEST_SUITE_P(
     choices, value_choice,
     testing::Values(
         choice_case{"shown", {}, origin::shown, origin::shown, true},
-        choice_case{"exact", {.exact = true}, origin::single, origin::single, false},
+        choice_case{
+            "exact", {.origin = qn::value_origin::exact_single}, origin::single, origin::single, false},
         choice_case{
             "resistors_from_e24", {.resistor_series = e_series::e24}, origin::series, origin::shown, true},
         choice_case{
             "capacitors_from_e6", {.capacitor_series = e_series::e6}, origin::shown, origin::series, true},
         choice_case{"exact_with_e12_resistors",
-                    {.exact = true, .resistor_series = e_series::e12},
+                    {.origin = qn::value_origin::exact_single, .resistor_series = e_series::e12},
                     origin::series,
                     origin::single,
                     false},
@@ -685,19 +704,47 @@ TEST(values, shown_values_are_the_window_texts_and_exact_ones_the_singles) {
   EXPECT_EQ(exact_values(4.7f).pot_ohms, static_cast<double>(4.7f) * 1e3);
 }
 
+// Over R's whole range in small steps, every change of decimals crossed:
+// the shown values are the window's texts read back, in ohms and farads.
+TEST(values, shown_values_are_the_texts_read_back_across_the_range) {
+  constexpr int steps = 3000;
+  for (int k = 0; k <= steps; ++k) {
+    const auto R = static_cast<float>(0.1 * std::pow(150000.0, k / double(steps)));
+    if (!quarvelline::is_accepted_r(R)) continue;
+    const qn::part_values got = values(R);
+    const auto shown = shown_by_text(computed(R));
+    for (std::size_t i = 0; i < got.fixed.size(); ++i)
+      EXPECT_EQ(got.fixed[i], shown[i] * unit_scale[i]) << "R " << R << " " << qn::fixed_parts[i].name;
+  }
+}
+
+// Accepted by the network exactly where the check stage accepts the same
+// R as text: the singles on either side of each end.
+TEST(values, R_is_accepted_where_the_check_stage_accepts_it) {
+  for (const float R : {std::nextafter(0.1f, 0.0f), 0.1f, 15000.0f, std::nextafter(15000.0f, 20000.0f)}) {
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), R).ptr;
+    const quarvelline::tone_block_result checked =
+        quarvelline::compute_tone_block(std::string_view(text.data(), end), U'.');
+    EXPECT_EQ(qn::part_values_for_r(R, {}).has_value(),
+              std::holds_alternative<quarvelline::component_values>(checked))
+        << R;
+  }
+}
+
 TEST(values, every_part_has_a_value_across_the_range_even_below_what_the_window_shows) {
   for (float R : {0.1f, 15000.0f})
-    for (bool exact : {false, true}) {
-      const std::optional<qn::part_values> v = qn::values_for(R, {.exact = exact});
+    for (const qn::value_origin origin : {qn::value_origin::shown, qn::value_origin::exact_single}) {
+      const std::optional<qn::part_values> v = qn::part_values_for_r(R, {.origin = origin});
       ASSERT_TRUE(v);
       for (double x : v->fixed) EXPECT_GT(x, 0) << "R " << R;
     }
 }
 
 TEST(values, R_outside_the_accepted_range_has_none) {
-  EXPECT_FALSE(qn::values_for(0.09f, {}));
-  EXPECT_FALSE(qn::values_for(15001.0f, {.exact = true}));
-  EXPECT_FALSE(qn::values_for(15001.0f, {.resistor_series = e_series::e12}));
+  EXPECT_FALSE(qn::part_values_for_r(0.09f, {}));
+  EXPECT_FALSE(qn::part_values_for_r(15001.0f, {.origin = qn::value_origin::exact_single}));
+  EXPECT_FALSE(qn::part_values_for_r(15001.0f, {.resistor_series = e_series::e12}));
 }
 
 // ---- Controls ----

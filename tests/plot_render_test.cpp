@@ -73,7 +73,8 @@ const std::vector<request_case> requests = {
 
 // Nothing for a document's own layout.
 std::string svg_for(const request_case& request, std::optional<plot::figure_size> size = std::nullopt) {
-  const std::optional<network::part_values> values = network::values_for(request.R_kohm, request.choice);
+  const std::optional<network::part_values> values =
+      network::part_values_for_r(request.R_kohm, request.choice);
   if (!values) return {};
   plot::figure f = plot::response_figure(*values, request.controls, 10,
                                          {request.r_text, request.separator, request.parts});

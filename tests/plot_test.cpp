@@ -225,7 +225,7 @@ TEST(FigureLayout, OnlyASizedFigureWrapsPanelTitles) {
 class ResponseFigure : public testing::Test {
  protected:
   static plot::figure make(const network::controls& c, text::decimal_separator separator = U',') {
-    const std::optional<network::part_values> values = network::values_for(100, {});
+    const std::optional<network::part_values> values = network::part_values_for_r(100, {});
     EXPECT_TRUE(values);
     return plot::response_figure(*values, c, 10, {"100", separator, {}});
   }
@@ -297,7 +297,7 @@ struct title_case {
 class ResponseTitle : public testing::TestWithParam<title_case> {};
 
 TEST_P(ResponseTitle, NamesTapersSourceLoadAndParts) {
-  const std::optional<network::part_values> values = network::values_for(100, {});
+  const std::optional<network::part_values> values = network::part_values_for_r(100, {});
   ASSERT_TRUE(values);
   const plot::figure f =
       plot::response_figure(*values, GetParam().controls, 5, {"100", GetParam().separator, GetParam().parts});
@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The longest subtitle a user can ask for stays inside the figure and
 // above the panels.
 TEST(ResponseLayout, LongestSubtitleWrapsAboveThePanels) {
-  const std::optional<network::part_values> values = network::values_for(100, {});
+  const std::optional<network::part_values> values = network::part_values_for_r(100, {});
   ASSERT_TRUE(values);
   const plot::figure f = plot::response_figure(*values, longest_conditions, 5, {"100", ",", longest_parts});
   const plot::figure_layout layout = plot::layout_of(f);
@@ -404,7 +404,7 @@ class SizedLayout : public testing::TestWithParam<sized_case> {
  protected:
   // The longest small print, both legends with their titles and a band.
   static plot::figure make() {
-    const std::optional<network::part_values> values = network::values_for(100, {});
+    const std::optional<network::part_values> values = network::part_values_for_r(100, {});
     EXPECT_TRUE(values);
     plot::figure f = plot::response_figure(*values, longest_conditions, 10, {"100", ",", longest_parts});
     plot::shaded_band band{"разброс 5–95 %", "#21918c", {}};

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The report file, the writer that replaces a file whole, and the save command.
 add_executable(report_tests ${CMAKE_CURRENT_LIST_DIR}/report_test.cpp)
-target_link_libraries(report_tests PRIVATE quarvelline_report GTest::gtest_main)
+target_link_libraries(report_tests PRIVATE quarvelline_report quarvelline_version GTest::gtest_main)
 gtest_discover_tests(report_tests DISCOVERY_MODE PRE_TEST)
 
 add_executable(atomic_file_tests ${CMAKE_CURRENT_LIST_DIR}/atomic_file_test.cpp)

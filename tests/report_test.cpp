@@ -10,6 +10,7 @@
 
 #include "encoding.h"
 #include "named_rows.h"
+#include "quarvelline_version.h"
 #include "utf8.h"
 
 namespace {
@@ -42,11 +43,20 @@ std::string cp1251(std::u32string_view text) {
   return bytes;
 }
 
+// "*", the program's name and version centred (an odd space to the right),
+// "*": 67 characters, as wide as the rules.
+std::u32string banner_line() {
+  const std::string_view version = QUARVELLINE_VERSION;
+  const std::u32string title = U"Quarvelline " + std::u32string(version.begin(), version.end());
+  const std::size_t room = 65 - title.size();
+  return U"*" + std::u32string(room / 2, U' ') + title + std::u32string(room - room / 2, U' ') + U"*";
+}
+
 std::vector<std::u32string> default_lines() {
   const std::u32string stars(67, U'*'), dashes(67, U'-');
   return {
       stars,
-      U"*                       Quarvelline 4.0.0.0                       *",
+      banner_line(),
       stars,
       dashes,
       U"",

@@ -5,3 +5,10 @@ if(QUARVELLINE_BUILD_UI)
   quarvelline_widget_test(response_window_tests ${CMAKE_CURRENT_LIST_DIR}/response_window_test.cpp)
   target_link_libraries(response_window_tests PRIVATE quarvelline_response_window)
 endif()
+
+# The stage warning's texts, without a window.
+if(QUARVELLINE_BUILD_UI)
+  add_executable(stage_advice_tests ${CMAKE_CURRENT_LIST_DIR}/stage_advice_test.cpp)
+  target_link_libraries(stage_advice_tests PRIVATE quarvelline_response_model GTest::gtest_main)
+  gtest_discover_tests(stage_advice_tests DISCOVERY_MODE PRE_TEST)
+endif()

@@ -81,9 +81,8 @@ class fake_window_desktop : public response::window_desktop {
 // E24, capacitors from E12, worked out here from the core's components.
 network::part_values standard_parts_for_120() {
   const auto computed = std::get<component_values>(compute_components(120.0f));
-  return *network::values_from(
-      120.0f, computed,
-      {.resistor_series = network::e_series::e24, .capacitor_series = network::e_series::e12});
+  return *network::part_values_from_components(
+      computed, {.resistor_series = network::e_series::e24, .capacitor_series = network::e_series::e12});
 }
 
 // Every test starts from no remembered settings, in a folder of its own.
@@ -327,7 +326,8 @@ TEST_F(ResponseWindow, WarnsOfASourceAndNamesTheRThatAvoidsIt) {
   const network::value_choice choice{.resistor_series = network::e_series::e24,
                                      .capacitor_series = network::e_series::e12};
   const auto source_error = [&](double r_kohm) {
-    return network::summarise(*network::values_for(float(r_kohm), choice), c, response::summary_per_decade)
+    return network::summarise(*network::part_values_for_r(float(r_kohm), choice), c,
+                              response::summary_per_decade)
         .source_error_db;
   };
   EXPECT_LE(source_error(r), 1);

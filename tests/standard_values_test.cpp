@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Series, series_members, testing::ValuesIn(all_series),
 
 TEST(network_at_standard_values, FixedPartsTakeTheNearestMembersAndPotsKeepR) {
   const std::optional<qn::part_values> standard =
-      qn::values_for(120.0f, {.resistor_series = e_series::e12, .capacitor_series = e_series::e12});
+      qn::part_values_for_r(120.0f, {.resistor_series = e_series::e12, .capacitor_series = e_series::e12});
   ASSERT_TRUE(standard.has_value());
   EXPECT_EQ(standard->pot_ohms, 120e3);
   // 833 pF, 0.0125, 0.0183, 0.183 uF, 12.0, 1.2, 7.2 kOhm as E12 parts.

@@ -17,6 +17,7 @@
 
 #include "exact_reference.h"
 #include "tone_block.h"
+#include "utf8.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ void compare_values(std::string_view text, char32_t separator, std::string_view 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const char32_t separator = separator_from(data[0]);
-  const std::string sep = utf8_encode(separator);
+  const std::string sep = utf8_string(separator);
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
   compare_conversion(text, separator, sep);
