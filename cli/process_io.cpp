@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <stdio_ext.h>
+
 #include "number_text.h"
 #include "utf8.h"
 
@@ -68,8 +70,16 @@ std::optional<stream_error> write_text(std::string_view text, std::FILE* out) {
 }
 
 std::optional<stream_error> close_output(std::FILE* out) {
-  if (std::fclose(out) == 0) return std::nullopt;
-  return stream_error{stream_error::direction::write, errno};
+  const bool pending = __fpending(out) != 0;
+  const bool failed_before = std::ferror(out) != 0;
+  errno = 0;
+  const bool closed = std::fclose(out) == 0;
+  const int error = errno;
+  if (failed_before) return stream_error{stream_error::direction::write, error != 0 ? error : EIO};
+  // As coreutils' close_stdout: a stream that was closed from the start and
+  // never got a byte (EBADF, nothing pending) was not used, so it is no error.
+  if (closed || (!pending && error == EBADF)) return std::nullopt;
+  return stream_error{stream_error::direction::write, error};
 }
 
 void write_message(std::FILE* err, std::string_view message) {

@@ -59,7 +59,9 @@ class line_reader {
 // Writes all of `text` to `out`, or the errno of the failure.
 std::optional<stream_error> write_text(std::string_view text, std::FILE* out);
 
-// Flushes and closes `out`, which is where a full disk often shows first.
+// Flushes and closes `out`, which is where a full disk often shows first. A
+// stream closed from the start that was never written to is no error:
+//   `quarvelline-calc </dev/null >&-` -> nothing; `quarvelline-calc 120 >&-` -> EBADF
 std::optional<stream_error> close_output(std::FILE* out);
 
 // Writes "quarvelline-calc: MESSAGE" as one line to `err`.

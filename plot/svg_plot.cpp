@@ -131,10 +131,6 @@ std::string frequency_grid(const box& area, const frequency_axis& axis, const st
   return svg;
 }
 
-constexpr std::string_view axis_title(panel_axis axis) {
-  return axis == panel_axis::phase ? "Фаза, °" : "Коэффициент передачи, дБ";
-}
-
 std::string value_grid(const box& area, const gain_scale& scale, text::decimal_separator separator,
                        panel_axis axis) {
   std::string svg;

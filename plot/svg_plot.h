@@ -51,6 +51,12 @@ inline constexpr double band_opacity = 0.3;
 // panel has its own.
 enum class panel_axis : std::uint8_t { gain, phase };
 
+// The title of a panel's value axis, also the heading of its column in a table:
+// a passive network's gain is a transfer ratio, hence not «Усиление».
+constexpr std::string_view axis_title(panel_axis axis) {
+  return axis == panel_axis::phase ? "Фаза, °" : "Коэффициент передачи, дБ";
+}
+
 struct panel {
   std::string title;
   std::string legend_title;

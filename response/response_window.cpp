@@ -932,7 +932,7 @@ void response_window::band_finished() {
 // ---- Files ----
 
 void response_window::save_with_dialog(const QString& title, const QString& filter, const QString& suffix,
-                                       bool (response_window::*save)(const QString&)) {
+                                       bool (response_window::*save)(const std::filesystem::path&)) {
   ui::save_dialog_settings settings{title,
                                     {filter, QStringLiteral("Все файлы (*.*)")},
                                     filter,
@@ -945,24 +945,24 @@ void response_window::save_with_dialog(const QString& title, const QString& filt
   if (desktop_.file_exists(*path) &&
       desktop_.ask_question(this, overwrite_question(*chosen)) != ui::answer::yes)
     return;
-  (this->*save)(*chosen);
+  (this->*save)(*path);
 }
 
 // As the main window saves its report: the old content stays unless the new is whole.
-bool response_window::write_file(const QString& path, const QByteArray& bytes) {
+bool response_window::write_file(const std::filesystem::path& path, const QByteArray& bytes) {
   const std::string_view content(bytes.constData(), std::size_t(bytes.size()));
-  if (!replace_file_contents(path.toStdString(), content).replaced()) {
+  if (!replace_file_contents(path.native(), content).replaced()) {
     desktop_.show_message(this, write_failure_text);
     return false;
   }
   return true;
 }
 
-bool response_window::save_svg(const QString& path) {
+bool response_window::save_svg(const std::filesystem::path& path) {
   return write_file(path, QByteArray::fromStdString(document_svg()));
 }
 
-bool response_window::save_png(const QString& path) {
+bool response_window::save_png(const std::filesystem::path& path) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -975,13 +975,13 @@ bool response_window::save_png(const QString& path) {
   return write_file(path, bytes);
 }
 
-bool response_window::save_csv(const QString& path) {
+bool response_window::save_csv(const std::filesystem::path& path) {
   // UTF-8 with its mark, so that spreadsheets do not take it for the ANSI code page.
   return write_file(path,
                     QByteArray("\xEF\xBB\xBF") + QByteArray::fromStdString(csv_text(drawn_, separator())));
 }
 
-bool response_window::save_netlist(const QString& path) {
+bool response_window::save_netlist(const std::filesystem::path& path) {
   const std::optional<network::part_values> v = used_values();
   if (!v) {
     desktop_.show_message(this, QStringLiteral("Сначала рассчитайте детали."));
@@ -995,22 +995,19 @@ void response_window::open_report_with_dialog() {
   const std::optional<QString> chosen = own_desktop_.choose_open_file(
       this, QStringLiteral("Открыть отчёт"),
       {QStringLiteral("Текстовые документы (*.txt)"), QStringLiteral("Все файлы (*.*)")});
-  if (chosen) open_report(*chosen);
+  if (!chosen) return;
+  const std::optional<std::filesystem::path> path = ui::system_path(*chosen);
+  if (!path) return desktop_.show_message(this, ui::unrepresentable_path_text);
+  open_report(*path);
 }
 
-bool response_window::open_report(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+bool response_window::open_report(const std::filesystem::path& path) {
+  const std::optional<std::string> bytes = ui::file_contents(path);
+  if (!bytes) {
     desktop_.show_message(this, read_failure_text);
     return false;
   }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    desktop_.show_message(this, read_failure_text);
-    return false;
-  }
-  const std::optional<std::string> r =
-      r_text_from_report(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  const std::optional<std::string> r = r_text_from_report(*bytes);
   if (!r) {
     desktop_.show_message(this, not_a_report_text);
     return false;

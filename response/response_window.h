@@ -128,17 +128,18 @@ class response_window : public QMainWindow {
   void calculate();
   // Puts `text` in the field and takes it.
   void calculate(const QString& text);
-  // Reads R from a report file; false with a message when it cannot.
-  bool open_report(const QString& path);
+  // Reads R from a report file; false with a message when it cannot. Paths
+  // are the system's bytes, which need not be UTF-8.
+  bool open_report(const std::filesystem::path& path);
   // The exports, written as replace_file_contents writes; false with a
   // message when the file could not be written, which then holds what it
   // held, as does a write-protected one.
   // The pictures are the figure as a document lays it out, figure_width
   // wide whatever the window's size; the PNG has twice as many pixels across.
-  bool save_svg(const QString& path);
-  bool save_png(const QString& path);
-  bool save_csv(const QString& path);
-  bool save_netlist(const QString& path);
+  bool save_svg(const std::filesystem::path& path);
+  bool save_png(const std::filesystem::path& path);
+  bool save_csv(const std::filesystem::path& path);
+  bool save_netlist(const std::filesystem::path& path);
   // Starts the tolerance band now, without waiting for the inputs to settle.
   void start_band();
   void cancel_band();
@@ -177,8 +178,8 @@ class response_window : public QMainWindow {
   void show_status(const QString& text);
 
   void save_with_dialog(const QString& title, const QString& filter, const QString& suffix,
-                        bool (response_window::*save)(const QString&));
-  bool write_file(const QString& path, const QByteArray& bytes);
+                        bool (response_window::*save)(const std::filesystem::path&));
+  bool write_file(const std::filesystem::path& path, const QByteArray& bytes);
   void open_report_with_dialog();
   void open_help();
 

@@ -52,7 +52,7 @@ bool bends_little(stage_part part, double r_kohm, const network::value_choice& c
 
 std::vector<readout> readouts(const network::summary_figures& s, text::decimal_separator sep) {
   return {
-      {"Усиление на 1 кГц", db(s.gain_1khz_db, sep)},
+      {"Коэффициент передачи на 1 кГц", db(s.gain_1khz_db, sep)},
       {"Подъём низких частот", db(s.bass_boost_db, sep)},
       {"Спад низких частот", db(s.bass_cut_db, sep)},
       {"Подъём высоких частот", db(s.treble_boost_db, sep)},

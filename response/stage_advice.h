@@ -19,7 +19,7 @@ namespace quarvelline::response {
 inline constexpr int summary_per_decade = 10;
 
 struct readout {
-  std::string name;   // "Усиление на 1 кГц"
+  std::string name;   // "Коэффициент передачи на 1 кГц"
   std::string value;  // "−20,8 дБ"; "нет" for a turnover that is never reached
 };
 

@@ -130,7 +130,7 @@ window_figure make_window_figure(const figure_request& r) {
     out.columns.push_back(column_of("Точные значения деталей, дБ", gain.curves.back()));
   }
   gain.curves.push_back(gain_curve(current, "при этих положениях", current_look));
-  out.columns.push_back(column_of("Усиление, дБ", gain.curves.back()));
+  out.columns.push_back(column_of(std::string(plot::axis_title(plot::panel_axis::gain)), gain.curves.back()));
 
   if (r.band) {
     const double offset = current.offset_db;
@@ -189,7 +189,7 @@ std::string figure_summary(const figure_request& r, const window_figure& drawn) 
       std::minmax_element(current.points.begin(), current.points.end(),
                           [](const plot::point& a, const plot::point& b) { return a.gain_db < b.gain_db; });
   const range_limits limits = limits_of(r.range);
-  std::string text = "Положения: " + positions_text(r.controls, sep) + ". Усиление" +
+  std::string text = "Положения: " + positions_text(r.controls, sep) + ". Коэффициент передачи" +
                      (r.normalise ? " относительно 1 кГц" : "") + ": " + hz_text(limits.low_hz, sep) + " " +
                      db_text(current.points.front().gain_db, sep) + ", 1 кГц " +
                      db_text(gain_near(current, reference_hz), sep) + ", " + hz_text(limits.high_hz, sep) +

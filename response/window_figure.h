@@ -68,7 +68,7 @@ window_figure make_window_figure(const figure_request& request);
 
 // The plot in words, for screen readers: the positions, the gain at the
 // range's ends and at 1 kHz, the highest and lowest gain and where.
-//   "Положения: R1 — 5, R3 — 5. Усиление: 20 Гц −20,3 дБ, 1 кГц −20,8 дБ, ..."
+//   "Положения: R1 — 5, R3 — 5. Коэффициент передачи: 20 Гц −20,3 дБ, 1 кГц −20,8 дБ, ..."
 std::string figure_summary(const figure_request& request, const window_figure& drawn);
 
 // The data as CSV for a spreadsheet of the locale with `decimal_separator`:

@@ -214,6 +214,8 @@ expect write_error_stdin 1 '' "quarvelline-calc$full" 'printf "120\n" | "$calc" 
 expect write_error_arguments 1 '' "quarvelline-calc$full" '"$calc" 120 >/dev/full'
 expect write_error_help 1 '' "quarvelline-calc$full" '"$calc" --help >/dev/full'
 expect write_error_closed_stdout 1 '' 'quarvelline-calc: write error: Bad file descriptor' '"$calc" 120 >&-'
+# Nothing to write: a closed standard output was never used.
+expect no_input_closed_stdout 0 '' '' '"$calc" </dev/null >&-'
 expect read_error_folder 1 '' 'quarvelline-calc: read error: Is a directory' '"$calc" <"$tmp"'
 expect read_error_closed_stdin 1 '' 'quarvelline-calc: read error: Bad file descriptor' '"$calc" <&-'
 expect closed_pipe_ends_by_sigpipe 141 "$answer_120" '' \

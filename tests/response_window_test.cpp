@@ -47,6 +47,9 @@ using network::pot_role;
 
 namespace {
 
+// A test's own folders are UTF-8, so Qt's name for them encodes back exactly.
+std::filesystem::path on_disk(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
 QString text_of(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // Answers the open dialog from `choice`, finds only the programs in
@@ -502,7 +505,7 @@ TEST_F(ResponseWindow, ReadsRFromAReport) {
   ASSERT_EQ(file.write(report), report.size());
   file.close();
   own_desktop.choice = path;
-  ASSERT_TRUE(window->open_report(path));
+  ASSERT_TRUE(window->open_report(on_disk(path)));
   EXPECT_EQ(ui().r_field->text(), QStringLiteral("4,7"));
   EXPECT_EQ(*window->r_kohm(), 4.7f);
   EXPECT_TRUE(desktop.messages.isEmpty()) << desktop.messages.join(QLatin1Char('\n')).toStdString();
@@ -514,7 +517,7 @@ TEST_F(ResponseWindow, SaysWhenAFileIsNoReport) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("R = 120\r\n");
   file.close();
-  EXPECT_FALSE(window->open_report(file.fileName()));
+  EXPECT_FALSE(window->open_report(on_disk(file.fileName())));
   ASSERT_EQ(desktop.messages.size(), 1);
   EXPECT_EQ(*window->r_kohm(), 120.0f);
 }
@@ -523,7 +526,7 @@ TEST_F(ResponseWindow, SaysWhenAFileIsNoReport) {
 TEST_F(ResponseWindow, CsvReadsAsNumbersWithTheLocalesSeparator) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("curve.csv"));
-  ASSERT_TRUE(window->save_csv(path));
+  ASSERT_TRUE(window->save_csv(on_disk(path)));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QStringList lines =
@@ -547,11 +550,11 @@ TEST_F(ResponseWindow, SvgFileIsTheDrawnFigureAtTheDocumentsLayout) {
   QTemporaryDir dir;
   const QString before = dir.filePath(QStringLiteral("before.svg"));
   const QString after = dir.filePath(QStringLiteral("after.svg"));
-  ASSERT_TRUE(window->save_svg(before));
+  ASSERT_TRUE(window->save_svg(on_disk(before)));
   window->show();
   window->resize(1500, 1000);
   QCoreApplication::processEvents();
-  ASSERT_TRUE(window->save_svg(after));
+  ASSERT_TRUE(window->save_svg(on_disk(after)));
   const QByteArray svg = file_bytes(after);
   EXPECT_EQ(svg, file_bytes(before));
   plot::figure document = window->drawn().figure;
@@ -567,7 +570,7 @@ TEST_F(ResponseWindow, PngFileIsTheDocumentAtTwiceItsWidth) {
   QCoreApplication::processEvents();
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("curve.png"));
-  ASSERT_TRUE(window->save_png(path));
+  ASSERT_TRUE(window->save_png(on_disk(path)));
   const QImage picture(path);
   plot::figure document = window->drawn().figure;
   document.size.reset();
@@ -620,7 +623,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResponseWindowViewSize,
                          row_name);
 
 TEST_F(ResponseWindow, SaysWhenAFileCannotBeWritten) {
-  EXPECT_FALSE(window->save_netlist(QStringLiteral("/nonexistent-folder/x.cir")));
+  EXPECT_FALSE(window->save_netlist("/nonexistent-folder/x.cir"));
   EXPECT_EQ(desktop.messages.size(), 1);
 }
 
@@ -634,7 +637,7 @@ TEST_F(ResponseWindow, LeavesAWriteProtectedFileAsItWas) {
   ASSERT_EQ(file.write("old"), 3);
   file.close();
   ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-  EXPECT_FALSE(window->save_csv(path));
+  EXPECT_FALSE(window->save_csv(on_disk(path)));
   EXPECT_EQ(file_bytes(path), QByteArray("old"));
   EXPECT_EQ(desktop.messages.size(), 1);
 }
@@ -756,6 +759,30 @@ INSTANTIATE_TEST_SUITE_P(Folders, ResponseWindowFirstSave,
                          testing::Values(named_row<bool>{"Writable", true},
                                          named_row<bool>{"WriteProtected", false}),
                          row_name);
+
+// The dialogs show a byte that is not UTF-8 as U+FFFD; the files still go to,
+// and come from, the folder the user chose, never a sibling named so.
+TEST_F(ResponseWindow, ExportsAndReportsInAFolderWhoseNameIsNotUtf8) {
+  QTemporaryDir dir;
+  const std::filesystem::path odd = on_disk(dir.path()) / "bad\xff";
+  ASSERT_TRUE(std::filesystem::create_directory(odd));
+  const QString shown = dir.path() + QStringLiteral("/bad\uFFFD/");
+  result_texts texts;
+  texts.fill("1");
+  std::ofstream(odd / "report.txt", std::ios::binary) << report_bytes("4,7", texts);
+
+  desktop.save_choices.push_back(shown + QStringLiteral("plot.svg"));
+  for (QAction* item : window->findChildren<QAction*>())
+    if (item->shortcut() == QKeySequence(QKeySequence::Save)) item->trigger();
+  own_desktop.choice = shown + QStringLiteral("report.txt");
+  for (QAction* item : window->findChildren<QAction*>())
+    if (item->shortcut() == QKeySequence(QKeySequence::Open)) item->trigger();
+
+  EXPECT_TRUE(std::filesystem::is_regular_file(odd / "plot.svg"));
+  EXPECT_FALSE(std::filesystem::exists(on_disk(dir.path()) / "bad\xef\xbf\xbd"));
+  EXPECT_EQ(ui().r_field->text(), QStringLiteral("4,7"));
+  EXPECT_TRUE(desktop.messages.isEmpty()) << desktop.messages.join(QLatin1Char('\n')).toStdString();
+}
 
 // ---- Accessibility ----
 

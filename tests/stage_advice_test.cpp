@@ -18,7 +18,7 @@ using quarvelline::response::stage_warning;
 struct no_r_case {
   const char* name;
   stage_part part;
-  const char* separator;
+  quarvelline::text::decimal_separator separator;
   const char* sentence;
 };
 

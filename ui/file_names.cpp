@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -84,6 +86,16 @@ bool leads_to_a_file(const fs::path& path) {
 QString first_save_name(platform& desktop, const QString& name) {
   if (!QDir::isRelativePath(name) || desktop.can_create_files_in(desktop.current_directory())) return name;
   return QDir(QDir::homePath()).filePath(name);
+}
+
+std::optional<std::string> file_contents(const fs::path& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return bytes;
 }
 
 }  // namespace quarvelline::ui

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace quarvelline::ui {
 
@@ -39,6 +40,9 @@ bool leads_to_a_file(const std::filesystem::path& path);
 // folder is not the user's to write in, so then the home folder is offered:
 //   "Save Quarvelline" -> "Save Quarvelline" or "/home/user/Save Quarvelline"
 QString first_save_name(platform& desktop, const QString& name);
+
+// The whole of a regular file, or nothing when it cannot be read.
+std::optional<std::string> file_contents(const std::filesystem::path& path);
 
 // The message for a path that system_path cannot give.
 extern const QString unrepresentable_path_text;
