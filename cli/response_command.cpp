@@ -62,8 +62,6 @@ namespace {
 // Decimals of each figure_unit.
 constexpr std::array<int, 3> unit_decimals = {2, 1, 0};
 
-// A change of the gain by the source or load that the summary warns of.
-
 // The row's fields as a CSV line; nothing when one is not a finite number.
 std::optional<std::string> csv_row(std::span<const std::optional<std::string>> fields,
                                    text::decimal_separator separator) {

@@ -29,7 +29,11 @@ done
 for entry in io.github.quarvelline.Quarvelline io.github.quarvelline.Quarvelline.Response; do
   desktop-file-validate "$unpacked/usr/share/applications/$entry.desktop"
 done
-[ -f "$unpacked/usr/share/man/man1/quarvelline-response.1.gz" ] || { echo "the response window's manual page is missing" >&2; exit 1; }
+for page in quarvelline quarvelline-calc quarvelline-response; do
+  for folder in man1 ru/man1; do
+    [ -f "$unpacked/usr/share/man/$folder/$page.1.gz" ] || { echo "the manual page $folder/$page.1 is missing" >&2; exit 1; }
+  done
+done
 [ -f "$unpacked/usr/lib/quarvelline/Help for Quarvelline.chm" ] || { echo "the help file is not beside the program" >&2; exit 1; }
 
 expected=$(printf '833\t0,0125\t0,0183\t0,183\t12,0\t1,2\t7,2')
