@@ -104,8 +104,9 @@ struct frequency_axis {
   }
 };
 
+// Ends whose ratio is a number: log10(high / low) spans the axis.
 bool is_frequency_range(double low_hz, double high_hz) {
-  return low_hz > 0 && high_hz > low_hz && std::isfinite(high_hz);
+  return low_hz > 0 && high_hz > low_hz && std::isfinite(high_hz / low_hz);
 }
 
 // The figure's axis, or the audio band when its ends make no axis: an empty
@@ -215,9 +216,11 @@ std::string curve_paths(const panel& p, const gain_scale& scale, const box& area
   return svg;
 }
 
-// Whether the edge has a place on the plot.
-bool is_drawn(const band_edge& e, const box& area, const frequency_axis& axis) {
-  return std::isfinite(axis.x(e.hz, area)) && std::isfinite(e.low_db) && std::isfinite(e.high_db);
+// Whether the edge has a place on the plot: a gain far beyond the scale can
+// still put it at infinity.
+bool is_drawn(const band_edge& e, const gain_scale& scale, const box& area, const frequency_axis& axis) {
+  return std::isfinite(axis.x(e.hz, area)) && std::isfinite(gain_y(e.low_db, scale, area)) &&
+         std::isfinite(gain_y(e.high_db, scale, area));
 }
 
 // The low edge left to right, then the high edge back; edges without a place
@@ -227,7 +230,7 @@ std::string band_paths(const panel& p, const gain_scale& scale, const box& area,
   for (const shaded_band& b : p.bands) {
     std::vector<band_edge> edges;
     for (const band_edge& e : b.edges)
-      if (is_drawn(e, area, axis)) edges.push_back(e);
+      if (is_drawn(e, scale, area, axis)) edges.push_back(e);
     if (edges.empty()) continue;
     std::string d;
     for (const band_edge& e : edges) {

@@ -327,7 +327,8 @@ TEST(SvgDocument, LeavesOutPointsThatAreNoNumbers) {
   plot::figure f;
   f.panels[0] = {"", "", {{"a", {{20, -1}, {200, nan}, {2000, -inf}, {0, -3}, {20000, -2}}}}};
   f.panels[1] = {"", "", {{"b", {{20, inf}, {20000, nan}}}}};
-  f.panels[1].bands = {{"band", "#00ff00", {{20, -5, nan}, {2000, -6, -4}, {-1, -6, -4}}}};
+  f.panels[1].bands = {
+      {"band", "#00ff00", {{20, -5, nan}, {2000, -6, -4}, {-1, -6, -4}, {200, -1.7e308, -0.5}}}};
   const std::string svg = plot::svg_document(f);
   EXPECT_EQ(std::regex_search(svg, std::regex("nan|inf", std::regex::icase)), false) << svg;
   // Two runs of the first curve: 20 Hz alone, then 20 kHz alone.
@@ -336,7 +337,8 @@ TEST(SvgDocument, LeavesOutPointsThatAreNoNumbers) {
   EXPECT_TRUE(std::regex_match(path[1].str(), std::regex("M80 [0-9.]+ M760 [0-9.]+"))) << path[1];
   for (const auto& [low, high, size] : {std::tuple{20.0, 20.0, plot::figure_size{inf, nan}},
                                         {nan, 1e4, plot::figure_size{-5, inf}},
-                                        {1e4, 10.0, plot::figure_size{1e300, 1e300}}}) {
+                                        {1e4, 10.0, plot::figure_size{1e300, 1e300}},
+                                        {4.9e-324, 1e300, plot::figure_size{800, 900}}}) {
     f.low_hz = low;
     f.high_hz = high;
     f.size = size;
