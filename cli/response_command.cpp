@@ -73,6 +73,27 @@ std::optional<std::string> csv_row(std::span<const std::optional<std::string>> f
   return text::csv_line(texts, separator) + '\n';
 }
 
+// The refusal for a response that is no finite number at `hz`.
+refusal not_a_number_at(double hz) {
+  return refusal{"the response at " + text::general_text(hz, 6, {}).value_or("?") + " Hz is not a number"};
+}
+
+// The refusal for the first point of the curve that is no finite number.
+std::optional<refusal> non_finite_point(std::span<const network::response_point> curve) {
+  for (const network::response_point& p : curve)
+    if (!std::isfinite(p.gain_db) || !std::isfinite(p.phase_deg)) return not_a_number_at(p.hz);
+  return std::nullopt;
+}
+
+// The same for the curves of a figure.
+std::optional<refusal> non_finite_point(const plot::figure& f) {
+  for (const plot::panel& p : f.panels)
+    for (const plot::curve& c : p.curves)
+      for (const plot::point& pt : c.points)
+        if (!std::isfinite(pt.gain_db)) return not_a_number_at(pt.hz);
+  return std::nullopt;
+}
+
 refused_or<std::string> csv_of(const network::part_values& values, const invocation& call) {
   const std::vector<double> hz = network::decade_sweep(call.per_decade);
   const std::vector<network::response_point> points = network::response_curve(values, call.controls, hz);
@@ -95,15 +116,19 @@ refused_or<std::string> csv_of(const network::part_values& values, const invocat
       fields.push_back(text::fixed_text((*band)[i].high_db, 4, separator));
     }
     const std::optional<std::string> row = csv_row(fields, separator);
-    if (!row)
-      return refusal{"the response at " + text::general_text(points[i].hz, 6, {}).value_or("?") +
-                     " Hz is not a number"};
+    if (!row) return not_a_number_at(points[i].hz);
     csv += *row;
   }
   return csv;
 }
 
+// Refused when the network's own response is no number: a simulator could
+// give nothing to compare.
 refused_or<std::string> netlist_of(const network::part_values& values, const invocation& call) {
+  const std::vector<double> hz = network::decade_sweep(call.per_decade);
+  if (const std::optional<refusal> refused =
+          non_finite_point(network::response_curve(values, call.controls, hz)))
+    return *refused;
   return network::spice_netlist(values, call.controls, call.per_decade);
 }
 
@@ -129,8 +154,10 @@ std::string parts_note(const network::value_choice& choice) {
 
 refused_or<std::string> svg_of(const network::part_values& values, const invocation& call) {
   const std::string parts = parts_note(call.choice);
-  return plot::svg_document(plot::response_figure(values, call.controls, call.per_decade,
-                                                  {call.values.front(), call.separator, parts}));
+  const plot::figure f = plot::response_figure(values, call.controls, call.per_decade,
+                                               {call.values.front(), call.separator, parts});
+  if (const std::optional<refusal> refused = non_finite_point(f)) return *refused;
+  return plot::svg_document(f);
 }
 
 template <typename Output>

@@ -47,7 +47,17 @@ bool has_mid(taper_kind kind) { return kind == taper_kind::audio || kind == tape
 
 bool is_position(double p) { return p >= 0 && p <= 1; }
 
-bool is_resistance(double ohms) { return ohms >= 0 && std::isfinite(ohms); }
+// What is wrong with a resistance or capacitance that must be finite and
+// not negative, in the words given for either; nothing when it is right.
+struct quantity_messages {
+  std::string_view negative, not_finite;
+};
+
+std::optional<std::string_view> quantity_error(double x, const quantity_messages& messages) {
+  if (!std::isfinite(x)) return messages.not_finite;
+  if (x < 0) return messages.negative;
+  return std::nullopt;
+}
 
 // ---- The circuit ----
 
@@ -121,6 +131,12 @@ struct exact_product {
 
 std::pair<double, double> halves(double a) {
   constexpr double splitter = 134217729.0;  // 2^27 + 1
+  // The splitter's product would overflow: split a scaled copy, exactly.
+  constexpr double large = 0x1p995, down = 0x1p-28, up = 0x1p28;
+  if (std::abs(a) > large && std::isfinite(a)) {
+    const auto [high, low] = halves(a * down);
+    return {high * up, low * up};
+  }
   const double c = splitter * a;
   const double high = c - (c - a);
   return {high, a - high};
@@ -253,11 +269,22 @@ driven_input drive_input(const nodal_network& n, double omega) {
   return {v(row(node::input)), v(row(node::output)) / (v(row(node::input)) + n.source_ohms)};
 }
 
+// Whether the source's resistance is too small to change any digit: below
+// a double's last bit of the smallest impedance the network can put across
+// the input (all its branches in parallel). Its conductance would only swamp
+// the matrix, and overflow it near zero.
+bool acts_as_ideal_source(const nodal_network& n, double omega) {
+  double siemens = 0;
+  for (const branch& b : n.parts.all()) siemens += std::abs(cplx{b.siemens, omega * b.farads});
+  constexpr double below_last_bit = 0x1p-60;
+  return n.source_ohms * siemens < below_last_bit;
+}
+
 // The voltage with 1 A into the output, the load removed and the source's
 // resistance across the input (an ideal source holds it at 0 V).
 cplx output_impedance(const nodal_network& n, double omega) {
   branch_list branches = n.parts;
-  const bool ideal_source = n.source_ohms == 0;
+  const bool ideal_source = acts_as_ideal_source(n, omega);
   if (!ideal_source) branches.add({node::input, node::common, 1 / n.source_ohms, 0});
   return nodal_equations(branches.all(), omega, ideal_source)
       .solve(unit_current(node::output))(row(node::output));
@@ -272,6 +299,15 @@ double gain_db(const nodal_network& n, double hz) {
 }
 
 // ---- Summary ----
+
+// The larger and the smaller of a figure so far and a new value; a value
+// that is no number wins, so that the figure never hides it.
+double larger(double so_far, double x) { return std::isnan(x) ? x : std::max(so_far, x); }
+double smaller(double so_far, double x) { return std::isnan(x) ? x : std::min(so_far, x); }
+
+bool any_nan(std::span<const double> x) {
+  return std::ranges::any_of(x, [](double v) { return std::isnan(v); });
+}
 
 controls at(controls c, double treble, double bass) {
   c.treble = treble;
@@ -330,13 +366,13 @@ std::vector<double> sweep_position(const circuit_values& parts, const controls& 
   gain.reserve(grid.size());
   for (const double hz : grid) {
     const driven_input in = drive_input(stage, angular(hz));
-    s.zin_min_ohms = std::min(s.zin_min_ohms, std::abs(in.z_in));
-    s.zout_max_ohms = std::max(s.zout_max_ohms, std::abs(output_impedance(stage, angular(hz))));
+    s.zin_min_ohms = smaller(s.zin_min_ohms, std::abs(in.z_in));
+    s.zout_max_ohms = larger(s.zout_max_ohms, std::abs(output_impedance(stage, angular(hz))));
     const double g = response_of(hz, in.h).gain_db, reference = gain_db(bare, hz);
     gain.push_back(g);
-    s.stage_error_db = std::max(s.stage_error_db, std::abs(g - reference));
-    s.source_error_db = std::max(s.source_error_db, std::abs(gain_db(with_source, hz) - reference));
-    s.load_error_db = std::max(s.load_error_db, std::abs(gain_db(with_load, hz) - reference));
+    s.stage_error_db = larger(s.stage_error_db, std::abs(g - reference));
+    s.source_error_db = larger(s.source_error_db, std::abs(gain_db(with_source, hz) - reference));
+    s.load_error_db = larger(s.load_error_db, std::abs(gain_db(with_load, hz) - reference));
   }
   return gain;
 }
@@ -469,16 +505,21 @@ std::optional<std::string_view> controls_error(const controls& c) {
     const taper& t = c.tapers[i];
     if (has_mid(t.kind) && !(t.mid >= lowest_mid && t.mid <= highest_mid)) return mid_messages[i];
   }
-  constexpr std::array<std::string_view, pots.size()> end_messages = {
-      "the treble end resistance is negative or not finite",
-      "the bass end resistance is negative or not finite"};
+  constexpr std::array<quantity_messages, pots.size()> end_messages = {{
+      {"the treble end resistance is negative", "the treble end resistance is not a finite number"},
+      {"the bass end resistance is negative", "the bass end resistance is not a finite number"},
+  }};
   for (std::size_t i = 0; i < pots.size(); ++i)
-    if (!is_resistance(c.end_ohms[i])) return end_messages[i];
-  if (!is_resistance(c.source_ohms)) return "the source resistance is negative or not finite";
-  if (c.load_ohms && !(*c.load_ohms > 0 && std::isfinite(*c.load_ohms))) return "the load is not above zero";
-  if (!(c.load_farads >= 0 && std::isfinite(c.load_farads)))
-    return "the load capacitance is negative or not finite";
-  return std::nullopt;
+    if (const auto error = quantity_error(c.end_ohms[i], end_messages[i])) return error;
+  if (const auto error = quantity_error(c.source_ohms, {"the source resistance is negative",
+                                                        "the source resistance is not a finite number"}))
+    return error;
+  if (c.load_ohms) {
+    if (!std::isfinite(*c.load_ohms)) return "the load is not a finite number";
+    if (!(*c.load_ohms > 0)) return "the load is not above zero";
+  }
+  return quantity_error(c.load_farads,
+                        {"the load capacitance is negative", "the load capacitance is not a finite number"});
 }
 
 std::optional<std::string_view> end_ohms_error(const controls& c, pot_role role, double pot_ohms) {
@@ -522,10 +563,12 @@ std::vector<response_point> response_curve(const part_values& v, const controls&
 }
 
 std::vector<double> decade_sweep(int per_decade, double from_hz, double to_hz) {
-  if (per_decade < 1 || !(from_hz > 0) || !(to_hz >= from_hz)) throw std::invalid_argument("bad sweep");
+  if (per_decade < 1 || !(from_hz > 0) || !(to_hz >= from_hz) || !std::isfinite(to_hz))
+    throw std::invalid_argument("bad sweep");
   std::vector<double> hz;
   // Each point from its index, so that rounding does not add up along the way.
   const double steps = std::log10(to_hz / from_hz) * per_decade;
+  if (!(steps < max_sweep_points)) throw std::invalid_argument("sweep too long");
   const auto last = static_cast<int>(std::floor(steps + 1e-9));
   for (int k = 0; k <= last; ++k) hz.push_back(from_hz * std::pow(10.0, static_cast<double>(k) / per_decade));
   return hz;
@@ -559,7 +602,7 @@ summary_figures summarise(const part_values& v, const controls& c, int per_decad
 
   const std::vector<double>& flat = curves[at_half][at_half];
   const auto [lowest, highest] = std::ranges::minmax(flat);
-  s.mid_ripple_db = highest - lowest;
+  s.mid_ripple_db = any_nan(flat) ? std::numeric_limits<double>::quiet_NaN() : highest - lowest;
   s.bass_turnover_hz = highest_crossing(grid, minus(curves[at_half][at_full], flat));
   s.treble_turnover_hz = lowest_crossing(grid, minus(curves[at_full][at_half], flat));
   return s;
@@ -627,6 +670,8 @@ std::optional<std::vector<band_point>> tolerance_band(const part_values& v, cons
 
 double percentile(std::span<double> x, double percent) {
   if (x.empty()) throw std::invalid_argument("no values");
+  // A NaN has no place in an order (sorting with one is undefined).
+  if (any_nan(x)) return std::numeric_limits<double>::quiet_NaN();
   std::ranges::sort(x);
   const double h = percent / 100 * static_cast<double>(x.size() - 1);
   const auto below = static_cast<std::size_t>(std::floor(h));

@@ -200,7 +200,9 @@ struct controls {
 
 // Nothing when the controls make sense (positions in 0..1, m of audio and
 // reverse tapers in lowest_mid..highest_mid, resistances and capacitance
-// finite and not negative, the load above zero), otherwise what is wrong.
+// finite and not negative, the load above zero), otherwise what is wrong:
+//   {.source_ohms = -1}  -> "the source resistance is negative"
+//   {.source_ohms = inf} -> "the source resistance is not a finite number"
 // The end resistances are checked against the pots by end_ohms_error.
 std::optional<std::string_view> controls_error(const controls& c);
 
@@ -223,7 +225,8 @@ std::complex<double> transfer(const part_values& v, const controls& c, double hz
 // sees at the input (the network with its load, the source's own resistance
 // not included); z_out, the one the load sees at the output (the network
 // with the source's resistance from input to common, an ideal source
-// shorting it, and the load removed). The transfer and z_in come from one
+// shorting it, and the load removed; a source resistance below the last bit
+// of the network's impedances is that ideal source). The transfer and z_in come from one
 // solution of the nodal equations, z_out from a second. Each solution is
 // refined on its exact residual: good to about 1e-13 even with a pot at its
 // stop, where a millionth of its track joins two nodes.
@@ -251,6 +254,9 @@ std::vector<response_point> response_curve(const part_values& v, const controls&
 
 // Frequencies from `from_hz` by steps of a 1/per_decade decade up to `to_hz`
 // (included when it falls on a step): 20, 20 * 10^(1/N), ... 20000.
+// std::invalid_argument for per_decade below 1, ends that are no finite
+// range above zero, or more than max_sweep_points steps.
+inline constexpr double max_sweep_points = 1e7;
 std::vector<double> decade_sweep(int per_decade, double from_hz = 20, double to_hz = 20000);
 
 // ---- Key figures of the network ----
@@ -269,7 +275,8 @@ struct summary_figures {
   // where G(f; 1, 0.5) - G(f; 0.5, 0.5) >= 3 dB, interpolated on log f
   // between grid points; nothing when the difference never gets there.
   std::optional<double> bass_turnover_hz, treble_turnover_hz;
-  // Over the grid and the nine positions t, b in {0, 0.5, 1}:
+  // Over the grid and the nine positions t, b in {0, 0.5, 1}; a value that
+  // is no number makes its extreme no number, never passed over:
   double zin_min_ohms;     // min |Z_in|
   double zout_max_ohms;    // max |Z_out|
   double stage_error_db;   // max |G - G with an ideal source and no load|
@@ -308,13 +315,15 @@ std::optional<std::string_view> tolerances_error(const tolerances& t);
 // The percentile of the values, which it sorts: with the sorted values
 // x_0 <= ... <= x_(n-1), h = percent / 100 * (n - 1) and k = floor(h),
 // x_k + (h - k)(x_(k+1) - x_k), on the line between neighbouring order
-// statistics (x_(n-1) itself at 100 %). Needs at least one value.
+// statistics (x_(n-1) itself at 100 %). Needs at least one value; NaN
+// when one of them is NaN.
 //   percentile({1, 2, 3, 4, 5}, 5)  -> 1.2
 //   percentile({1, 2, 3, 4, 5}, 95) -> 4.8
 double percentile(std::span<double> values, double percent);
 
 // `samples` networks drawn from `seed` (the same seed gives the same band on
-// every machine), at the controls' positions. Each sample takes eleven
+// every machine), at the controls' positions. A gain that is no number
+// makes its percentiles no number. Each sample takes eleven
 // numbers x from std::mt19937_64(seed), one after another, each as
 // d = (x >> 11) * 2^-52 - 1 in [-1, 1), and multiplies by (1 + d percent / 100)
 // in this order: C1, C2, C3, C4, R2, R4, R5 (fixed_parts' order), R1's

@@ -16,6 +16,8 @@ constexpr std::string_view font_family = "DejaVu Sans, Liberation Sans, sans-ser
 constexpr std::string_view axis_colour = "#333333";
 constexpr std::string_view grid_colour = "#d4d4d4";
 constexpr int max_intervals = 8;
+// The scale of a figure with no gain to show.
+constexpr gain_scale nothing_drawn{-1, 0, 0.2};
 
 // The heading's first baseline and the step to the next line of each kind;
 // the panels start where a further line's baseline would be.
@@ -95,11 +97,25 @@ struct frequency_axis {
   }
 };
 
+// Ends whose ratio is a number: log10(high / low) spans the axis.
+bool is_frequency_range(double low_hz, double high_hz) {
+  return low_hz > 0 && high_hz > low_hz && std::isfinite(high_hz / low_hz);
+}
+
+// The figure's axis, or the audio band when its ends make no axis: an empty
+// or reversed range would put every x at infinity.
+frequency_axis axis_of(const figure& f) {
+  if (is_frequency_range(f.low_hz, f.high_hz)) return {f.low_hz, f.high_hz};
+  return {lowest_hz, highest_hz};
+}
+
 // The scale of every shown panel on `axis`, from its curves and bands.
 gain_scale scale_of(const figure& f, panel_axis axis) {
   double lowest = std::numeric_limits<double>::infinity();
   double highest = -lowest;
+  // A value that is no number has no place on a scale; its point is not drawn.
   const auto take = [&](double value) {
+    if (!std::isfinite(value)) return;
     lowest = std::min(lowest, value);
     highest = std::max(highest, value);
   };
@@ -113,7 +129,7 @@ gain_scale scale_of(const figure& f, panel_axis axis) {
         take(e.high_db);
       }
   }
-  if (lowest > highest) return gain_scale_for(-1, 0);  // nothing to draw
+  if (lowest > highest) return nothing_drawn;
   return gain_scale_for(lowest, highest);
 }
 
@@ -147,12 +163,21 @@ std::string value_grid(const box& area, const gain_scale& scale, text::decimal_s
   return svg;
 }
 
+// A point that has no place on the plot (a frequency not above zero, a gain
+// that is no number) is left out, and the line starts afresh after it.
 std::string path_data(const std::vector<point>& points, const gain_scale& scale, const box& area,
                       const frequency_axis& axis) {
   std::string d;
+  bool gap = true;
   for (const point& p : points) {
-    d += d.empty() ? "M" : " L";
-    d += coordinate(axis.x(p.hz, area)) + " " + coordinate(gain_y(p.gain_db, scale, area));
+    const double x = axis.x(p.hz, area), y = gain_y(p.gain_db, scale, area);
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      gap = true;
+      continue;
+    }
+    d += gap ? (d.empty() ? "M" : " M") : " L";
+    d += coordinate(x) + " " + coordinate(y);
+    gap = false;
   }
   return d;
 }
@@ -170,26 +195,38 @@ std::string curve_paths(const panel& p, const gain_scale& scale, const box& area
   std::string svg;
   for (std::size_t i = 0; i < p.curves.size(); ++i) {
     const std::optional<stroke> look = stroke_of(p, i);
-    if (!look) continue;
-    svg += "<path d=\"" + path_data(p.curves[i].points, scale, area, axis) + "\" fill=\"none\" stroke=\"" +
-           look->colour + "\" stroke-width=\"" + coordinate(look->width) + "\" stroke-linejoin=\"round\"";
+    const std::string d = path_data(p.curves[i].points, scale, area, axis);
+    if (!look || d.empty()) continue;
+    svg += "<path d=\"" + d + "\" fill=\"none\" stroke=\"" + look->colour + "\" stroke-width=\"" +
+           coordinate(look->width) + "\" stroke-linejoin=\"round\"";
     if (look->dashed) svg += " stroke-dasharray=\"8 5\"";
     svg += "/>\n";
   }
   return svg;
 }
 
-// The low edge left to right, then the high edge back.
+// Whether the edge has a place on the plot: a gain far beyond the scale can
+// still put it at infinity.
+bool is_drawn(const band_edge& e, const gain_scale& scale, const box& area, const frequency_axis& axis) {
+  return std::isfinite(axis.x(e.hz, area)) && std::isfinite(gain_y(e.low_db, scale, area)) &&
+         std::isfinite(gain_y(e.high_db, scale, area));
+}
+
+// The low edge left to right, then the high edge back; edges without a place
+// on the plot are left out.
 std::string band_paths(const panel& p, const gain_scale& scale, const box& area, const frequency_axis& axis) {
   std::string svg;
   for (const shaded_band& b : p.bands) {
-    if (b.edges.empty()) continue;
+    std::vector<band_edge> edges;
+    for (const band_edge& e : b.edges)
+      if (is_drawn(e, scale, area, axis)) edges.push_back(e);
+    if (edges.empty()) continue;
     std::string d;
-    for (const band_edge& e : b.edges) {
+    for (const band_edge& e : edges) {
       d += d.empty() ? "M" : " L";
       d += coordinate(axis.x(e.hz, area)) + " " + coordinate(gain_y(e.low_db, scale, area));
     }
-    for (auto e = b.edges.rbegin(); e != b.edges.rend(); ++e)
+    for (auto e = edges.rbegin(); e != edges.rend(); ++e)
       d += " L" + coordinate(axis.x(e->hz, area)) + " " + coordinate(gain_y(e->high_db, scale, area));
     svg += "<path d=\"" + d + " Z\" fill=\"" + b.colour + "\" fill-opacity=\"" +
            decimal_text(band_opacity, ".") + "\" stroke=\"none\"/>\n";
@@ -286,7 +323,7 @@ std::string panel_title_svg(const std::vector<text_line>& lines, std::size_t ind
 std::string panel_svg(const panel& p, std::size_t index, const figure_layout& layout, const gain_scale& scale,
                       const figure& f) {
   const box& area = layout.plots[index];
-  const frequency_axis axis{f.low_hz, f.high_hz};
+  const frequency_axis axis = axis_of(f);
   const std::vector<text_line>& title = layout.panel_titles[index];
   std::string svg = panel_title_svg(title, index);
   svg += legend(p, title.back().baseline + legend_below_title, panel_text_end(f, area.right()));
@@ -483,11 +520,26 @@ double plot_height_for(const figure& f, const std::array<double, 2>& chrome, dou
   return std::max(min_plot_height, std::floor(room / shown));
 }
 
+// A side of a sized figure: at least `least`, at most largest_side; a size
+// that is no number takes the least.
+constexpr double largest_side = 100000;
+double usable_side(double side, double least) {
+  if (!(side >= least)) return least;
+  return std::min(side, largest_side);
+}
+
+// The figure's size with each side usable; nothing for a document.
+std::optional<figure_size> usable_size(const figure& f) {
+  if (!f.size) return std::nullopt;
+  return figure_size{usable_side(f.size->width, min_figure_width), usable_side(f.size->height, 0)};
+}
+
 }  // namespace
 
 figure_layout layout_of(const figure& f) {
   figure_layout layout{};
-  layout.width = f.size ? std::max(min_figure_width, f.size->width) : figure_width;
+  const std::optional<figure_size> room = usable_size(f);
+  layout.width = room ? room->width : figure_width;
   const double plot_width = layout.width - plot_left - plot_right_margin;
   const double plot_right = plot_left + plot_width;
   double baseline = first_baseline;
@@ -511,7 +563,7 @@ figure_layout layout_of(const figure& f) {
                       panel_title_baseline, panel_title_leading);
     chrome[i] = chrome_height(f.panels[i], layout.panel_titles[i], panel_text_right);
   }
-  const double plot_height = plot_height_for(f, chrome, f.size ? f.size->height - title_bottom : 0);
+  const double plot_height = plot_height_for(f, chrome, room ? room->height - title_bottom : 0);
   double top = title_bottom;
   for (std::size_t i = 0; i < layout.panels.size(); ++i) {
     if (!f.panels[i].shown) {
@@ -525,12 +577,18 @@ figure_layout layout_of(const figure& f) {
     layout.plots[i] = {plot_left, plot_top, plot_width, plot_height};
     top += layout.panels[i].height;
   }
-  layout.labelled_hz = frequency_labels(f.low_hz, f.high_hz, plot_width);
-  layout.height = f.size ? std::max(top, f.size->height) : top;
+  const frequency_axis axis = axis_of(f);
+  layout.labelled_hz = frequency_labels(axis.low_hz, axis.high_hz, plot_width);
+  layout.height = room ? std::max(top, room->height) : top;
   return layout;
 }
 
 gain_scale gain_scale_for(double lowest_db, double highest_db) {
+  if (!std::isfinite(lowest_db) || !std::isfinite(highest_db) || lowest_db > highest_db) return nothing_drawn;
+  // Beyond this the steps and the ends would overflow.
+  constexpr double largest_db = 1e300;
+  lowest_db = std::clamp(lowest_db, -largest_db, largest_db);
+  highest_db = std::clamp(highest_db, -largest_db, largest_db);
   if (highest_db - lowest_db < 1) {
     const double middle = (lowest_db + highest_db) / 2;
     lowest_db = middle - 0.5;
@@ -539,19 +597,27 @@ gain_scale gain_scale_for(double lowest_db, double highest_db) {
   constexpr std::array<double, 3> mantissas = {1, 2, 5};
   // The snapping tolerates the rounding of values that sit on a tick.
   constexpr double slack = 1e-9;
-  for (double decade = 0.1;; decade *= 10)
+  // From a tenth of a dB up, the decades that reach past largest_db.
+  constexpr int decades = 302;
+  double decade = 0.1;
+  for (int k = 0; k < decades; ++k, decade *= 10)
     for (const double m : mantissas) {
       const double step = m * decade;
       const double low = std::floor(lowest_db / step + slack);
       const double high = std::ceil(highest_db / step - slack);
-      if (high - low <= max_intervals) return {low * step, high * step, step};
+      // At least one interval: a flat curve far from zero does not widen by
+      // half a dB, its ends would meet.
+      if (high - low >= 1 && high - low <= max_intervals) return {low * step, high * step, step};
     }
+  return nothing_drawn;
 }
 
 std::vector<double> gain_ticks(const gain_scale& scale) {
+  const double intervals = std::round((scale.high - scale.low) / scale.step);
+  // No scale of gain_scale_for has more; other ones get no ticks.
+  if (!(intervals >= 0 && intervals <= max_intervals)) return {};
   std::vector<double> ticks;
-  const auto intervals = static_cast<int>(std::lround((scale.high - scale.low) / scale.step));
-  for (int i = 0; i <= intervals; ++i) ticks.push_back(scale.low + scale.step * i);
+  for (int i = 0; i <= static_cast<int>(intervals); ++i) ticks.push_back(scale.low + scale.step * i);
   return ticks;
 }
 
@@ -567,11 +633,14 @@ std::vector<double> frequency_gridlines() { return frequency_gridlines(lowest_hz
 
 std::vector<double> frequency_gridlines(double low_hz, double high_hz) {
   std::vector<double> lines;
-  // Whole decades from the one below low_hz, so that no step drifts.
-  const double first_decade = std::pow(10, std::floor(std::log10(low_hz)));
-  for (double decade = first_decade; decade <= high_hz; decade *= 10)
+  if (!(low_hz > 0 && high_hz >= low_hz && std::isfinite(high_hz))) return lines;
+  // Whole decades from the one below low_hz, each from its exponent, so that
+  // no step drifts and a decade too small for a double does not stop the count.
+  const auto first = static_cast<int>(std::floor(std::log10(low_hz)));
+  const auto last = static_cast<int>(std::floor(std::log10(high_hz)));
+  for (int e = first; e <= last; ++e)
     for (const double m : {1.0, 2.0, 5.0})
-      if (const double hz = m * decade; hz >= low_hz && hz <= high_hz) lines.push_back(hz);
+      if (const double hz = m * std::pow(10.0, e); hz >= low_hz && hz <= high_hz) lines.push_back(hz);
   return lines;
 }
 

@@ -152,14 +152,18 @@ double text_width(std::string_view text, double font_size, bool bold);
 std::vector<std::string> wrap_text(std::string_view text, double font_size, bool bold, double width);
 
 // The gain axis: from `low` to `high` by `step`, a 1-2-5 step giving at most
-// eight intervals, the ends multiples of the step around the data.
+// eight intervals, the ends multiples of the step around the data. Data
+// beyond 1e300 dB counts as 1e300; bounds that are no numbers or reversed
+// give the scale of an empty figure.
 //   gain_scale_for(-20.3, -0.1) -> {-25, 0, 5}
+//   gain_scale_for(-inf, 0)     -> {-1, 0, 0.2}
 struct gain_scale {
   double low, high, step;
 };
 gain_scale gain_scale_for(double lowest_db, double highest_db);
 
-// The tick values of the scale, low to high.
+// The tick values of the scale, low to high; none for a scale of more than
+// eight steps or of no numbers.
 std::vector<double> gain_ticks(const gain_scale& scale);
 
 // The x coordinate of `hz` on a log axis from lowest_hz at `left` to
@@ -173,8 +177,10 @@ double frequency_x(double hz, double left, double width, double low_hz, double h
 // 20, 50, 100, 200, ... 10000, 20000 Hz.
 std::vector<double> frequency_gridlines();
 
-// The 1-2-5 gridlines from `low_hz` to `high_hz`, both included:
+// The 1-2-5 gridlines from `low_hz` to `high_hz`, both included; none when
+// the ends are no finite range above zero:
 //   frequency_gridlines(10, 100000) -> 10, 20, 50, ... 50000, 100000
+//   frequency_gridlines(0, 20000)   -> none
 std::vector<double> frequency_gridlines(double low_hz, double high_hz);
 
 // The label of a gridline: "20", "500", "1 к", "20 к", "100 к".
@@ -191,6 +197,10 @@ using text::scaled_decimal_text;
 std::string escape_xml(std::string_view text);
 
 // The whole document, UTF-8 with an XML declaration, as layout_of places it.
+// A point or band edge that has no place on its plot (a number that is not
+// finite, a frequency not above zero) is left out, a curve broken there; a
+// frequency axis that is no range is the audio band's; a side of the size
+// that is no number is the least, one above 100000 px is 100000.
 // The title lines, the panel titles and the plot frames carry ids
 // ("title-0", "panel-title-1", "plot-0") for those who measure them; a
 // panel title's further lines have their own ("panel-title-1-1").

@@ -258,16 +258,13 @@ INSTANTIATE_TEST_SUITE_P(
         refused_option_case{
             "position_not_a_number", {"--treble", "nan"}, "invalid value 'nan' for '--treble'"},
         refused_option_case{"infinite_load", {"--load-ohms", "inf"}, "invalid value 'inf' for '--load-ohms'"},
+        refused_option_case{"negative_end", {"--end-ohms", "-1"}, "the treble end resistance is negative"},
         refused_option_case{
-            "negative_end", {"--end-ohms", "-1"}, "the treble end resistance is negative or not finite"},
-        refused_option_case{"negative_bass_end",
-                            {"--bass-end-ohms", "-1"},
-                            "the bass end resistance is negative or not finite"},
+            "negative_bass_end", {"--bass-end-ohms", "-1"}, "the bass end resistance is negative"},
         refused_option_case{
             "bass_end_not_a_number", {"--bass-end-ohms", "x"}, "invalid value 'x' for '--bass-end-ohms'"},
-        refused_option_case{"negative_load_capacitance",
-                            {"--load-pf", "-1"},
-                            "the load capacitance is negative or not finite"},
+        refused_option_case{
+            "negative_load_capacitance", {"--load-pf", "-1"}, "the load capacitance is negative"},
         refused_option_case{"points_zero", {"--points", "0"}, "invalid value '0' for '--points'"},
         refused_option_case{"series_e7", {"--cap-series", "E7"}, "invalid value 'E7' for '--cap-series'"},
         refused_option_case{
@@ -486,6 +483,64 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"summary", "--series", "E12", "--taper", "lin", "--end-ohms", "100", "10"},
                                  "."}),
     row_name);
+
+// ---------------------------------------------------------------------------
+// Results that are no numbers: refused by every command, never written.
+
+struct non_finite_case {
+  const char* name;
+  std::vector<std::string_view> arguments;
+  std::string_view message;
+};
+
+void PrintTo(const non_finite_case& c, std::ostream* out) { *out << c.name; }
+
+// The refusal of the call's output; nothing when it has one.
+std::optional<std::string> refusal_of(const invocation& call) {
+  const auto message = [](const auto& result) -> std::optional<std::string> {
+    if (const auto* refused = std::get_if<refusal>(&result)) return refused->message;
+    return std::nullopt;
+  };
+  switch (call.command) {
+    case command::netlist: return message(netlist_text(call));
+    case command::summary: return message(summary_text(call));
+    default: return call.svg_file ? message(response_svg(call)) : message(response_csv(call));
+  }
+}
+
+class NonFiniteResults : public testing::TestWithParam<non_finite_case> {};
+
+TEST_P(NonFiniteResults, AreRefused) {
+  EXPECT_EQ(refusal_of(call_for(GetParam().arguments)), std::optional<std::string>(GetParam().message));
+}
+
+// The least double as the load: its conductance overflows, every gain is no
+// number.
+constexpr std::string_view no_gain = "the response at 20 Hz is not a number";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, NonFiniteResults,
+    testing::Values(non_finite_case{"csv", {"response", "--load-ohms", "4.9e-324", "120"}, no_gain},
+                    non_finite_case{"csv_band",
+                                    {"response", "--tolerance", "r=5", "--samples", "20", "--load-ohms",
+                                     "4.9e-324", "120"},
+                                    no_gain},
+                    non_finite_case{
+                        "svg", {"response", "--svg", "-", "--load-ohms", "4.9e-324", "120"}, no_gain},
+                    non_finite_case{"netlist", {"netlist", "--load-ohms", "4.9e-324", "120"}, no_gain},
+                    non_finite_case{"summary",
+                                    {"summary", "--load-ohms", "4.9e-324", "120"},
+                                    "the figure gain_1khz_db is not a number"}),
+    row_name);
+
+// A source resistance too small to matter is the ideal source, in every
+// figure: Z_out above all, which a matrix with its conductance lost.
+TEST(Summary, ASourceOfTheLeastResistanceIsTheIdealSource) {
+  const summary_output ideal = output_of(summary_text(call_for({"summary", "120"})));
+  for (const std::string_view ohms : {"1e-155", "1e-300", "1e-320", "4.9e-324"})
+    EXPECT_EQ(output_of(summary_text(call_for({"summary", "--source-ohms", ohms, "120"}))).lines, ideal.lines)
+        << ohms;
+}
 
 TEST(Summary, TreblesTurnoverNeverHappensWithAReverseTaperOfFivePercent) {
   const invocation call = call_for({"summary", "--taper", "reverse:5", "120"});

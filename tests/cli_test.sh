@@ -171,6 +171,13 @@ expect response_svg_refused_value_writes_nothing 1 'absent' "quarvelline-calc: �
   'cd "$tmp" && "$calc" response --svg refused.svg 0; s=$?; [[ -e refused.svg ]] || echo absent; exit $s'
 expect response_svg_empty_name 2 '' "quarvelline-calc: invalid value '' for '--svg'"$'\n'"$try_help" \
   '"$calc" response --svg= 100'
+# A source far below the network's impedances is the ideal source; a load
+# whose conductance overflows leaves no gain to draw, and no file.
+expect response_svg_tiny_source_is_drawn 0 'drawn' '' \
+  'cd "$tmp" && timeout 60 "$calc" response --source-ohms 1e-300 --svg tiny.svg 120 && xmllint --noout tiny.svg &&
+   ! grep -Eqi "nan|inf" tiny.svg && echo drawn'
+expect response_svg_no_gain_writes_nothing 1 'absent' 'quarvelline-calc: the response at 20 Hz is not a number' \
+  'cd "$tmp" && "$calc" response --svg none.svg --load-ohms 4.9e-324 120; s=$?; [[ -e none.svg ]] || echo absent; exit $s'
 expect response_svg_names_standard_values 0 '*номиналы ряда E12<*' '' '"$calc" response --series E12 --svg - 120'
 expect response_svg_names_each_kinds_series 0 '*резисторы ряда E12,*конденсаторы ряда E6<*' '' \
   '"$calc" response --cap-series E6 --series E12 --svg - 120'

@@ -35,4 +35,11 @@ if(QUARVELLINE_FUZZ)
   quarvelline_fuzz_target(fuzz_report_encoding CORPUS corpus-report-encoding DICT report_encoding.dict
                           LIBRARIES quarvelline_report)
   quarvelline_fuzz_target(fuzz_cli_lines CORPUS corpus-cli LIBRARIES quarvelline_cli)
+  quarvelline_fuzz_target(fuzz_network_commands CORPUS corpus-network-commands DICT network_commands.dict
+                          LIBRARIES quarvelline_cli quarvelline_network quarvelline_plot)
+  quarvelline_fuzz_target(fuzz_network_solver CORPUS corpus-network-solver LIBRARIES quarvelline_network)
+  # The figure's SVG is read back by libxml2, a parser of its own.
+  find_package(LibXml2 REQUIRED)
+  quarvelline_fuzz_target(fuzz_svg_plot CORPUS corpus-svg-plot LIBRARIES quarvelline_plot)
+  target_link_libraries(fuzz_svg_plot PRIVATE LibXml2::LibXml2)
 endif()

@@ -790,26 +790,25 @@ INSTANTIATE_TEST_SUITE_P(
         controls_case{"mid_ignored_without_segments",
                       with_tapers({qn::taper_kind::linear, 0.9}, {qn::taper_kind::smooth_audio, nan}),
                       std::nullopt},
-        controls_case{"negative_treble_end",
-                      {.end_ohms = {-1, 0}},
-                      "the treble end resistance is negative or not finite"},
+        controls_case{"negative_treble_end", {.end_ohms = {-1, 0}}, "the treble end resistance is negative"},
         controls_case{
-            "bass_end_nan", {.end_ohms = {0, nan}}, "the bass end resistance is negative or not finite"},
+            "bass_end_nan", {.end_ohms = {0, nan}}, "the bass end resistance is not a finite number"},
         controls_case{"bass_end_infinite",
                       {.end_ohms = {100, infinity}},
-                      "the bass end resistance is negative or not finite"},
+                      "the bass end resistance is not a finite number"},
+        controls_case{"negative_source", {.source_ohms = -1}, "the source resistance is negative"},
         controls_case{
-            "negative_source", {.source_ohms = -1}, "the source resistance is negative or not finite"},
-        controls_case{
-            "infinite_source", {.source_ohms = infinity}, "the source resistance is negative or not finite"},
+            "infinite_source", {.source_ohms = infinity}, "the source resistance is not a finite number"},
+        controls_case{"source_nan", {.source_ohms = nan}, "the source resistance is not a finite number"},
         controls_case{"zero_load", {.load_ohms = 0.0}, "the load is not above zero"},
-        controls_case{"infinite_load", {.load_ohms = infinity}, "the load is not above zero"},
+        controls_case{"infinite_load", {.load_ohms = infinity}, "the load is not a finite number"},
+        controls_case{"load_nan", {.load_ohms = nan}, "the load is not a finite number"},
         controls_case{"capacitor_alone_loads", {.load_farads = 1e-9}, std::nullopt},
-        controls_case{"negative_capacitance",
-                      {.load_farads = -1e-12},
-                      "the load capacitance is negative or not finite"},
-        controls_case{
-            "capacitance_nan", {.load_farads = nan}, "the load capacitance is negative or not finite"}),
+        controls_case{"negative_capacitance", {.load_farads = -1e-12}, "the load capacitance is negative"},
+        controls_case{"capacitance_nan", {.load_farads = nan}, "the load capacitance is not a finite number"},
+        controls_case{"capacitance_infinite",
+                      {.load_farads = infinity},
+                      "the load capacitance is not a finite number"}),
     row_name);
 
 struct end_case {
@@ -1500,5 +1499,128 @@ TEST(spice_netlist, ngspice_gives_the_same_response_at_every_point) {
   }
   std::printf("largest difference from ngspice: %.3g dB, %.3g degrees\n", overall.db, overall.deg);
 }
+
+// ---- Extreme stages: answers that stay numbers, or say they are none ----
+
+struct extreme_stage_case {
+  const char* name;
+  double ohms;
+};
+
+void PrintTo(const extreme_stage_case& c, std::ostream* out) { *out << c.name; }
+
+// Relative distance of two complex numbers.
+double apart(cplx got, cplx expected) { return std::abs(got - expected) / std::abs(expected); }
+
+class tiny_source : public testing::TestWithParam<extreme_stage_case> {};
+
+// A source resistance far below a double's last bit of the network's
+// impedances is an ideal source, which grounds the input in a matrix of its
+// own: the two must agree, Z_out included.
+TEST_P(tiny_source, answers_as_the_ideal_source) {
+  const qn::part_values v = values(120);
+  for (const auto& [treble, bass] : {std::pair{0.5, 0.5}, {0.0, 1.0}, {1.0, 0.0}}) {
+    const qn::controls ideal = controls_of(treble, bass, audio(0.1), 0, 10e3);
+    qn::controls tiny = ideal;
+    tiny.source_ohms = GetParam().ohms;
+    for (const double hz : qn::decade_sweep(5)) {
+      const qn::network_point got = qn::analyse(v, tiny, hz), expected = qn::analyse(v, ideal, hz);
+      EXPECT_LT(apart(got.h, expected.h), 1e-12) << hz << " Hz";
+      EXPECT_LT(apart(got.z_in, expected.z_in), 1e-12) << hz << " Hz";
+      EXPECT_LT(apart(got.z_out, expected.z_out), 1e-12) << hz << " Hz, " << got.z_out;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ohms, tiny_source,
+                         testing::Values(extreme_stage_case{"e_minus_20", 1e-20},
+                                         extreme_stage_case{"e_minus_155", 1e-155},
+                                         extreme_stage_case{"e_minus_300", 1e-300},
+                                         extreme_stage_case{"subnormal", 1e-320},
+                                         extreme_stage_case{"least_double", 4.9e-324}),
+                         row_name);
+
+TEST(tiny_source, the_summary_sees_the_networks_output_impedance) {
+  const qn::part_values v = values(120);
+  const qn::summary_figures ideal = qn::summarise(v, {}, 5),
+                            tiny = qn::summarise(v, {.source_ohms = 1e-320}, 5);
+  EXPECT_NEAR(tiny.zout_max_ohms, ideal.zout_max_ohms, 1e-9 * ideal.zout_max_ohms);
+  EXPECT_GT(ideal.zout_max_ohms, 1e3);
+}
+
+class tiny_load : public testing::TestWithParam<extreme_stage_case> {};
+
+// A load far below Z_out takes Z_L / (Z_L + Z_out) of the open output: a
+// gain thousands of dB down, but a number, from the unloaded network's
+// Z_out (a matrix of its own).
+TEST_P(tiny_load, takes_its_share_of_the_open_output) {
+  const qn::part_values v = values(120);
+  const qn::controls open{};
+  const qn::controls loaded{.load_ohms = GetParam().ohms};
+  for (const double hz : qn::decade_sweep(5)) {
+    const qn::network_point got = qn::analyse(v, loaded, hz), without = qn::analyse(v, open, hz);
+    const cplx expected = without.h * GetParam().ohms / (GetParam().ohms + without.z_out);
+    EXPECT_LT(apart(got.h, expected), 1e-12) << hz << " Hz, " << got.h;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ohms, tiny_load,
+                         testing::Values(extreme_stage_case{"e_minus_30", 1e-30},
+                                         extreme_stage_case{"e_minus_295", 1e-295},
+                                         extreme_stage_case{"e_minus_305", 1e-305}),
+                         row_name);
+
+// A load whose conductance overflows makes the gains no numbers; every
+// figure drawn from them says so instead of passing them over.
+TEST(summary_errors, a_gain_that_is_no_number_is_never_passed_over) {
+  const qn::summary_figures s = qn::summarise(values(120), {.load_ohms = 4.9e-324}, 5);
+  for (const auto& [name, x] : {std::pair{"gain_1khz_db", s.gain_1khz_db},
+                                {"mid_ripple_db", s.mid_ripple_db},
+                                {"zin_min_ohms", s.zin_min_ohms},
+                                {"stage_error_db", s.stage_error_db},
+                                {"load_error_db", s.load_error_db}})
+    EXPECT_TRUE(std::isnan(x)) << name << " " << x;
+}
+
+// NaN has no place in an order: sorting with one is undefined, and a
+// percentile of the sorted rest would pass it over.
+TEST(percentile, of_values_with_a_nan_is_nan) {
+  for (const double percent : {0.0, 50.0, 100.0}) {
+    std::vector<double> x = {1, nan, 3};
+    EXPECT_TRUE(std::isnan(qn::percentile(x, percent))) << percent;
+  }
+}
+
+TEST(tolerance_band, a_gain_that_is_no_number_makes_its_band_none) {
+  const std::vector<double> hz = {20, 1000};
+  const std::optional<std::vector<qn::band_point>> b =
+      qn::tolerance_band(values(120), {.load_ohms = 4.9e-324}, {5, 5, 5, 5}, 50, 1, hz);
+  ASSERT_TRUE(b);
+  for (const qn::band_point& p : *b) EXPECT_TRUE(std::isnan(p.low_db) && std::isnan(p.high_db)) << p.hz;
+}
+
+struct bad_sweep_case {
+  const char* name;
+  int per_decade;
+  double from_hz, to_hz;
+};
+
+void PrintTo(const bad_sweep_case& c, std::ostream* out) { *out << c.name; }
+
+class bad_sweep : public testing::TestWithParam<bad_sweep_case> {};
+
+TEST_P(bad_sweep, is_refused) {
+  EXPECT_THROW(qn::decade_sweep(GetParam().per_decade, GetParam().from_hz, GetParam().to_hz),
+               std::invalid_argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    rows, bad_sweep,
+    testing::Values(bad_sweep_case{"no_points", 0, 20, 20000},
+                    bad_sweep_case{"infinite_end", 10, 20, infinity}, bad_sweep_case{"nan_end", 10, 20, nan},
+                    bad_sweep_case{"zero_start", 10, 0, 20000},
+                    bad_sweep_case{"beyond_an_int", std::numeric_limits<int>::max(), 20, 20000},
+                    bad_sweep_case{"hundreds_of_decades", 100000, 1e-300, 1e300}),
+    row_name);
 
 }  // namespace

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <regex>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "named_rows.h"
 #include "response_figure.h"
@@ -16,6 +20,9 @@ namespace {
 
 using namespace quarvelline;
 using plot::gain_scale;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 struct scale_case {
   const char* name;
@@ -39,12 +46,47 @@ INSTANTIATE_TEST_SUITE_P(Rows, GainScale,
                                          scale_case{"ValuesOnTicksStayEnds", -40, 0, {-40, 0, 5}},
                                          scale_case{"SmallAroundZero", -3.2, 3.2, {-4, 4, 1}},
                                          scale_case{"FlatWidenedToOneDecibel", -20, -20, {-20.6, -19.4, 0.2}},
-                                         scale_case{"PositiveOnly", 0.4, 17, {0, 20, 5}}),
+                                         scale_case{"PositiveOnly", 0.4, 17, {0, 20, 5}},
+                                         // No data to place: the scale of an empty figure.
+                                         scale_case{"MinusInfinityBelow", -inf, -3, {-1, 0, 0.2}},
+                                         scale_case{"InfinityAbove", -3, inf, {-1, 0, 0.2}},
+                                         scale_case{"NotANumber", nan, nan, {-1, 0, 0.2}},
+                                         scale_case{"ReversedEnds", 5, -5, {-1, 0, 0.2}}),
                          row_name);
 
 TEST(GainTicks, RunFromLowToHighByTheStep) {
   EXPECT_EQ(plot::gain_ticks({-25, 0, 5}), (std::vector<double>{-25, -20, -15, -10, -5, 0}));
 }
+
+// The widest finite data still gets a scale of at most eight finite steps
+// that holds it.
+TEST(GainScale, HoldsTheLargestFiniteGains) {
+  const double largest = std::numeric_limits<double>::max();
+  for (const auto& [lowest, highest] : {std::pair{-largest, largest}, {-largest, -largest}, {0.0, largest}}) {
+    const gain_scale s = plot::gain_scale_for(lowest, highest);
+    EXPECT_TRUE(std::isfinite(s.low) && std::isfinite(s.high) && s.step > 0) << lowest << " " << highest;
+    const std::vector<double> ticks = plot::gain_ticks(s);
+    EXPECT_GE(ticks.size(), 2u);
+    EXPECT_LE(ticks.size(), 9u);
+  }
+}
+
+struct tick_case {
+  const char* name;
+  gain_scale scale;
+};
+
+class GainTicksOfNoScale : public testing::TestWithParam<tick_case> {};
+
+TEST_P(GainTicksOfNoScale, AreNone) { EXPECT_TRUE(plot::gain_ticks(GetParam().scale).empty()); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, GainTicksOfNoScale,
+                         testing::Values(tick_case{"ZeroStep", {-1, 0, 0}},
+                                         tick_case{"NanStep", {-1, 0, nan}},
+                                         tick_case{"InfiniteEnds", {-inf, inf, 1}},
+                                         tick_case{"AMillionSteps", {-1e6, 0, 1}},
+                                         tick_case{"Reversed", {0, -5, 1}}),
+                         row_name);
 
 struct map_case {
   const char* name;
@@ -62,6 +104,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, FrequencyMap,
                                          map_case{"OneDecadeUp", 200, 280},
                                          map_case{"GeometricMiddle", 632.4555320336759, 380}),
                          row_name);
+
+struct grid_range_case {
+  const char* name;
+  double low_hz, high_hz;
+  std::vector<double> expected;
+};
+
+class FrequencyGridRange : public testing::TestWithParam<grid_range_case> {};
+
+TEST_P(FrequencyGridRange, ListsTheOneTwoFiveValuesInsideOrNone) {
+  EXPECT_EQ(plot::frequency_gridlines(GetParam().low_hz, GetParam().high_hz), GetParam().expected);
+}
+
+// 1e-323 is the least 1-2-5 value a double holds above the least double; a
+// decade of 1e-324 rounds to zero.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FrequencyGridRange,
+    testing::Values(grid_range_case{"OneDecade", 10, 100, {10, 20, 50, 100}},
+                    grid_range_case{"FromTheLeastDouble", 4.9e-324, 3e-323, {1e-323, 2e-323}},
+                    grid_range_case{"ZeroLow", 0, 20000, {}}, grid_range_case{"NegativeLow", -1, 10, {}},
+                    grid_range_case{"InfiniteHigh", 20, inf, {}}, grid_range_case{"NanHigh", 20, nan, {}},
+                    grid_range_case{"Reversed", 100, 10, {}}),
+    row_name);
 
 TEST(FrequencyGrid, StepsOneTwoFiveWithKiloLabels) {
   std::vector<std::string> labels;
@@ -186,6 +251,34 @@ INSTANTIATE_TEST_SUITE_P(Rows, AxisTitle,
                                                          "Коэффициент передачи, дБ"},
                                          axis_title_case{"Phase", plot::panel_axis::phase, "Фаза, °"}),
                          row_name);
+
+// Points that have no place on the plot are left out, the line broken
+// there; nothing in the document is "nan" or "inf", and a figure whose
+// axis or size is no range is still drawn, on the audio band.
+TEST(SvgDocument, LeavesOutPointsThatAreNoNumbers) {
+  plot::figure f;
+  f.panels[0] = {"", "", {{"a", {{20, -1}, {200, nan}, {2000, -inf}, {0, -3}, {20000, -2}}}}};
+  f.panels[1] = {"", "", {{"b", {{20, inf}, {20000, nan}}}}};
+  f.panels[1].bands = {
+      {"band", "#00ff00", {{20, -5, nan}, {2000, -6, -4}, {-1, -6, -4}, {200, -1.7e308, -0.5}}}};
+  const std::string svg = plot::svg_document(f);
+  EXPECT_EQ(std::regex_search(svg, std::regex("nan|inf", std::regex::icase)), false) << svg;
+  // Two runs of the first curve: 20 Hz alone, then 20 kHz alone.
+  std::smatch path;
+  ASSERT_TRUE(std::regex_search(svg, path, std::regex("<path d=\"(M[^\"]*)\"")));
+  EXPECT_TRUE(std::regex_match(path[1].str(), std::regex("M80 [0-9.]+ M760 [0-9.]+"))) << path[1];
+  for (const auto& [low, high, size] : {std::tuple{20.0, 20.0, plot::figure_size{inf, nan}},
+                                        {nan, 1e4, plot::figure_size{-5, inf}},
+                                        {1e4, 10.0, plot::figure_size{1e300, 1e300}},
+                                        {4.9e-324, 1e300, plot::figure_size{800, 900}}}) {
+    f.low_hz = low;
+    f.high_hz = high;
+    f.size = size;
+    const std::string sized = plot::svg_document(f);
+    EXPECT_EQ(std::regex_search(sized, std::regex("nan|inf", std::regex::icase)), false)
+        << low << " " << high;
+  }
+}
 
 // A heading and one line of small print: 70 for the title, 415 a panel.
 TEST(SvgDocument, DeclaresUtf8AndItsSize) {

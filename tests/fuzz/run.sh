@@ -3,13 +3,13 @@
 # Builds every libFuzzer target of tests/fuzz.cmake with clang in BUILD_DIR and
 # runs each from its seed corpus in the repository, then the tone-block target
 # once more built with the software extended type (in BUILD_DIR-soft-extended),
-# SECONDS (default 90) shared between them; exits non-zero when any of them
-# finds something.
-#   bash tests/fuzz/run.sh build-fuzz 90
+# SECONDS (default 140, about 20 s for each of the seven runs) shared between
+# them; exits non-zero when any of them finds something.
+#   bash tests/fuzz/run.sh build-fuzz 140
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:?usage: run.sh BUILD_DIR [SECONDS]}"
-seconds="${2:-90}"
+seconds="${2:-140}"
 
 # The targets whose arithmetic the software extended type changes.
 soft_targets=(fuzz_tone_block)
