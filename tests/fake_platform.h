@@ -4,6 +4,7 @@
 // from queues that the test fills.
 #pragma once
 
+#include <QFile>
 #include <QStringList>
 #include <deque>
 #include <filesystem>
@@ -14,6 +15,9 @@
 #include "platform.h"
 
 namespace quarvelline::ui {
+
+// The system's bytes of a test's own path, which Qt names in UTF-8.
+inline std::filesystem::path on_disk(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 class fake_platform : public platform {
  public:

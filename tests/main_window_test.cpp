@@ -564,7 +564,7 @@ TEST_F(MainWindow, ADropCutToItsFirstLineIsCopiedAndAnEmptyOneRefused) {
 TEST_F(MainWindow, HelpOpensTheFileBesideTheExecutableOrSaysItIsMissing) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const std::filesystem::path program_folder = QFile::encodeName(folder.path()).toStdString();
+  const std::filesystem::path program_folder = on_disk(folder.path());
   desktop.executable = program_folder / "quarvelline";
   const QString help = folder.filePath("Help for Quarvelline.chm");
 
@@ -613,7 +613,7 @@ TEST_P(MainWindowHelp, LooksInTheProgramsOwnFolder) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path folder =
-      std::filesystem::path(QFile::encodeName(dir.path()).toStdString()) / c.folder;
+      on_disk(dir.path()) / c.folder;
   ASSERT_TRUE(std::filesystem::create_directory(folder));
   desktop.executable = folder / "quarvelline";
   desktop.viewer_starts = c.viewer_starts;
@@ -670,7 +670,7 @@ TEST_P(ExecutablePath, IsTheFoldersBytes) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path folder =
-      std::filesystem::path(QFile::encodeName(dir.path()).toStdString()) / GetParam().value;
+      on_disk(dir.path()) / GetParam().value;
   ASSERT_TRUE(std::filesystem::create_directory(folder));
   const std::filesystem::path copy = folder / "probe";
   std::filesystem::copy_file(EXECUTABLE_PATH_PROBE, copy);

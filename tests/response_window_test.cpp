@@ -47,9 +47,6 @@ using network::pot_role;
 
 namespace {
 
-// A test's own folders are UTF-8, so Qt's name for them encodes back exactly.
-std::filesystem::path on_disk(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 QString text_of(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // Answers the open dialog from `choice`, finds only the programs in
@@ -505,7 +502,7 @@ TEST_F(ResponseWindow, ReadsRFromAReport) {
   ASSERT_EQ(file.write(report), report.size());
   file.close();
   own_desktop.choice = path;
-  ASSERT_TRUE(window->open_report(on_disk(path)));
+  ASSERT_TRUE(window->open_report(ui::on_disk(path)));
   EXPECT_EQ(ui().r_field->text(), QStringLiteral("4,7"));
   EXPECT_EQ(*window->r_kohm(), 4.7f);
   EXPECT_TRUE(desktop.messages.isEmpty()) << desktop.messages.join(QLatin1Char('\n')).toStdString();
@@ -517,7 +514,7 @@ TEST_F(ResponseWindow, SaysWhenAFileIsNoReport) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("R = 120\r\n");
   file.close();
-  EXPECT_FALSE(window->open_report(on_disk(file.fileName())));
+  EXPECT_FALSE(window->open_report(ui::on_disk(file.fileName())));
   ASSERT_EQ(desktop.messages.size(), 1);
   EXPECT_EQ(*window->r_kohm(), 120.0f);
 }
@@ -526,7 +523,7 @@ TEST_F(ResponseWindow, SaysWhenAFileIsNoReport) {
 TEST_F(ResponseWindow, CsvReadsAsNumbersWithTheLocalesSeparator) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("curve.csv"));
-  ASSERT_TRUE(window->save_csv(on_disk(path)));
+  ASSERT_TRUE(window->save_csv(ui::on_disk(path)));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QStringList lines =
@@ -550,11 +547,11 @@ TEST_F(ResponseWindow, SvgFileIsTheDrawnFigureAtTheDocumentsLayout) {
   QTemporaryDir dir;
   const QString before = dir.filePath(QStringLiteral("before.svg"));
   const QString after = dir.filePath(QStringLiteral("after.svg"));
-  ASSERT_TRUE(window->save_svg(on_disk(before)));
+  ASSERT_TRUE(window->save_svg(ui::on_disk(before)));
   window->show();
   window->resize(1500, 1000);
   QCoreApplication::processEvents();
-  ASSERT_TRUE(window->save_svg(on_disk(after)));
+  ASSERT_TRUE(window->save_svg(ui::on_disk(after)));
   const QByteArray svg = file_bytes(after);
   EXPECT_EQ(svg, file_bytes(before));
   plot::figure document = window->drawn().figure;
@@ -570,7 +567,7 @@ TEST_F(ResponseWindow, PngFileIsTheDocumentAtTwiceItsWidth) {
   QCoreApplication::processEvents();
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("curve.png"));
-  ASSERT_TRUE(window->save_png(on_disk(path)));
+  ASSERT_TRUE(window->save_png(ui::on_disk(path)));
   const QImage picture(path);
   plot::figure document = window->drawn().figure;
   document.size.reset();
@@ -637,7 +634,7 @@ TEST_F(ResponseWindow, LeavesAWriteProtectedFileAsItWas) {
   ASSERT_EQ(file.write("old"), 3);
   file.close();
   ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-  EXPECT_FALSE(window->save_csv(on_disk(path)));
+  EXPECT_FALSE(window->save_csv(ui::on_disk(path)));
   EXPECT_EQ(file_bytes(path), QByteArray("old"));
   EXPECT_EQ(desktop.messages.size(), 1);
 }
@@ -685,7 +682,7 @@ TEST_P(ResponseWindowHelp, F1OpensTheHelpAtTheWindowsPageWhenXchmCan) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path folder =
-      std::filesystem::path(QFile::encodeName(dir.path()).toStdString()) / c.folder;
+      ui::on_disk(dir.path()) / c.folder;
   ASSERT_TRUE(std::filesystem::create_directories(folder));
   desktop.executable = folder / "quarvelline-response";
   const std::filesystem::path help_path = folder / "Help for Quarvelline.chm";
@@ -764,7 +761,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, ResponseWindowFirstSave,
 // and come from, the folder the user chose, never a sibling named so.
 TEST_F(ResponseWindow, ExportsAndReportsInAFolderWhoseNameIsNotUtf8) {
   QTemporaryDir dir;
-  const std::filesystem::path odd = on_disk(dir.path()) / "bad\xff";
+  const std::filesystem::path odd = ui::on_disk(dir.path()) / "bad\xff";
   ASSERT_TRUE(std::filesystem::create_directory(odd));
   const QString shown = dir.path() + QStringLiteral("/bad\uFFFD/");
   result_texts texts;
@@ -779,7 +776,7 @@ TEST_F(ResponseWindow, ExportsAndReportsInAFolderWhoseNameIsNotUtf8) {
     if (item->shortcut() == QKeySequence(QKeySequence::Open)) item->trigger();
 
   EXPECT_TRUE(std::filesystem::is_regular_file(odd / "plot.svg"));
-  EXPECT_FALSE(std::filesystem::exists(on_disk(dir.path()) / "bad\xef\xbf\xbd"));
+  EXPECT_FALSE(std::filesystem::exists(ui::on_disk(dir.path()) / "bad\xef\xbf\xbd"));
   EXPECT_EQ(ui().r_field->text(), QStringLiteral("4,7"));
   EXPECT_TRUE(desktop.messages.isEmpty()) << desktop.messages.join(QLatin1Char('\n')).toStdString();
 }

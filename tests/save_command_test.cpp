@@ -31,6 +31,7 @@ namespace {
 using quarvelline::report_bytes;
 using quarvelline::result_texts;
 using quarvelline::ui::answer;
+using quarvelline::ui::on_disk;
 
 // What a fresh window shows in every result.
 const result_texts zeros = [] {
@@ -61,8 +62,6 @@ void write_file(const QString& path, const QByteArray& bytes) {
 QByteArray bytes_of(const std::string& text) { return QByteArray::fromStdString(text); }
 
 namespace fs = std::filesystem;
-
-fs::path path_of(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
 // By the bytes of the path: Qt would read another file for a name that is not UTF-8.
 QByteArray read_file(const fs::path& path) {
@@ -211,7 +210,7 @@ class SaveIntoOddFolder : public SaveCommand, public testing::WithParamInterface
 
 TEST_P(SaveIntoOddFolder, WritesWhereTheUserChoseOrNowhere) {
   const odd_folder_case& c = GetParam();
-  const fs::path root = path_of(folder.path());
+  const fs::path root = on_disk(folder.path());
   for (const char* made : c.folders) ASSERT_TRUE(fs::create_directory(root / made));
   const QString chosen = folder.path() + QStringLiteral("/bad\uFFFD/report.txt");  // as the dialog gives it
 
@@ -295,7 +294,7 @@ TEST(CanCreateFilesIn, FollowsThePermissionBitsForAnUnprivilegedUser) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
   const QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const fs::path root = path_of(dir.path());
+  const fs::path root = on_disk(dir.path());
   fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   ASSERT_TRUE(fs::create_directory(root / "installed"));
   ASSERT_TRUE(fs::create_directory(root / "shared"));
@@ -323,7 +322,7 @@ TEST_P(FileExists, CountsEverythingButAFolder) {
   ASSERT_TRUE(folder.isValid());
   const QDir dir(folder.path());
   GetParam().make(dir);
-  const std::filesystem::path name = QFile::encodeName(dir.filePath("name")).toStdString();
+  const std::filesystem::path name = on_disk(dir.filePath("name"));
   EXPECT_EQ(quarvelline::ui::desktop_platform().file_exists(name), GetParam().exists);
 }
 
