@@ -26,7 +26,7 @@ tests=(
   lintian mandoc desktop-file-utils appstream
   locales
   ngspice
-  chromium libxml2-utils
+  chromium libxml2-utils libxml2-dev
   libreoffice-calc-nogui
 )
 

@@ -87,7 +87,7 @@ captured run(const cli::invocation& call) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   constexpr std::string_view words[] = {"response", "netlist", "summary"};
-  constexpr char32_t separators[] = {U'.', U','};
+  constexpr text::decimal_separator separators[] = {U'.', U','};
   const std::string_view content(reinterpret_cast<const char*>(data + 1), size - 1);
   if (content.find('\0') != std::string_view::npos) return 0;
   std::vector<std::string_view> arguments = {words[data[0] % std::size(words)]};

@@ -100,7 +100,7 @@ qp::panel panel(FuzzedDataProvider& fuzz) {
 }
 
 qp::figure figure(FuzzedDataProvider& fuzz) {
-  constexpr std::array<std::string_view, 3> separators = {".", ",", "\u066B"};
+  constexpr std::array<quarvelline::text::decimal_separator, 3> separators = {U'.', U',', U'\u066B'};
   qp::figure f;
   const std::size_t lines = fuzz.ConsumeIntegralInRange<std::size_t>(0, 3);
   for (std::size_t i = 0; i < lines; ++i) f.title_lines.push_back(text(fuzz));
