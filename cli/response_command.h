@@ -43,6 +43,9 @@ refused_or<std::string> response_svg(const invocation& call);
 // The SPICE netlist, its sweep with the call's points a decade.
 refused_or<std::string> netlist_text(const invocation& call);
 
+// Each of the three is refused, never written, when a point of the response
+// is not a finite number: "the response at 20 Hz is not a number".
+
 // The figures of network::summarise in the order and with the names of
 // summary_rows.
 enum class figure_unit : std::uint8_t { db, hz, ohms };
