@@ -74,6 +74,18 @@ float component_values::operator[](result_field f) const {
   return 0;
 }
 
+// The messages about the text name its field by its caption.
+static_assert([] {
+  for (std::size_t i = 0; i < 5; ++i)
+    if (message_texts[i].find(input_caption) == std::string_view::npos) return false;
+  return true;
+}());
+
+std::string field_caption(result_field f) {
+  const field_naming& n = field_namings[static_cast<std::size_t>(f)];
+  return std::string(n.quantity) + ", " + std::string(n.unit);
+}
+
 std::string_view message_text(calc_message m) { return message_texts[static_cast<std::size_t>(m)]; }
 
 tone_block_result compute_components(float R) {

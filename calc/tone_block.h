@@ -40,6 +40,29 @@ inline constexpr std::array<result_field, result_field_count> all_result_fields 
     result_field::C1, result_field::C2, result_field::C3, result_field::C4,
     result_field::R2, result_field::R4, result_field::R5};
 
+// What each field holds and the unit it is shown in, in field order, as the
+// windows caption them ("<quantity>, <unit>") and the report lists them
+// ("<quantity>: <value> <unit>").
+struct field_naming {
+  std::string_view quantity;  // "Ёмкость конденсатора C1"
+  std::string_view unit;      // "пФ"
+};
+inline constexpr std::array<field_naming, result_field_count> field_namings = {{
+    {"Ёмкость конденсатора C1", "пФ"},
+    {"Ёмкость конденсатора C2", "мкФ"},
+    {"Ёмкость конденсатора C3", "мкФ"},
+    {"Ёмкость конденсатора C4", "мкФ"},
+    {"Сопротивление резистора R2", "кОм"},
+    {"Сопротивление резистора R4", "кОм"},
+    {"Сопротивление резистора R5", "кОм"},
+}};
+
+// A field's caption in the windows: field_caption(result_field::C1) -> "Ёмкость конденсатора C1, пФ".
+std::string field_caption(result_field f);
+
+// The input field's caption, which the messages about its text quote.
+inline constexpr std::string_view input_caption = "Сопротивления резисторов R1 и R3, кОм";
+
 // C1 in picofarads, C2..C4 in microfarads, R2, R4, R5 in kilohms; R is
 // R1 = R3 in kilohms, the checked single they were computed for.
 struct component_values {

@@ -12,26 +12,17 @@ namespace {
 
 constexpr std::size_t rule_width = 67;
 
-// In the order of result_texts.
-constexpr report_value_line result_lines[] = {
-    {"Ёмкость конденсатора C1:", "пФ"},     {"Ёмкость конденсатора C2:", "мкФ"},
-    {"Ёмкость конденсатора C3:", "мкФ"},    {"Ёмкость конденсатора C4:", "мкФ"},
-    {"Сопротивление резистора R2:", "кОм"}, {"Сопротивление резистора R4:", "кОм"},
-    {"Сопротивление резистора R5:", "кОм"},
-};
-static_assert(std::size(result_lines) == result_field_count);
-
 void add_line(std::string& report, std::string_view text) {
   report += text;
   report += report_line_end;
 }
 
-void add_value(std::string& report, const report_value_line& line, std::string_view value) {
-  report += line.caption;
+void add_value(std::string& report, std::string_view caption, std::string_view value, std::string_view unit) {
+  report += caption;
   report += ' ';
   report += value;
   report += ' ';
-  report += line.unit;
+  report += unit;
   report += report_line_end;
 }
 
@@ -56,11 +47,12 @@ std::string report_text(std::string_view input_text, const result_texts& results
   add_line(report, dashes);
   add_line(report, "");
   add_line(report, framed(26, "Исходные данные", 26));
-  add_value(report, report_input_line, input_text);
+  add_value(report, report_input_line.caption, input_text, report_input_line.unit);
   add_line(report, dashes);
   add_line(report, "");
   add_line(report, framed(25, "Результаты расчёта", 24));
-  for (std::size_t i = 0; i < results.size(); ++i) add_value(report, result_lines[i], results[i]);
+  for (std::size_t i = 0; i < results.size(); ++i)
+    add_value(report, std::string(field_namings[i].quantity) + ":", results[i], field_namings[i].unit);
   add_line(report, dashes);
   add_line(report, "");
   return report;

@@ -63,11 +63,6 @@ QString from_utf8(std::string_view text) { return QString::fromUtf8(text.data(),
 
 // ---- The parts ----
 
-constexpr std::array<const char*, result_field_count> part_captions = {
-    "Ёмкость конденсатора C1, пФ",    "Ёмкость конденсатора C2, мкФ",    "Ёмкость конденсатора C3, мкФ",
-    "Ёмкость конденсатора C4, мкФ",   "Сопротивление резистора R2, кОм", "Сопротивление резистора R4, кОм",
-    "Сопротивление резистора R5, кОм"};
-
 // The choices of the series boxes, named as the network library names them.
 constexpr std::array resistor_series_choices = {network::e_series::e12, network::e_series::e24,
                                                 network::e_series::e96};
@@ -230,7 +225,7 @@ QWidget* response_window::build_inputs() {
   auto* layout = new QVBoxLayout(column);
   auto* r_group = named(new QGroupBox(QStringLiteral("Исходные данные"), column), "InputGroup");
   auto* r_row = new QHBoxLayout(r_group);
-  auto* caption = new QLabel(QStringLiteral("Сопротивления резисторов R1 и R3, кОм"), r_group);
+  auto* caption = new QLabel(from_utf8(input_caption), r_group);
   ui_.r_field = named(new QLineEdit(r_group), "RField");
   ui_.r_field->setAccessibleName(caption->text());
   caption->setBuddy(ui_.r_field);
@@ -277,7 +272,7 @@ QWidget* response_window::build_parts() {
   for (std::size_t i = 0; i < result_field_count; ++i) {
     const int row = int(i);
     auto* name = read_only_item(from_utf8(network::fixed_parts[i].name));
-    name->setToolTip(QString::fromUtf8(part_captions[i]));
+    name->setToolTip(QString::fromStdString(field_caption(all_result_fields[i])));
     ui_.parts->setItem(row, int(part_column::name), name);
     for (const part_column c : {part_column::computed, part_column::standard})
       ui_.parts->setItem(row, int(c), read_only_item({}));

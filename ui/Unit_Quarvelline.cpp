@@ -55,7 +55,7 @@ constexpr int caption_column = 8;
 constexpr int result_column = 208;
 
 const QString window_caption = QStringLiteral("Расчёт кварвеллина");
-const QString input_caption = QStringLiteral("Сопротивления резисторов R1 и R3, кОм");
+const QString input_field_caption = QString::fromUtf8(input_caption.data(), qsizetype(input_caption.size()));
 constexpr const char* help_file_name = "Help for Quarvelline.chm";
 const QString clear_question = QStringLiteral("Данные будут стёрты. Продолжить?");
 const QString example_question = QStringLiteral("Данные будут заменены на новые. Продолжить?");
@@ -82,19 +82,18 @@ QString save_failure_text(replace_status status) {
 // lies 16 (i + 1) pixels down the group, and its labels are numbered by row:
 // caption Quarvelline_Label<i + 3>, value Label<i + 1>.
 struct result_row {
-  const char* caption;  // also the hint of both labels of the row
-  QLabel* window_ui::*caption_label;
+  QLabel* window_ui::*caption_label;  // its caption is also the hint of both labels of the row
   QLabel* window_ui::*result_label;
 };
 
 const std::array<result_row, result_field_count> result_rows{{
-    {"Ёмкость конденсатора C1, пФ", &window_ui::Quarvelline_Label3, &window_ui::Label1},
-    {"Ёмкость конденсатора C2, мкФ", &window_ui::Quarvelline_Label4, &window_ui::Label2},
-    {"Ёмкость конденсатора C3, мкФ", &window_ui::Quarvelline_Label5, &window_ui::Label3},
-    {"Ёмкость конденсатора C4, мкФ", &window_ui::Quarvelline_Label6, &window_ui::Label4},
-    {"Сопротивление резистора R2, кОм", &window_ui::Quarvelline_Label7, &window_ui::Label5},
-    {"Сопротивление резистора R4, кОм", &window_ui::Quarvelline_Label8, &window_ui::Label6},
-    {"Сопротивление резистора R5, кОм", &window_ui::Quarvelline_Label9, &window_ui::Label7},
+    {&window_ui::Quarvelline_Label3, &window_ui::Label1},
+    {&window_ui::Quarvelline_Label4, &window_ui::Label2},
+    {&window_ui::Quarvelline_Label5, &window_ui::Label3},
+    {&window_ui::Quarvelline_Label6, &window_ui::Label4},
+    {&window_ui::Quarvelline_Label7, &window_ui::Label5},
+    {&window_ui::Quarvelline_Label8, &window_ui::Label6},
+    {&window_ui::Quarvelline_Label9, &window_ui::Label7},
 }};
 constexpr int result_row_pitch = 16;
 
@@ -210,7 +209,7 @@ void TQuarvelline::build_input_group() {
       make_group(QStringLiteral("  Исходные данные  "), QStringLiteral("Исходные данные"),
                  "Quarvelline_GroupBox1", input_group_area, centralWidget());
   ui_.Quarvelline_Label1 =
-      make_label(input_caption, "Quarvelline_Label1", input_caption_at, ui_.Quarvelline_GroupBox1);
+      make_label(input_field_caption, "Quarvelline_Label1", input_caption_at, ui_.Quarvelline_GroupBox1);
 
   QLineEdit* field = ui_.Edit1 =
       named(new single_line_edit(QStringLiteral("0"), ui_.Quarvelline_GroupBox1), "Edit1");
@@ -218,8 +217,8 @@ void TQuarvelline::build_input_group() {
   field->setGeometry(input_field_area);
   field->setFocusPolicy(Qt::StrongFocus);
   field->setMaxLength(std::numeric_limits<int>::max());  // no limit of its own
-  field->setToolTip(input_caption);
-  set_hint(field, input_caption);
+  field->setToolTip(input_field_caption);
+  set_hint(field, input_field_caption);
   ui_.Quarvelline_Label1->setBuddy(field);  // screen readers name the field by its caption
   field->installEventFilter(this);          // menu shortcuts come first
   last_input_ = field->text();
@@ -240,7 +239,7 @@ void TQuarvelline::build_result_group() {
     const result_row& row = result_rows[i];
     const int row_number = int(i) + 1;
     const int top = result_row_pitch * row_number;
-    const QString caption = QString::fromUtf8(row.caption);
+    const QString caption = QString::fromStdString(field_caption(all_result_fields[i]));
     const QByteArray caption_name = "Quarvelline_Label" + QByteArray::number(row_number + 2);
     ui_.*row.caption_label = make_label(caption, caption_name.constData(), {caption_column, top}, group);
 
