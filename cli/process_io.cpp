@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "process_io.h"
 
+#include <stdio_ext.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include <stdio_ext.h>
 
 #include "number_text.h"
 #include "utf8.h"

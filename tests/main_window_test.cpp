@@ -612,8 +612,7 @@ TEST_P(MainWindowHelp, LooksInTheProgramsOwnFolder) {
   const help_case& c = GetParam();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const std::filesystem::path folder =
-      on_disk(dir.path()) / c.folder;
+  const std::filesystem::path folder = on_disk(dir.path()) / c.folder;
   ASSERT_TRUE(std::filesystem::create_directory(folder));
   desktop.executable = folder / "quarvelline";
   desktop.viewer_starts = c.viewer_starts;
@@ -669,8 +668,7 @@ class ExecutablePath : public testing::TestWithParam<named_row<const char*>> {};
 TEST_P(ExecutablePath, IsTheFoldersBytes) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const std::filesystem::path folder =
-      on_disk(dir.path()) / GetParam().value;
+  const std::filesystem::path folder = on_disk(dir.path()) / GetParam().value;
   ASSERT_TRUE(std::filesystem::create_directory(folder));
   const std::filesystem::path copy = folder / "probe";
   std::filesystem::copy_file(EXECUTABLE_PATH_PROBE, copy);

@@ -681,8 +681,7 @@ TEST_P(ResponseWindowHelp, F1OpensTheHelpAtTheWindowsPageWhenXchmCan) {
   const help_case& c = GetParam();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const std::filesystem::path folder =
-      ui::on_disk(dir.path()) / c.folder;
+  const std::filesystem::path folder = ui::on_disk(dir.path()) / c.folder;
   ASSERT_TRUE(std::filesystem::create_directories(folder));
   desktop.executable = folder / "quarvelline-response";
   const std::filesystem::path help_path = folder / "Help for Quarvelline.chm";

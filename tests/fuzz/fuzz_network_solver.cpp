@@ -62,11 +62,12 @@ double nonsense(FuzzedDataProvider& fuzz) {
 std::optional<qn::part_values> calculated_parts(FuzzedDataProvider& fuzz) {
   constexpr std::array<qn::e_series, 4> series = {qn::e_series::e6, qn::e_series::e12, qn::e_series::e24,
                                                   qn::e_series::e96};
-  qn::value_choice choice{.origin = fuzz.ConsumeBool() ? qn::value_origin::exact_single : qn::value_origin::shown};
+  qn::value_choice choice{.origin =
+                              fuzz.ConsumeBool() ? qn::value_origin::exact_single : qn::value_origin::shown};
   if (fuzz.ConsumeBool()) choice.resistor_series = fuzz.PickValueInArray(series);
   if (fuzz.ConsumeBool()) choice.capacitor_series = fuzz.PickValueInArray(series);
-  return qn::part_values_for_r(
-      fuzz.ConsumeFloatingPointInRange(0.1f, float(quarvelline::highest_r_kohm)), choice);
+  return qn::part_values_for_r(fuzz.ConsumeFloatingPointInRange(0.1f, float(quarvelline::highest_r_kohm)),
+                               choice);
 }
 
 // Parts anywhere from femtofarads to teraohms.
