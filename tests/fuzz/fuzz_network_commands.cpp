@@ -18,18 +18,12 @@
 
 #include "arguments.h"
 #include "network.h"
+#include "require.h"
 #include "response_command.h"
 
 namespace {
 
 using namespace quarvelline;
-
-// Says which check failed, the input being the finding's file.
-void require(bool condition, std::string_view check) {
-  if (condition) return;
-  std::fprintf(stderr, "failed: %.*s\n", static_cast<int>(check.size()), check.data());
-  std::abort();
-}
 
 // The arguments, one a line; argv holds no NUL, so none is one.
 std::vector<std::string_view> lines_of(std::string_view content) {

@@ -22,17 +22,11 @@
 #include <vector>
 
 #include "network.h"
+#include "require.h"
 
 namespace {
 
 namespace qn = quarvelline::network;
-
-// Says which check failed, the input being the finding's file.
-void require(bool condition, std::string_view check) {
-  if (condition) return;
-  std::fprintf(stderr, "failed: %.*s\n", static_cast<int>(check.size()), check.data());
-  std::abort();
-}
 
 bool finite(std::complex<double> z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
 

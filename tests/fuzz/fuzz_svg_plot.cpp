@@ -19,18 +19,12 @@
 #include <string>
 #include <string_view>
 
+#include "require.h"
 #include "svg_plot.h"
 
 namespace {
 
 namespace qp = quarvelline::plot;
-
-// Says which check failed, the input being the finding's file.
-void require(bool condition, std::string_view check) {
-  if (condition) return;
-  std::fprintf(stderr, "failed: %.*s\n", static_cast<int>(check.size()), check.data());
-  std::abort();
-}
 
 // A number of the figure: an awkward one from the table or any double.
 double number(FuzzedDataProvider& fuzz) {
