@@ -48,18 +48,17 @@
 #include "report_reading.h"
 #include "stage_advice.h"
 #include "svg_plot.h"
-#include "utf8.h"
+#include "utf8_text.h"
 
 namespace quarvelline::response {
 
 namespace {
 
 using network::pot_role;
+using ui::from_utf8;
 using ui::named;
 
 const QString window_title = QStringLiteral("Кварвеллин — АЧХ регулятора тембра");
-
-QString from_utf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // ---- The parts ----
 
@@ -106,9 +105,6 @@ constexpr std::array<tolerance_row, 4> tolerance_rows = {{
 
 // ---- Files ----
 
-QString overwrite_question(const QString& file_name) {
-  return QStringLiteral("Перезаписать существующий файл ") + file_name + QStringLiteral(" ?");
-}
 const QString write_failure_text = QStringLiteral(
     "Невозможно записать файл. Возможно, он защищён от записи или носитель информации заполнен.");
 const QString read_failure_text = QStringLiteral("Невозможно прочитать файл.");
@@ -938,7 +934,7 @@ void response_window::save_with_dialog(const QString& title, const QString& filt
   const std::optional<std::filesystem::path> path = ui::system_path(*chosen);
   if (!path) return desktop_.show_message(this, ui::unrepresentable_path_text);
   if (desktop_.file_exists(*path) &&
-      desktop_.ask_question(this, overwrite_question(*chosen)) != ui::answer::yes)
+      desktop_.ask_question(this, ui::overwrite_question(*chosen)) != ui::answer::yes)
     return;
   (this->*save)(*path);
 }

@@ -33,6 +33,7 @@
 #include "report.h"
 #include "single_line_edit.h"
 #include "tone_block.h"
+#include "utf8_text.h"
 #include "window_placement.h"
 
 TQuarvelline* Quarvelline = nullptr;
@@ -55,14 +56,10 @@ constexpr int caption_column = 8;
 constexpr int result_column = 208;
 
 const QString window_caption = QStringLiteral("Расчёт кварвеллина");
-const QString input_field_caption = QString::fromUtf8(input_caption.data(), qsizetype(input_caption.size()));
+const QString input_field_caption = from_utf8(input_caption);
 constexpr const char* help_file_name = "Help for Quarvelline.chm";
 const QString clear_question = QStringLiteral("Данные будут стёрты. Продолжить?");
 const QString example_question = QStringLiteral("Данные будут заменены на новые. Продолжить?");
-
-QString overwrite_question(const QString& file_name) {
-  return QStringLiteral("Перезаписать существующий файл ") + file_name + QStringLiteral(" ?");
-}
 
 QString save_failure_text(replace_status status) {
   switch (status) {
@@ -139,8 +136,6 @@ bool is_menu_shortcut(const QKeyEvent& key) {
     if (row.shortcut != no_shortcut && row.shortcut == pressed) return true;
   return false;
 }
-
-QString from_utf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 }  // namespace
 

@@ -98,4 +98,8 @@ std::optional<std::string> file_contents(const fs::path& path) {
   return bytes;
 }
 
+QString overwrite_question(const QString& file_name) {
+  return QStringLiteral("Перезаписать существующий файл ") + file_name + QStringLiteral(" ?");
+}
+
 }  // namespace quarvelline::ui

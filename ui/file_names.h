@@ -44,6 +44,9 @@ QString first_save_name(platform& desktop, const QString& name);
 // The whole of a regular file, or nothing when it cannot be read.
 std::optional<std::string> file_contents(const std::filesystem::path& path);
 
+// The question before a save replaces a file, the same in every window.
+QString overwrite_question(const QString& file_name);
+
 // The message for a path that system_path cannot give.
 extern const QString unrepresentable_path_text;
 
