@@ -8,6 +8,11 @@ namespace quarvelline::plot {
 
 namespace {
 
+using text::capacitance_text;
+using text::decimal_text;
+using text::resistance_text;
+using text::scaled_decimal_text;
+
 struct swept_control {
   double network::controls::*swept;
   double network::controls::*held;

@@ -12,6 +12,9 @@ namespace quarvelline::plot {
 
 namespace {
 
+using text::decimal_text;
+using text::number_text;
+
 constexpr std::string_view font_family = "DejaVu Sans, Liberation Sans, sans-serif";
 constexpr std::string_view axis_colour = "#333333";
 constexpr std::string_view grid_colour = "#d4d4d4";

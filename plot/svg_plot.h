@@ -186,13 +186,6 @@ std::vector<double> frequency_gridlines(double low_hz, double high_hz);
 // The label of a gridline: "20", "500", "1 к", "20 к", "100 к".
 std::string frequency_label(double hz);
 
-// The numbers shown, as text::number_text and its kin write them.
-using text::capacitance_text;
-using text::decimal_text;
-using text::number_text;
-using text::resistance_text;
-using text::scaled_decimal_text;
-
 // Text safe in XML character data and attribute values.
 std::string escape_xml(std::string_view text);
 

@@ -708,8 +708,8 @@ void response_window::fill_parts_table() {
     }
     if (standard)
       standard_text =
-          from_utf8(plot::scaled_decimal_text(standard->fixed[i], -network::shown_unit_exponents[i], sep));
-    used_text = own_[i] ? from_utf8(plot::decimal_text(*own_[i], sep)) : standard_text;
+          from_utf8(text::scaled_decimal_text(standard->fixed[i], -network::shown_unit_exponents[i], sep));
+    used_text = own_[i] ? from_utf8(text::decimal_text(*own_[i], sep)) : standard_text;
     ui_.parts->item(row, int(part_column::computed))->setText(computed_text);
     ui_.parts->item(row, int(part_column::standard))->setText(standard_text);
     QTableWidgetItem* used = ui_.parts->item(row, int(part_column::used));
@@ -812,7 +812,7 @@ void response_window::update_summary() {
 void response_window::redraw() {
   for (std::size_t i = 0; i < ui_.sliders.size(); ++i)
     ui_.positions[i]->setText(from_utf8(
-        plot::number_text(double(ui_.sliders[i]->value()) / slider_steps_per_unit, 1, separator())));
+        text::number_text(double(ui_.sliders[i]->value()) / slider_steps_per_unit, 1, separator())));
   const std::optional<network::part_values> v = used_values();
   const network::controls c = controls();
   if (!v || network::end_ohms_error(c, v->pot_ohms) || network::controls_error(c)) {

@@ -13,18 +13,18 @@ namespace {
 
 // With the decimals quarvelline-calc summary prints, so that both read alike.
 std::string db(double value, text::decimal_separator separator) {
-  return plot::number_text(value, 2, separator) + " дБ";
+  return text::number_text(value, 2, separator) + " дБ";
 }
 
 std::string hz(const std::optional<double>& value, text::decimal_separator separator) {
   if (!value) return "нет";
-  return plot::number_text(*value, 1, separator) + " Гц";
+  return text::number_text(*value, 1, separator) + " Гц";
 }
 
 std::string ohms(double value, text::decimal_separator separator) {
   // Three significant digits are plenty for an impedance.
   const double magnitude = std::pow(10, std::floor(std::log10(value)) - 2);
-  return plot::resistance_text(std::round(value / magnitude) * magnitude, separator);
+  return text::resistance_text(std::round(value / magnitude) * magnitude, separator);
 }
 
 // The E12 values of the accepted R, and its highest end, ascending.
@@ -86,10 +86,10 @@ std::string stage_warning(const network::summary_figures& s, const network::cont
                           std::optional<double> source_r, std::optional<double> load_r,
                           text::decimal_separator sep) {
   if (!(s.stage_error_db > network::stage_error_limit_db)) return {};
-  const auto r_text = [&](double r) { return plot::decimal_text(r, sep) + " кОм"; };
+  const auto r_text = [&](double r) { return text::decimal_text(r, sep) + " кОм"; };
   std::string text;
   if (s.source_error_db > network::stage_error_limit_db) {
-    text += "Сопротивление источника " + plot::resistance_text(c.source_ohms, sep) + " изменяет кривые на " +
+    text += "Сопротивление источника " + text::resistance_text(c.source_ohms, sep) + " изменяет кривые на " +
             db(s.source_error_db, sep) + ". ";
     text += source_r ? "Не больше 1 дБ — при R от " + r_text(*source_r) + ". "
                      : "Ни при каком R до " + r_text(highest_r_kohm) + " это не меньше 1 дБ. ";

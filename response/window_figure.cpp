@@ -30,7 +30,7 @@ std::string_view pot_name(pot_role role) { return network::pots[index_of(role)].
 
 // A rotation on the window's scale: 0.75 -> "7,5".
 std::string scale_text(double rotation, text::decimal_separator separator) {
-  return plot::number_text(std::round(rotation * scale_top * 10) / 10, 1, separator);
+  return text::number_text(std::round(rotation * scale_top * 10) / 10, 1, separator);
 }
 
 struct traced_curve {
@@ -125,7 +125,7 @@ window_figure make_window_figure(const figure_request& r) {
     exact = trace(*r.exact, r.controls, hz, r.normalise);
     out.largest_exact_difference_db = largest_difference(current, *exact);
     const std::string label = "точные значения деталей (расхождение до " +
-                              plot::number_text(*out.largest_exact_difference_db, 2, r.separator) + " дБ)";
+                              text::number_text(*out.largest_exact_difference_db, 2, r.separator) + " дБ)";
     gain.curves.push_back(gain_curve(*exact, label, exact_look));
     out.columns.push_back(column_of("Точные значения деталей, дБ", gain.curves.back()));
   }
@@ -161,12 +161,12 @@ window_figure make_window_figure(const figure_request& r) {
 namespace {
 
 std::string hz_text(double hz, text::decimal_separator separator) {
-  return hz >= 1000 ? plot::number_text(hz / 1000, hz >= 10000 ? 0 : 1, separator) + " кГц"
-                    : plot::number_text(hz, 0, separator) + " Гц";
+  return hz >= 1000 ? text::number_text(hz / 1000, hz >= 10000 ? 0 : 1, separator) + " кГц"
+                    : text::number_text(hz, 0, separator) + " Гц";
 }
 
 std::string db_text(double db, text::decimal_separator separator) {
-  return plot::number_text(db, 1, separator) + " дБ";
+  return text::number_text(db, 1, separator) + " дБ";
 }
 
 // The current curve's gain at the frequency nearest `hz`.
@@ -198,7 +198,7 @@ std::string figure_summary(const figure_request& r, const window_figure& drawn) 
                      db_text(lowest->gain_db, sep) + " на " + hz_text(lowest->hz, sep) + ".";
   if (drawn.largest_exact_difference_db)
     text += " С точными значениями деталей расхождение до " +
-            plot::number_text(*drawn.largest_exact_difference_db, 2, sep) + " дБ.";
+            text::number_text(*drawn.largest_exact_difference_db, 2, sep) + " дБ.";
   if (r.band) {
     double widest = 0;
     for (const network::band_point& p : *r.band) widest = std::max(widest, p.high_db - p.low_db);

@@ -477,7 +477,7 @@ TEST(ResponseLayout, LongestSubtitleWrapsAboveThePanels) {
   EXPECT_LE(last.baseline + 0.3 * last.size, layout.panels[0].top) << "below its descenders";
   EXPECT_LE(layout.panels[0].bottom(), layout.panels[1].top);
   EXPECT_DOUBLE_EQ(layout.height, layout.panels[1].bottom());
-  EXPECT_NE(plot::svg_document(f).find("height=\"" + plot::decimal_text(layout.height, ".") + "\""),
+  EXPECT_NE(plot::svg_document(f).find("height=\"" + text::decimal_text(layout.height, ".") + "\""),
             std::string::npos);
 }
 
@@ -536,8 +536,8 @@ TEST_P(SizedLayout, KeepsTheTextSizeAndGivesThePlotsTheRoom) {
   f.size = GetParam().size;
   const plot::figure_layout layout = plot::layout_of(f);
   EXPECT_DOUBLE_EQ(layout.width, GetParam().expected_width);
-  EXPECT_NE(plot::svg_document(f).find("width=\"" + plot::decimal_text(layout.width, ".") + "\" height=\"" +
-                                       plot::decimal_text(layout.height, ".") + "\""),
+  EXPECT_NE(plot::svg_document(f).find("width=\"" + text::decimal_text(layout.width, ".") + "\" height=\"" +
+                                       text::decimal_text(layout.height, ".") + "\""),
             std::string::npos);
 
   // The text as large as in the document, every line within the plots' width.
