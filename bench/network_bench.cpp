@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "figures.h"
 #include "network.h"
 
 namespace {
@@ -66,11 +67,21 @@ BENCHMARK(tolerance_band)->Unit(benchmark::kMillisecond);
 void summary_figures(benchmark::State& state) {
   const qn::part_values v = values();
   for (auto _ : state) {
-    qn::summary_figures s = qn::summarise(v, stage, 20);
+    qn::summary_figures s = qn::summarise(v, stage);
     benchmark::DoNotOptimize(s);
   }
 }
 BENCHMARK(summary_figures)->Unit(benchmark::kMillisecond);
+
+// The pots of E6 that suit the stage, each with its worst case.
+void pot_advice(benchmark::State& state) {
+  const qn::part_values v = values();
+  for (auto _ : state) {
+    qn::pot_advice a = qn::advise_pot(v, stage, qn::pot_series::e6);
+    benchmark::DoNotOptimize(a);
+  }
+}
+BENCHMARK(pot_advice)->Unit(benchmark::kMillisecond);
 
 // The transfer, Z_in and Z_out at one frequency.
 void one_point(benchmark::State& state) {

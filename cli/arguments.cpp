@@ -42,10 +42,11 @@ constexpr std::array<command_row, 4> commands = {{
      "netlist: the same network as a SPICE netlist; each pot is two resistors that follow the parameters "
      "\"treble\" and \"bass\"."},
     {command::summary, "summary", "[OPTION]... VALUE",
-     "summary: the network's figures, one \"NAME<TAB>VALUE\" line each in this order, computed over "
-     "--points a decade from 20 Hz to 20 kHz; dB with 2 decimals, Hz with 1, ohms whole, no value for a "
-     "turnover that never happens. A source and load that change the gain by more than 1 dB bring a "
-     "warning on standard error."},
+     "summary: the network's figures, one \"NAME<TAB>VALUE\" line each in this order, each a property of "
+     "the response over the band from 20 Hz to 20 kHz (--points changes none of them); dB and rotations "
+     "with 2 decimals, Hz with 1, ohms whole, kOhm as the pot is sold; no value for a turnover that never "
+     "happens or a pot when none suits. When the source and the load bend the curves by more than 1 dB, a "
+     "warning on standard error names the pots that would not, or where a buffer would help."},
 }};
 
 const command_row& row_of(command c) {
@@ -307,6 +308,12 @@ constexpr auto options = std::to_array<option_row>({
        return true;
      },
      "parts without a series at their unrounded values instead of those the window shows"},
+    {"--pot-series", "S", set_of(command::summary), timing::in_order,
+     [](parse_state& s, std::string_view text) {
+       return store(s.call.pot_series, network::parse_pot_series(text));
+     },
+     "the values pots are sold in, for the advice: E3 (1, 2.2, 4.7 a decade), E6 or 1-2-5 (1, 2, 2.5, 5: "
+     "25 kOhm, 250 kOhm) (default E6)"},
     {"--svg", "FILE", response_only, timing::in_order,
      [](parse_state& s, std::string_view text) {
        if (!text.empty()) s.call.svg_file = text;
@@ -583,8 +590,11 @@ std::string command_descriptions() {
   std::string out;
   for (const command_row& row : commands) {
     out += "\n" + wrapped(row.description, "", 0);
-    if (row.which == command::summary)
-      for (const summary_row& figure : summary_rows) out += entry(figure.name, figure.help, figure_column);
+    if (row.which == command::summary) {
+      for (std::size_t i = 0; i < network::figure_count; ++i)
+        out += entry(network::figure_rows[i].key, figure_helps[i].help, figure_column);
+      for (const pot_row& pot : pot_rows) out += entry(pot.name, pot.help, figure_column);
+    }
   }
   return out;
 }

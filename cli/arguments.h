@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "figures.h"
 #include "network.h"
 #include "number_text.h"
 
@@ -36,6 +37,8 @@ struct invocation {
   network::value_choice choice;
   network::controls controls;
   int per_decade = 10;
+  // The values pots are sold in, for summary's advice.
+  network::pot_series pot_series = network::default_pot_series;
   // Where the plot goes instead of the CSV ("-": standard output).
   std::optional<std::string_view> svg_file;
   std::optional<network::tolerances> tolerances;

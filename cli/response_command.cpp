@@ -17,50 +17,57 @@
 
 namespace quarvelline::cli {
 
-namespace {
-
-template <double network::summary_figures::*member>
-std::optional<double> figure(const network::summary_figures& f) {
-  return f.*member;
-}
-
-template <std::optional<double> network::summary_figures::*member>
-std::optional<double> optional_figure(const network::summary_figures& f) {
-  return f.*member;
-}
-
-using figure_values = network::summary_figures;
-
-}  // namespace
-
-const std::array<summary_row, 11> summary_rows = {{
-    {"gain_1khz_db", figure_unit::db, figure<&figure_values::gain_1khz_db>,
-     "gain at 1 kHz, both pots at 0.5"},
-    {"bass_boost_db", figure_unit::db, figure<&figure_values::bass_boost_db>,
-     "bass at 1: the gain at 20 Hz less that at 1 kHz"},
-    {"bass_cut_db", figure_unit::db, figure<&figure_values::bass_cut_db>, "the same with the bass at 0"},
-    {"treble_boost_db", figure_unit::db, figure<&figure_values::treble_boost_db>,
-     "treble at 1: the gain at 20 kHz less that at 1 kHz"},
-    {"treble_cut_db", figure_unit::db, figure<&figure_values::treble_cut_db>,
-     "the same with the treble at 0"},
-    {"mid_ripple_db", figure_unit::db, figure<&figure_values::mid_ripple_db>,
-     "both at 0.5: the highest gain less the lowest"},
-    {"bass_turnover_hz", figure_unit::hz, optional_figure<&figure_values::bass_turnover_hz>,
-     "the highest frequency where the bass at 1 lifts the gain by 3 dB"},
-    {"treble_turnover_hz", figure_unit::hz, optional_figure<&figure_values::treble_turnover_hz>,
-     "the lowest frequency where the treble at 1 lifts the gain by 3 dB"},
-    {"zin_min_ohms", figure_unit::ohms, figure<&figure_values::zin_min_ohms>,
-     "the lowest impedance the source sees, over the band and each pot at 0, 0.5 and 1"},
-    {"zout_max_ohms", figure_unit::ohms, figure<&figure_values::zout_max_ohms>,
-     "the highest impedance the load sees, the same way"},
-    {"stage_error_db", figure_unit::db, figure<&figure_values::stage_error_db>,
-     "the largest change of the gain that the source resistance and the load make, the same way"},
+const std::array<figure_help, network::figure_count> figure_helps = {{
+    {network::figure::gain_1khz, "gain at 1 kHz, both pots at 0.5"},
+    {network::figure::bass_boost, "bass at 1: the gain at 20 Hz less that with the bass at 0.5"},
+    {network::figure::bass_cut, "the same with the bass at 0"},
+    {network::figure::treble_boost, "treble at 1: the gain at 20 kHz less that with the treble at 0.5"},
+    {network::figure::treble_cut, "the same with the treble at 0"},
+    {network::figure::bass_range, "(boost - cut) / 2, the bass's \"+-N dB\""},
+    {network::figure::treble_range, "the same for the treble"},
+    {network::figure::bass_turnover,
+     "the highest frequency up to 1 kHz where the bass at 1 lifts the gain 3 dB above its own at 1 kHz"},
+    {network::figure::bass_cut_turnover, "the same where the bass at 0 lowers it by 3 dB"},
+    {network::figure::treble_turnover,
+     "the lowest frequency from 1 kHz where the treble at 1 lifts the gain 3 dB above its own at 1 kHz"},
+    {network::figure::treble_cut_turnover, "the same where the treble at 0 lowers it by 3 dB"},
+    {network::figure::flat_treble, "the treble rotation of the flattest response over the band, to 0.01"},
+    {network::figure::flat_bass, "its bass rotation"},
+    {network::figure::flat_ripple, "its highest gain less its lowest"},
+    {network::figure::mid_ripple, "both pots at 0.5: the highest gain less the lowest"},
+    {network::figure::zin_min, "the lowest impedance the source sees, over every rotation and the band"},
+    {network::figure::zout_max, "the highest impedance the load sees, the same way"},
+    {network::figure::level_loss,
+     "how much the source and the load lower the gain at 1 kHz, both pots at 0.5: a loss the next stage's "
+     "gain restores"},
+    {network::figure::shape_error,
+     "how much more, at most, they change the gain anywhere over every rotation and the band: how much they "
+     "bend the curves"},
 }};
 
 namespace {
 
-// Decimals of each figure_unit.
-constexpr std::array<int, 3> unit_decimals = {2, 1, 0};
+template <auto member>
+std::optional<double> pot_value(const network::pot_advice& a) {
+  if (a.suitable_kohm.empty()) return std::nullopt;
+  return member(a);
+}
+
+}  // namespace
+
+const std::array<pot_row, 3> pot_rows = {{
+    {"pot_lowest_kohm", pot_value<[](const network::pot_advice& a) { return a.suitable_kohm.front(); }>,
+     "the smallest pot of --pot-series with which shape_error_db stays within 1 dB (the parts scaled to it)"},
+    {"pot_highest_kohm", pot_value<[](const network::pot_advice& a) { return a.suitable_kohm.back(); }>,
+     "the largest"},
+    {"pot_best_kohm", [](const network::pot_advice& a) { return a.best_kohm; },
+     "the one with the least shape_error_db, the nearest to VALUE among equals; no value when none suits"},
+}};
+
+namespace {
+
+// Decimals of each network::figure_unit.
+constexpr std::array<int, 4> unit_decimals = {2, 1, 0, 2};
 
 // The row's fields as a CSV line; nothing when one is not a finite number.
 std::optional<std::string> csv_row(std::span<const std::optional<std::string>> fields,
@@ -169,20 +176,12 @@ refused_or<Output> output_of(const invocation& call,
 }
 
 refused_or<summary_output> summary_of(const network::part_values& values, const invocation& call) {
-  const network::summary_figures figures = network::summarise(values, call.controls, call.per_decade);
-  summary_output out;
-  for (const summary_row& row : summary_rows) {
-    out.lines += std::string(row.name) + '\t';
-    if (const std::optional<double> x = row.value(figures)) {
-      const std::optional<std::string> text =
-          text::fixed_text(*x, unit_decimals[static_cast<std::size_t>(row.unit)], call.separator);
-      if (!text) return refusal{"the figure " + std::string(row.name) + " is not a number"};
-      out.lines += *text;
-    }
-    out.lines += '\n';
-  }
-  out.warning = stage_warning(figures, call.separator);
-  return out;
+  const network::summary_figures figures = network::summarise(values, call.controls);
+  const refused_or<std::string> lines = figure_lines(figures, call.separator);
+  if (const auto* refused = std::get_if<refusal>(&lines)) return *refused;
+  const network::pot_advice advice = network::advise_pot(values, call.controls, call.pot_series);
+  return summary_output{std::get<std::string>(lines) + pot_lines(advice, call.separator),
+                        shape_warning(figures, call.controls, advice, call.pot_series, call.separator)};
 }
 
 }  // namespace
@@ -208,23 +207,78 @@ refused_or<std::string> netlist_text(const invocation& call) { return output_of(
 
 refused_or<summary_output> summary_text(const invocation& call) { return output_of(call, summary_of); }
 
-std::optional<std::string> stage_warning(const network::summary_figures& figures,
+refused_or<std::string> figure_lines(const network::summary_figures& figures,
+                                     text::decimal_separator separator) {
+  std::string lines;
+  for (const network::figure_row& row : network::figure_rows) {
+    lines += std::string(row.key) + '\t';
+    if (const std::optional<double> x = row.value(figures)) {
+      const std::optional<std::string> text =
+          text::fixed_text(*x, unit_decimals[static_cast<std::size_t>(row.unit)], separator);
+      if (!text) return refusal{"the figure " + std::string(row.key) + " is not a number"};
+      lines += *text;
+    }
+    lines += '\n';
+  }
+  return lines;
+}
+
+namespace {
+
+std::string kohm_text(double kohm, text::decimal_separator separator) {
+  return text::general_text(kohm, 6, separator).value_or("?");
+}
+
+}  // namespace
+
+std::string pot_lines(const network::pot_advice& advice, text::decimal_separator separator) {
+  std::string lines;
+  for (const pot_row& row : pot_rows) {
+    lines += std::string(row.name) + '\t';
+    if (const std::optional<double> kohm = row.value(advice)) lines += kohm_text(*kohm, separator);
+    lines += '\n';
+  }
+  return lines;
+}
+
+namespace {
+
+// Where a buffer goes, as the warning says it.
+constexpr std::array<std::string_view, 3> buffer_places = {
+    "between the source and the network", "between the network and the load", "on both sides of the network"};
+
+// The stages that bend the curves, as the subject of the warning's verb.
+std::string_view stages_bending(const network::controls& c) {
+  const bool source = c.source_ohms != 0, load = c.load_ohms || c.load_farads != 0;
+  if (source && !load) return "the source resistance bends";
+  if (load && !source) return "the load bends";
+  return "the source resistance and the load bend";
+}
+
+}  // namespace
+
+std::optional<std::string> shape_warning(const network::summary_figures& figures, const network::controls& c,
+                                         const network::pot_advice& advice, network::pot_series series,
                                          text::decimal_separator separator) {
-  if (!(figures.stage_error_db > network::stage_error_limit_db)) return std::nullopt;
-  const auto db = [separator](double x) { return text::fixed_text(x, 1, separator).value_or("?") + " dB"; };
-  const bool source = figures.source_error_db > network::stage_error_limit_db;
-  const bool load = figures.load_error_db > network::stage_error_limit_db;
-  // A source's resistance matters less against a network of higher
-  // impedance, a load more.
-  if (source && !load)
-    return "warning: the source resistance changes the gain by up to " + db(figures.source_error_db) +
-           "; a larger R changes it less";
-  if (load && !source)
-    return "warning: the load changes the gain by up to " + db(figures.load_error_db) +
-           "; a smaller R changes it less";
-  return "warning: the source resistance and the load change the gain by up to " +
-         db(figures.stage_error_db) + " (the source alone " + db(figures.source_error_db) +
-         ", the load alone " + db(figures.load_error_db) + ")";
+  if (!(figures.shape_error_db > network::shape_error_limit_db)) return std::nullopt;
+  const std::string series_name(network::pot_series_name(series));
+  const std::string text = "warning: " + std::string(stages_bending(c)) + " the curves by up to " +
+                           text::fixed_text(figures.shape_error_db, 2, separator).value_or("?") + " dB";
+  const auto kohm = [&](double x) { return kohm_text(x, separator) + " kOhm"; };
+  const std::vector<double>& suitable = advice.suitable_kohm;
+  if (suitable.empty()) {
+    const auto place = static_cast<std::size_t>(advice.buffer.value_or(network::buffer_place::both));
+    return text + " and no " + series_name +
+           " pot keeps it within 1 dB; put a buffer (a cathode or emitter " + "follower) " +
+           std::string(buffer_places[place]);
+  }
+  const std::string pots = suitable.size() == 1
+                               ? "the " + series_name + " pot of " + kohm(suitable.front()) + " alone keeps"
+                               : series_name + " pots of " + kohm_text(suitable.front(), separator) + " to " +
+                                     kohm(suitable.back()) + " keep";
+  std::string advice_text = text + "; " + pots + " it within 1 dB";
+  if (advice.best_kohm && suitable.size() > 1) advice_text += ", " + kohm(*advice.best_kohm) + " the best";
+  return advice_text;
 }
 
 namespace {

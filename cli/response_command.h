@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "arguments.h"
+#include "figures.h"
 #include "network.h"
 #include "number_text.h"
 
@@ -46,32 +47,49 @@ refused_or<std::string> netlist_text(const invocation& call);
 // Each of the three is refused, never written, when a point of the response
 // is not a finite number: "the response at 20 Hz is not a number".
 
-// The figures of network::summarise in the order and with the names of
-// summary_rows.
-enum class figure_unit : std::uint8_t { db, hz, ohms };
-
-struct summary_row {
-  std::string_view name;
-  figure_unit unit;
-  std::optional<double> (*value)(const network::summary_figures&);
-  std::string_view help;  // for the usage
+// What each figure of network::figure_rows means, for the usage; in the
+// table's order.
+struct figure_help {
+  network::figure figure;
+  std::string_view help;
 };
+extern const std::array<figure_help, network::figure_count> figure_helps;
 
-extern const std::array<summary_row, 11> summary_rows;
+// The rows summary adds after the figures: the pots that suit the stages.
+struct pot_row {
+  std::string_view name;
+  std::optional<double> (*value)(const network::pot_advice&);
+  std::string_view help;
+};
+extern const std::array<pot_row, 3> pot_rows;
+
+// The figures as summary prints them, "NAME<TAB>VALUE" a line in the
+// table's order: dB and rotations with 2 decimals, Hz with 1, ohms whole,
+// nothing after the tab for a turnover that never happens; refused when a
+// figure is not a finite number.
+//   gain_1khz_db\t-21,73\nbass_boost_db\t18,98\n...
+refused_or<std::string> figure_lines(const network::summary_figures& figures,
+                                     text::decimal_separator separator);
+
+// The pot rows: pot_lowest_kohm\t47\npot_highest_kohm\t220\npot_best_kohm\t100\n
+std::string pot_lines(const network::pot_advice& advice, text::decimal_separator separator);
 
 struct summary_output {
   std::string lines;                   // "gain_1khz_db\t-20.83\n..."
-  std::optional<std::string> warning;  // a stage that bends the curves, for standard error
+  std::optional<std::string> warning;  // stages that bend the curves, for standard error
 };
 
 // Refused too when a figure is not a finite number.
 refused_or<summary_output> summary_text(const invocation& call);
 
-// The warning for a source or load that changes the gain by more than 1 dB,
-// naming the one or both responsible, the numbers with the separator.
-//   stage_error 2.4, source 0, load 2.4 -> "warning: the load bends the curves by up to 2.4 dB; a smaller R
-//   bends them less"
-std::optional<std::string> stage_warning(const network::summary_figures& figures,
+// The warning for a source or load that bends the curves by more than 1 dB:
+// which of them, by how much, and the pots of the series that would not, or
+// where a buffer would help when none would.
+//   shape 3.72, source 10 kOhm, suitable 680..15000 kOhm, best 15000 ->
+//   "warning: the source resistance bends the curves by up to 3.72 dB; E6 pots of 680 to 15000 kOhm
+//   keep it within 1 dB, 15000 kOhm the best"
+std::optional<std::string> shape_warning(const network::summary_figures& figures, const network::controls& c,
+                                         const network::pot_advice& advice, network::pot_series series,
                                          text::decimal_separator separator);
 
 // The whole command the call names but the lines: the output on `out` (or

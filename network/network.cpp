@@ -298,83 +298,9 @@ double gain_db(const nodal_network& n, double hz) {
   return response_of(hz, drive_input(n, angular(hz)).h).gain_db;
 }
 
-// ---- Summary ----
-
-// The larger and the smaller of a figure so far and a new value; a value
-// that is no number wins, so that the figure never hides it.
-double larger(double so_far, double x) { return std::isnan(x) ? x : std::max(so_far, x); }
-double smaller(double so_far, double x) { return std::isnan(x) ? x : std::min(so_far, x); }
-
+// A value that is no number anywhere among them.
 bool any_nan(std::span<const double> x) {
   return std::ranges::any_of(x, [](double v) { return std::isnan(v); });
-}
-
-controls at(controls c, double treble, double bass) {
-  c.treble = treble;
-  c.bass = bass;
-  return c;
-}
-
-double log_interpolated(double f0, double d0, double f1, double d1, double level) {
-  const double t = (d0 - level) / (d0 - d1);
-  return std::exp(std::log(f0) + t * (std::log(f1) - std::log(f0)));
-}
-
-constexpr double turnover_db = 3;
-
-// The highest grid frequency where the difference reaches 3 dB, moved
-// towards the next point by where the difference crosses 3 dB between them.
-std::optional<double> highest_crossing(std::span<const double> hz, std::span<const double> difference) {
-  for (std::size_t k = hz.size(); k-- > 0;) {
-    if (!(difference[k] >= turnover_db)) continue;
-    if (k + 1 == hz.size()) return hz[k];
-    return log_interpolated(hz[k], difference[k], hz[k + 1], difference[k + 1], turnover_db);
-  }
-  return std::nullopt;
-}
-
-// The lowest one, moved towards the previous point.
-std::optional<double> lowest_crossing(std::span<const double> hz, std::span<const double> difference) {
-  for (std::size_t k = 0; k < hz.size(); ++k) {
-    if (!(difference[k] >= turnover_db)) continue;
-    if (k == 0) return hz[k];
-    return log_interpolated(hz[k], difference[k], hz[k - 1], difference[k - 1], turnover_db);
-  }
-  return std::nullopt;
-}
-
-std::vector<double> minus(std::span<const double> a, std::span<const double> b) {
-  std::vector<double> d(a.size());
-  for (std::size_t i = 0; i < a.size(); ++i) d[i] = a[i] - b[i];
-  return d;
-}
-
-// The positions of each pot the summary looks at, and the indices of two.
-constexpr std::array<double, 3> summary_positions = {0, 0.5, 1};
-constexpr std::size_t at_half = 1, at_full = 2;
-
-// The gain over the grid at one position of the pots, the stages in place;
-// on the way, the summary's impedances and stage errors take in this
-// position's extremes.
-std::vector<double> sweep_position(const circuit_values& parts, const controls& c, double treble, double bass,
-                                   std::span<const double> grid, summary_figures& s) {
-  const nodal_network stage = nodal_of(parts, at(c, treble, bass));
-  const nodal_network bare = nodal_of(parts, at(without_stages(c), treble, bass));
-  const nodal_network with_source = nodal_of(parts, at(with_source_alone(c), treble, bass));
-  const nodal_network with_load = nodal_of(parts, at(with_load_alone(c), treble, bass));
-  std::vector<double> gain;
-  gain.reserve(grid.size());
-  for (const double hz : grid) {
-    const driven_input in = drive_input(stage, angular(hz));
-    s.zin_min_ohms = smaller(s.zin_min_ohms, std::abs(in.z_in));
-    s.zout_max_ohms = larger(s.zout_max_ohms, std::abs(output_impedance(stage, angular(hz))));
-    const double g = response_of(hz, in.h).gain_db, reference = gain_db(bare, hz);
-    gain.push_back(g);
-    s.stage_error_db = larger(s.stage_error_db, std::abs(g - reference));
-    s.source_error_db = larger(s.source_error_db, std::abs(gain_db(with_source, hz) - reference));
-    s.load_error_db = larger(s.load_error_db, std::abs(gain_db(with_load, hz) - reference));
-  }
-  return gain;
 }
 
 // ---- Tolerances ----
@@ -574,39 +500,7 @@ std::vector<double> decade_sweep(int per_decade, double from_hz, double to_hz) {
   return hz;
 }
 
-// ---- Summary ----
-
-summary_figures summarise(const part_values& v, const controls& c, int per_decade) {
-  const std::vector<double> grid = decade_sweep(per_decade);
-  const circuit_values parts = circuit_of(v);
-  const auto gain = [&](double treble, double bass, double hz) {
-    return gain_db(nodal_of(parts, at(c, treble, bass)), hz);
-  };
-  const auto rise = [&](double treble, double bass, double hz) {
-    return gain(treble, bass, hz) - gain(treble, bass, 1000);
-  };
-
-  summary_figures s{};
-  s.gain_1khz_db = gain(0.5, 0.5, 1000);
-  s.bass_boost_db = rise(0.5, 1, 20);
-  s.bass_cut_db = rise(0.5, 0, 20);
-  s.treble_boost_db = rise(1, 0.5, 20000);
-  s.treble_cut_db = rise(0, 0.5, 20000);
-
-  s.zin_min_ohms = std::numeric_limits<double>::infinity();
-  // The gains over the grid by the treble's position, then the bass's.
-  std::array<std::array<std::vector<double>, summary_positions.size()>, summary_positions.size()> curves;
-  for (std::size_t t = 0; t < summary_positions.size(); ++t)
-    for (std::size_t b = 0; b < summary_positions.size(); ++b)
-      curves[t][b] = sweep_position(parts, c, summary_positions[t], summary_positions[b], grid, s);
-
-  const std::vector<double>& flat = curves[at_half][at_half];
-  const auto [lowest, highest] = std::ranges::minmax(flat);
-  s.mid_ripple_db = any_nan(flat) ? std::numeric_limits<double>::quiet_NaN() : highest - lowest;
-  s.bass_turnover_hz = highest_crossing(grid, minus(curves[at_half][at_full], flat));
-  s.treble_turnover_hz = lowest_crossing(grid, minus(curves[at_full][at_half], flat));
-  return s;
-}
+// ---- The stages ----
 
 controls with_source_alone(const controls& c) {
   controls out = c;

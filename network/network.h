@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The tone network as a circuit: its net list as data, the pot tapers, the
 // part values, and the complex nodal analysis that gives its transfer
-// function V_out / V_source, its impedances, summary figures and tolerance
-// band.
+// function V_out / V_source, its impedances and tolerance band (the
+// figures are in figures.h).
 #pragma once
 
 #include <array>
@@ -259,38 +259,11 @@ std::vector<response_point> response_curve(const part_values& v, const controls&
 inline constexpr double max_sweep_points = 1e7;
 std::vector<double> decade_sweep(int per_decade, double from_hz = 20, double to_hz = 20000);
 
-// ---- Key figures of the network ----
-//
-// G(f; t, b) is the gain in dB at treble rotation t and bass rotation b; the
-// grid is decade_sweep(per_decade), 20 Hz to 20 kHz. The controls' tapers,
-// end resistances, source and load apply; their positions do not.
-struct summary_figures {
-  double gain_1khz_db;     // G(1000; 0.5, 0.5), at 1000 Hz exactly
-  double bass_boost_db;    // G(20; 0.5, 1) - G(1000; 0.5, 1)
-  double bass_cut_db;      // G(20; 0.5, 0) - G(1000; 0.5, 0)
-  double treble_boost_db;  // G(20000; 1, 0.5) - G(1000; 1, 0.5)
-  double treble_cut_db;    // G(20000; 0, 0.5) - G(1000; 0, 0.5)
-  double mid_ripple_db;    // max - min of G(f; 0.5, 0.5) over the grid
-  // The highest f where G(f; 0.5, 1) - G(f; 0.5, 0.5) >= 3 dB, and the lowest
-  // where G(f; 1, 0.5) - G(f; 0.5, 0.5) >= 3 dB, interpolated on log f
-  // between grid points; nothing when the difference never gets there.
-  std::optional<double> bass_turnover_hz, treble_turnover_hz;
-  // Over the grid and the nine positions t, b in {0, 0.5, 1}; a value that
-  // is no number makes its extreme no number, never passed over:
-  double zin_min_ohms;     // min |Z_in|
-  double zout_max_ohms;    // max |Z_out|
-  double stage_error_db;   // max |G - G with an ideal source and no load|
-  double source_error_db;  // the same with the source alone (no load)
-  double load_error_db;    // the same with the load alone (ideal source)
-};
-summary_figures summarise(const part_values& v, const controls& c, int per_decade);
+// ---- The stages ----
 
-// A stage_error_db above this bends the curves audibly: worth a warning.
-inline constexpr double stage_error_limit_db = 1;
-
-// The controls with the stages the errors above compare against: an ideal
-// source and no load; the source alone (no load); the load alone (an ideal
-// source). Everything else stays.
+// The controls with the stages taken away: an ideal source and no load; the
+// source alone (no load); the load alone (an ideal source). Everything else
+// stays.
 controls without_stages(const controls& c);
 controls with_source_alone(const controls& c);
 controls with_load_alone(const controls& c);

@@ -77,6 +77,8 @@ struct pot_row {
 constexpr std::array<pot_row, 2> pot_rows = {
     {{"Регулятор высоких частот R1", "treble"}, {"Регулятор низких частот R3", "bass"}}};
 
+// Points a decade of the exported netlist's sweep, as quarvelline-calc netlist takes by default.
+constexpr int netlist_per_decade = 10;
 constexpr int slider_steps_per_unit = 10;  // a tenth of the 0..10 scale per arrow key
 constexpr int slider_top = scale_top * slider_steps_per_unit;
 
@@ -788,9 +790,10 @@ void response_window::update_summary() {
     ui_.warning->setText(lines.join(QLatin1Char('\n')));
     return;
   }
-  const network::summary_figures s = network::summarise(*v, c, summary_per_decade);
+  const network::summary_figures s = network::summarise(*v, c);
+  const network::pot_advice advice = network::advise_pot(*v, c, network::default_pot_series);
   const text::decimal_separator sep = separator();
-  const std::vector<readout> rows = readouts(s, sep);
+  const std::vector<readout> rows = readouts(s, advice, network::default_pot_series, sep);
   ui_.readouts->setRowCount(int(rows.size()));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     ui_.readouts->setItem(int(i), 0, read_only_item(from_utf8(rows[i].name)));
@@ -801,12 +804,7 @@ void response_window::update_summary() {
   int height = ui_.readouts->horizontalHeader()->height() + 2 * ui_.readouts->frameWidth();
   for (int row = 0; row < ui_.readouts->rowCount(); ++row) height += ui_.readouts->rowHeight(row);
   ui_.readouts->setFixedHeight(height);
-  std::optional<double> source_r, load_r;
-  if (s.source_error_db > network::stage_error_limit_db)
-    source_r = r_avoiding(stage_part::source, *r_kohm_, choice(), c);
-  if (s.load_error_db > network::stage_error_limit_db)
-    load_r = r_avoiding(stage_part::load, *r_kohm_, choice(), c);
-  ui_.warning->setText(from_utf8(stage_warning(s, c, source_r, load_r, sep)));
+  ui_.warning->setText(from_utf8(stage_warning(s, c, advice, network::default_pot_series, sep)));
 }
 
 void response_window::redraw() {
@@ -979,7 +977,7 @@ bool response_window::save_netlist(const std::filesystem::path& path) {
     return false;
   }
   return write_file(path,
-                    QByteArray::fromStdString(network::spice_netlist(*v, controls(), summary_per_decade)));
+                    QByteArray::fromStdString(network::spice_netlist(*v, controls(), netlist_per_decade)));
 }
 
 void response_window::open_report_with_dialog() {

@@ -1,24 +1,40 @@
 // SPDX-License-Identifier: MIT
 #include "stage_advice.h"
 
-#include <algorithm>
+#include <array>
 #include <cmath>
-#include <functional>
-
-#include "svg_plot.h"
+#include <string_view>
 
 namespace quarvelline::response {
 
 namespace {
 
+// The window's names of the figures, row by row of network::figure_rows.
+constexpr std::array<std::string_view, network::figure_count> figure_names = {
+    "Коэффициент передачи на 1 кГц",
+    "Подъём низких частот",
+    "Спад низких частот",
+    "Подъём высоких частот",
+    "Спад высоких частот",
+    "Пределы регулировки НЧ",
+    "Пределы регулировки ВЧ",
+    "Частота перегиба подъёма НЧ",
+    "Частота перегиба спада НЧ",
+    "Частота перегиба подъёма ВЧ",
+    "Частота перегиба спада ВЧ",
+    "Самая ровная АЧХ: положение ВЧ",
+    "Самая ровная АЧХ: положение НЧ",
+    "Самая ровная АЧХ: неравномерность",
+    "Неравномерность в среднем положении",
+    "Наименьший |Zвх|",
+    "Наибольший |Zвых|",
+    "Потеря уровня из-за источника и нагрузки",
+    "Искажение формы кривых источником и нагрузкой",
+};
+
 // With the decimals quarvelline-calc summary prints, so that both read alike.
 std::string db(double value, text::decimal_separator separator) {
   return text::number_text(value, 2, separator) + " дБ";
-}
-
-std::string hz(const std::optional<double>& value, text::decimal_separator separator) {
-  if (!value) return "нет";
-  return text::number_text(*value, 1, separator) + " Гц";
 }
 
 std::string ohms(double value, text::decimal_separator separator) {
@@ -27,82 +43,74 @@ std::string ohms(double value, text::decimal_separator separator) {
   return text::resistance_text(std::round(value / magnitude) * magnitude, separator);
 }
 
-// The E12 values of the accepted R, and its highest end, ascending.
-std::vector<double> candidate_rs() {
-  std::vector<double> rs;
-  for (int exponent = -3; exponent <= 3; ++exponent)
-    for (const int mantissa : network::series_mantissas(network::e_series::e12)) {
-      const double r = network::standard_value{mantissa, exponent}.value();
-      if (r >= lowest_r_kohm - 1e-12 && r <= highest_r_kohm) rs.push_back(r);
-    }
-  rs.push_back(highest_r_kohm);
-  return rs;
+std::string figure_text(const network::figure_row& row, const network::summary_figures& s,
+                        text::decimal_separator separator) {
+  const std::optional<double> x = row.value(s);
+  if (!x) return "нет";
+  switch (row.unit) {
+    case network::figure_unit::db:
+      if (row.figure == network::figure::bass_range || row.figure == network::figure::treble_range)
+        return "±" + db(*x, separator);
+      return db(*x, separator);
+    case network::figure_unit::hz: return text::number_text(*x, 1, separator) + " Гц";
+    case network::figure_unit::ohms: return ohms(*x, separator);
+    case network::figure_unit::rotation: return text::number_text(*x, 2, separator);
+  }
+  return {};
 }
 
-bool bends_little(stage_part part, double r_kohm, const network::value_choice& choice,
-                  const network::controls& c) {
-  const std::optional<network::part_values> v =
-      network::part_values_for_r(static_cast<float>(r_kohm), choice);
-  if (!v || network::end_ohms_error(c, v->pot_ohms)) return false;
-  const network::summary_figures s = network::summarise(*v, c, summary_per_decade);
-  return (part == stage_part::source ? s.source_error_db : s.load_error_db) <= network::stage_error_limit_db;
+std::string pot_text(double kohm, text::decimal_separator separator) {
+  return text::resistance_text(kohm * 1e3, separator);
 }
+
+// The stages that bend the curves, as the warning's subject and verb.
+std::string stages_bending(const network::controls& c, text::decimal_separator separator) {
+  const bool source = c.source_ohms != 0, load = c.load_ohms || c.load_farads != 0;
+  if (source && !load)
+    return "Сопротивление источника " + text::resistance_text(c.source_ohms, separator) + " изменяет";
+  if (load && !source) return "Нагрузка изменяет";
+  return "Источник и нагрузка изменяют";
+}
+
+constexpr std::array<std::string_view, 3> buffer_places = {
+    "между источником и регулятором", "между регулятором и нагрузкой", "с обеих сторон регулятора"};
 
 }  // namespace
 
-std::vector<readout> readouts(const network::summary_figures& s, text::decimal_separator sep) {
-  return {
-      {"Коэффициент передачи на 1 кГц", db(s.gain_1khz_db, sep)},
-      {"Подъём низких частот", db(s.bass_boost_db, sep)},
-      {"Спад низких частот", db(s.bass_cut_db, sep)},
-      {"Подъём высоких частот", db(s.treble_boost_db, sep)},
-      {"Спад высоких частот", db(s.treble_cut_db, sep)},
-      {"Частота перегиба НЧ", hz(s.bass_turnover_hz, sep)},
-      {"Частота перегиба ВЧ", hz(s.treble_turnover_hz, sep)},
-      {"Неравномерность в среднем положении", db(s.mid_ripple_db, sep)},
-      {"Наименьший |Zвх|", ohms(s.zin_min_ohms, sep)},
-      {"Наибольший |Zвых|", ohms(s.zout_max_ohms, sep)},
-  };
-}
-
-std::optional<double> r_avoiding(stage_part part, float r_kohm, const network::value_choice& choice,
-                                 const network::controls& c) {
-  std::vector<double> rs = candidate_rs();
-  // Ordered from R outwards, so that the first that does is the nearest.
-  if (part == stage_part::source)
-    std::erase_if(rs, [&](double r) { return r <= r_kohm; });
-  else {
-    std::erase_if(rs, [&](double r) { return r >= r_kohm; });
-    std::reverse(rs.begin(), rs.end());
-  }
-  // Bending falls steadily along the list: the first that bends little by halving.
-  const auto first =
-      std::partition_point(rs.begin(), rs.end(), [&](double r) { return !bends_little(part, r, choice, c); });
-  if (first == rs.end()) return std::nullopt;
-  return *first;
+std::vector<readout> readouts(const network::summary_figures& s, const network::pot_advice& advice,
+                              network::pot_series series, text::decimal_separator sep) {
+  std::vector<readout> rows;
+  for (std::size_t i = 0; i < network::figure_count; ++i)
+    rows.push_back({std::string(figure_names[i]), figure_text(network::figure_rows[i], s, sep)});
+  const std::string series_name(network::pot_series_name(series));
+  const std::vector<double>& suitable = advice.suitable_kohm;
+  std::string range = "нет";
+  if (suitable.size() == 1) range = pot_text(suitable.front(), sep);
+  if (suitable.size() > 1)
+    range = "от " + pot_text(suitable.front(), sep) + " до " + pot_text(suitable.back(), sep);
+  rows.push_back({"Подходящие регуляторы ряда " + series_name, range});
+  rows.push_back({"Лучший регулятор", advice.best_kohm ? pot_text(*advice.best_kohm, sep) : "нет"});
+  return rows;
 }
 
 std::string stage_warning(const network::summary_figures& s, const network::controls& c,
-                          std::optional<double> source_r, std::optional<double> load_r,
+                          const network::pot_advice& advice, network::pot_series series,
                           text::decimal_separator sep) {
-  if (!(s.stage_error_db > network::stage_error_limit_db)) return {};
-  const auto r_text = [&](double r) { return text::decimal_text(r, sep) + " кОм"; };
-  std::string text;
-  if (s.source_error_db > network::stage_error_limit_db) {
-    text += "Сопротивление источника " + text::resistance_text(c.source_ohms, sep) + " изменяет кривые на " +
-            db(s.source_error_db, sep) + ". ";
-    text += source_r ? "Не больше 1 дБ — при R от " + r_text(*source_r) + ". "
-                     : "Ни при каком R до " + r_text(highest_r_kohm) + " это не меньше 1 дБ. ";
+  if (!(s.shape_error_db > network::shape_error_limit_db)) return {};
+  const std::string series_name(network::pot_series_name(series));
+  std::string text = stages_bending(c, sep) + " форму кривых на " + db(s.shape_error_db, sep);
+  const std::vector<double>& suitable = advice.suitable_kohm;
+  if (suitable.empty()) {
+    const auto place = static_cast<std::size_t>(advice.buffer.value_or(network::buffer_place::both));
+    return text + ", и ни один регулятор ряда " + series_name +
+           " не удерживает это в пределах 1 дБ. Поставьте буфер (катодный или эмиттерный повторитель) " +
+           std::string(buffer_places[place]) + ".";
   }
-  if (s.load_error_db > network::stage_error_limit_db) {
-    text += "Нагрузка изменяет кривые на " + db(s.load_error_db, sep) + ". ";
-    text += load_r ? "Не больше 1 дБ — при R до " + r_text(*load_r) + ". "
-                   : "Ни при каком R от " + r_text(lowest_r_kohm) + " это не меньше 1 дБ. ";
-  }
-  if (text.empty())
-    text = "Источник и нагрузка вместе изменяют кривые на " + db(s.stage_error_db, sep) + ". ";
-  text.pop_back();
-  return text;
+  text += ". Не больше 1 дБ — с регулятором ряда " + series_name + " ";
+  if (suitable.size() == 1) return text + pot_text(suitable.front(), sep) + ".";
+  text += "от " + pot_text(suitable.front(), sep) + " до " + pot_text(suitable.back(), sep);
+  if (advice.best_kohm) text += ", лучший — " + pot_text(*advice.best_kohm, sep);
+  return text + ".";
 }
 
 }  // namespace quarvelline::response

@@ -433,41 +433,52 @@ void PrintTo(const summary_case& c, std::ostream* out) { *out << c.name; }
 
 class Summary : public testing::TestWithParam<summary_case> {};
 
-TEST_P(Summary, WritesTheLibrarysFiguresInOrder) {
+// The number of decimals of a cell, and that its value is within half a
+// unit of the last of them.
+void expect_cell(const std::string& text, std::optional<double> value, int decimals,
+                 std::string_view separator, std::string_view name) {
+  if (!value) {
+    EXPECT_EQ(text, "") << name;
+    return;
+  }
+  const std::size_t mark = text.find(separator);
+  const std::size_t shown = mark == std::string::npos ? 0 : text.size() - mark - separator.size();
+  EXPECT_EQ(shown, static_cast<std::size_t>(decimals)) << name << " " << text;
+  EXPECT_NEAR(cell_value(text, separator), *value, 0.5 * std::pow(10.0, -decimals) + 1e-9) << name;
+}
+
+TEST_P(Summary, WritesTheLibrarysFiguresInOrderThenThePotsThatSuit) {
   const invocation call = call_for(GetParam().arguments);
   const summary_output out = output_of(summary_text(call));
-  const qn::summary_figures f =
-      qn::summarise(output_of(part_values_of_call(call)), call.controls, call.per_decade);
-  struct expected_line {
-    std::string_view name;
-    std::optional<double> value;
-    int decimals;
-  };
-  const std::vector<expected_line> expected = {
-      {"gain_1khz_db", f.gain_1khz_db, 2},         {"bass_boost_db", f.bass_boost_db, 2},
-      {"bass_cut_db", f.bass_cut_db, 2},           {"treble_boost_db", f.treble_boost_db, 2},
-      {"treble_cut_db", f.treble_cut_db, 2},       {"mid_ripple_db", f.mid_ripple_db, 2},
-      {"bass_turnover_hz", f.bass_turnover_hz, 1}, {"treble_turnover_hz", f.treble_turnover_hz, 1},
-      {"zin_min_ohms", f.zin_min_ohms, 0},         {"zout_max_ohms", f.zout_max_ohms, 0},
-      {"stage_error_db", f.stage_error_db, 2}};
+  const qn::part_values values = output_of(part_values_of_call(call));
+  const qn::summary_figures f = qn::summarise(values, call.controls);
+  const qn::pot_advice advice = qn::advise_pot(values, call.controls, call.pot_series);
   const auto rows = csv_cells(out.lines, '\t');
-  ASSERT_EQ(rows.size(), expected.size()) << out.lines;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
+  ASSERT_EQ(rows.size(), qn::figure_count + pot_rows.size()) << out.lines;
+  constexpr std::array<int, 4> decimals = {2, 1, 0, 2};  // dB, Hz, ohms, rotations
+  for (std::size_t i = 0; i < qn::figure_count; ++i) {
+    const qn::figure_row& row = qn::figure_rows[i];
     ASSERT_EQ(rows[i].size(), 2u) << out.lines;
-    EXPECT_EQ(rows[i][0], expected[i].name);
-    const std::string& text = rows[i][1];
-    if (!expected[i].value) {
-      EXPECT_EQ(text, "") << expected[i].name;
-      continue;
-    }
-    const std::size_t mark = text.find(GetParam().separator);
-    const std::size_t decimals =
-        mark == std::string::npos ? 0 : text.size() - mark - GetParam().separator.size();
-    EXPECT_EQ(decimals, static_cast<std::size_t>(expected[i].decimals)) << text;
-    EXPECT_NEAR(cell_value(text, GetParam().separator), *expected[i].value,
-                0.5 * std::pow(10.0, -expected[i].decimals) + 1e-9)
-        << expected[i].name;
+    EXPECT_EQ(rows[i][0], row.key);
+    expect_cell(rows[i][1], row.value(f), decimals[static_cast<std::size_t>(row.unit)], GetParam().separator,
+                row.key);
   }
+  for (std::size_t i = 0; i < pot_rows.size(); ++i) {
+    const auto& cells = rows[qn::figure_count + i];
+    EXPECT_EQ(cells.at(0), pot_rows[i].name);
+    const std::optional<double> kohm = pot_rows[i].value(advice);
+    if (kohm) {
+      EXPECT_EQ(cell_value(cells.at(1), GetParam().separator), *kohm) << cells.at(0);
+    } else {
+      EXPECT_EQ(cells.at(1), "") << cells.at(0);
+    }
+  }
+}
+
+// The figures belong to the response, not to the rows response prints.
+TEST(Summary, TheNumberOfPointsChangesNoFigure) {
+  const summary_output coarse = output_of(summary_text(call_for({"summary", "--points", "1", "47"})));
+  EXPECT_EQ(output_of(summary_text(call_for({"summary", "--points", "1000", "47"}))).lines, coarse.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -477,8 +488,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"summary", "--separator", ",", "--source-ohms", "600", "--load-ohms",
                                   "47000", "--load-pf", "1000", "--points", "20", "47"},
                                  ","},
-                    // The treble at 1 lifts the gain by less than 3 dB.
-                    summary_case{"treble_turnover_never", {"summary", "--taper", "reverse:5", "120"}, "."},
+                    // A load of 10 uF shorts the treble: no turnover happens.
+                    summary_case{"treble_turnover_never", {"summary", "--load-pf", "1e7", "120"}, "."},
+                    summary_case{"no_pot_suits",
+                                 {"summary", "--pot-series", "E3", "--source-ohms", "38000", "--load-ohms",
+                                  "1000000", "--load-pf", "150", "100"},
+                                 "."},
                     summary_case{"standard_values_lin",
                                  {"summary", "--series", "E12", "--taper", "lin", "--end-ohms", "100", "10"},
                                  "."}),
@@ -542,51 +557,80 @@ TEST(Summary, ASourceOfTheLeastResistanceIsTheIdealSource) {
         << ohms;
 }
 
-TEST(Summary, TreblesTurnoverNeverHappensWithAReverseTaperOfFivePercent) {
-  const invocation call = call_for({"summary", "--taper", "reverse:5", "120"});
-  EXPECT_FALSE(
-      qn::summarise(output_of(part_values_of_call(call)), call.controls, call.per_decade).treble_turnover_hz);
-}
-
 struct warning_case {
   const char* name;
-  double stage, source, load;
+  double shape_db;
+  qn::controls controls;
+  qn::pot_advice advice;
   std::optional<std::string_view> warning;
 };
 
 void PrintTo(const warning_case& c, std::ostream* out) { *out << c.name; }
 
-class StageWarning : public testing::TestWithParam<warning_case> {};
+class ShapeWarning : public testing::TestWithParam<warning_case> {};
 
-TEST_P(StageWarning, NamesWhatBendsTheCurves) {
+TEST_P(ShapeWarning, NamesWhatBendsTheCurvesAndTheRemedy) {
   qn::summary_figures f{};
-  f.stage_error_db = GetParam().stage;
-  f.source_error_db = GetParam().source;
-  f.load_error_db = GetParam().load;
-  EXPECT_EQ(stage_warning(f, U','), GetParam().warning);
+  f.shape_error_db = GetParam().shape_db;
+  EXPECT_EQ(shape_warning(f, GetParam().controls, GetParam().advice, qn::pot_series::e6, U','),
+            GetParam().warning);
 }
 
+const qn::controls source_only{.source_ohms = 10e3}, load_only{.load_ohms = 10e3},
+    both_stages{.source_ohms = 38e3, .load_ohms = 1e6, .load_farads = 150e-12};
+
 INSTANTIATE_TEST_SUITE_P(
-    Figures, StageWarning,
+    Figures, ShapeWarning,
     testing::Values(
-        warning_case{"one_db_is_fine", 1, 1, 0, std::nullopt},
+        warning_case{"one_db_is_fine", 1, source_only, {{100}, 100, {}}, std::nullopt},
+        warning_case{"the_source",
+                     3.718,
+                     source_only,
+                     {{680, 1000, 15000}, 15000, {}},
+                     "warning: the source resistance bends the curves by up to 3,72 dB; E6 pots of 680 to "
+                     "15000 kOhm keep it within 1 dB, 15000 kOhm the best"},
         warning_case{
-            "the_source", 1.5, 1.46, 0,
-            "warning: the source resistance changes the gain by up to 1,5 dB; a larger R changes it less"},
-        warning_case{"the_load", 2.44, 0.2, 2.38,
-                     "warning: the load changes the gain by up to 2,4 dB; a smaller R changes it less"},
-        warning_case{"both", 3.2, 1.2, 2,
-                     "warning: the source resistance and the load change the gain by up to 3,2 dB (the "
-                     "source alone 1,2 dB, the load alone 2,0 dB)"},
-        warning_case{"neither_alone", 1.3, 0.7, 0.6,
-                     "warning: the source resistance and the load change the gain by up to 1,3 dB (the "
-                     "source alone 0,7 dB, the load alone 0,6 dB)"}),
+            "the_load",
+            7.44,
+            load_only,
+            {{0.1, 0.15, 6.8}, 0.15, {}},
+            "warning: the load bends the curves by up to 7,44 dB; E6 pots of 0,1 to 6,8 kOhm keep it "
+            "within 1 dB, 0,15 kOhm the best"},
+        warning_case{
+            "one_pot",
+            2.41,
+            both_stages,
+            {{47}, 47, {}},
+            "warning: the source resistance and the load bend the curves by up to 2,41 dB; the E6 pot "
+            "of 47 kOhm alone keeps it within 1 dB"},
+        warning_case{"buffer_before",
+                     8.85,
+                     both_stages,
+                     {{}, {}, qn::buffer_place::before},
+                     "warning: the source resistance and the load bend the curves by up to 8,85 dB and no E6 "
+                     "pot keeps it within 1 dB; put a buffer (a cathode or emitter follower) between the "
+                     "source and the network"},
+        warning_case{"buffer_after",
+                     8.85,
+                     both_stages,
+                     {{}, {}, qn::buffer_place::after},
+                     "warning: the source resistance and the load bend the curves by up to 8,85 dB and no E6 "
+                     "pot keeps it within 1 dB; put a buffer (a cathode or emitter follower) between the "
+                     "network and the load"},
+        warning_case{
+            "buffers_on_both_sides",
+            20,
+            both_stages,
+            {{}, {}, qn::buffer_place::both},
+            "warning: the source resistance and the load bend the curves by up to 20,00 dB and no E6 "
+            "pot keeps it within 1 dB; put a buffer (a cathode or emitter follower) on both sides of "
+            "the network"}),
     row_name);
 
-TEST(StageWarning, ComesWithAHeavyLoad) {
+TEST(ShapeWarning, ComesWithAHeavyLoad) {
   const summary_output out = output_of(summary_text(call_for({"summary", "--load-ohms", "10000", "120"})));
   ASSERT_TRUE(out.warning.has_value());
-  EXPECT_TRUE(out.warning->starts_with("warning: the load changes the gain by up to ")) << *out.warning;
+  EXPECT_TRUE(out.warning->starts_with("warning: the load bends the curves by up to ")) << *out.warning;
   EXPECT_FALSE(output_of(summary_text(call_for({"summary", "--load-ohms", "1e7", "120"}))).warning);
 }
 
@@ -606,7 +650,9 @@ TEST(Usage, FitsInEightyColumns) {
 }
 
 TEST(Usage, NamesEveryFigureAndTaper) {
-  for (const summary_row& row : summary_rows)
+  for (const qn::figure_row& row : qn::figure_rows)
+    EXPECT_NE(usage_text().find("\n  " + std::string(row.key)), std::string::npos) << row.key;
+  for (const pot_row& row : pot_rows)
     EXPECT_NE(usage_text().find("\n  " + std::string(row.name) + " "), std::string::npos) << row.name;
   for (const qn::taper_name& n : qn::taper_names)
     EXPECT_NE(usage_text().find(n.option), std::string::npos) << n.option;

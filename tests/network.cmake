@@ -14,3 +14,8 @@ add_test(NAME documented_examples_are_the_tools_output
 add_executable(standard_values_tests ${CMAKE_CURRENT_LIST_DIR}/standard_values_test.cpp)
 target_link_libraries(standard_values_tests PRIVATE quarvelline_network quarvelline_text GTest::gtest_main)
 gtest_discover_tests(standard_values_tests DISCOVERY_MODE PRE_TEST)
+
+# The figures against their definitions and a brute-force search, and the pots that suit the stages.
+add_executable(figures_tests ${CMAKE_CURRENT_LIST_DIR}/figures_test.cpp)
+target_link_libraries(figures_tests PRIVATE quarvelline_network GTest::gtest_main)
+gtest_discover_tests(figures_tests DISCOVERY_MODE PRE_TEST)

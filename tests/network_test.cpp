@@ -2,9 +2,8 @@
 // The network's response against what a designer checks by hand: the pot
 // tapers, the resistive dividers and impedances the network tends to at the
 // band's far ends, closed forms of the treble and bass branches alone, the
-// response's independence of R, the values taken from a series, the summary
-// figures against the response they come from, the tolerance band, and the
-// netlist simulated by ngspice.
+// response's independence of R, the values taken from a series, the
+// tolerance band, and the netlist simulated by ngspice.
 #include "network.h"
 
 #include <gtest/gtest.h>
@@ -94,11 +93,6 @@ qn::controls controls_of(double treble, double bass, qn::taper t, double source_
       .treble = treble, .bass = bass, .tapers = both(t), .source_ohms = source_ohms, .load_ohms = load_ohms};
 }
 
-qn::controls at(qn::controls c, double treble, double bass) {
-  c.treble = treble;
-  c.bass = bass;
-  return c;
-}
 
 // ---- Tapers ----
 
@@ -860,195 +854,6 @@ TEST(sweep, steps_by_fractions_of_a_decade_from_20_Hz_to_20_kHz) {
   EXPECT_THROW(qn::decade_sweep(0), std::invalid_argument);
 }
 
-// ---- Summary figures ----
-
-struct summary_case {
-  const char* name;
-  qn::controls controls;
-  int per_decade;
-  double line_db;  // how far the difference may stray from the line between grid points
-};
-
-double gain(const qn::part_values& v, const qn::controls& c, double treble, double bass, double hz) {
-  return qn::response_at(v, at(c, treble, bass), hz).gain_db;
-}
-
-std::vector<double> gains(const qn::part_values& v, const qn::controls& c, double treble, double bass,
-                          const std::vector<double>& hz) {
-  std::vector<double> g;
-  for (const double f : hz) g.push_back(gain(v, c, treble, bass, f));
-  return g;
-}
-
-// The line through two rows of the difference, on log f.
-double chord(double f0, double d0, double f1, double d1, double f) {
-  return d0 + (d1 - d0) * std::log(f / f0) / std::log(f1 / f0);
-}
-
-// The turnover lies between the two grid points where the difference
-// crosses 3 dB, on the line between them, and no grid point beyond it (above
-// for the bass, below for the treble) reaches 3 dB.
-void expect_turnover(std::optional<double> turnover, const std::vector<double>& hz,
-                     const std::vector<double>& d, bool highest) {
-  ASSERT_TRUE(turnover);
-  const auto beyond = [&](std::size_t k) { return highest ? hz[k] > *turnover : hz[k] < *turnover; };
-  for (std::size_t k = 0; k < hz.size(); ++k)
-    if (beyond(k)) {
-      EXPECT_LT(d[k], 3) << "at " << hz[k] << " Hz, beyond " << *turnover;
-    }
-  const auto above = std::ranges::upper_bound(hz, *turnover);
-  ASSERT_TRUE(above != hz.begin() && above != hz.end()) << *turnover;
-  const auto k = static_cast<std::size_t>(above - hz.begin());
-  EXPECT_NEAR(chord(hz[k - 1], d[k - 1], hz[k], d[k], *turnover), 3, 1e-9);
-}
-
-class summary : public testing::TestWithParam<summary_case> {};
-
-TEST_P(summary, figures_are_the_response_rows_they_come_from) {
-  const qn::controls& c = GetParam().controls;
-  const qn::part_values v = values(120);
-  const qn::summary_figures s = qn::summarise(v, c, GetParam().per_decade);
-  const std::vector<double> hz = qn::decade_sweep(GetParam().per_decade);
-
-  EXPECT_NEAR(s.gain_1khz_db, gain(v, c, 0.5, 0.5, 1000), 1e-12);
-  EXPECT_NEAR(s.bass_boost_db, gain(v, c, 0.5, 1, 20) - gain(v, c, 0.5, 1, 1000), 1e-12);
-  EXPECT_NEAR(s.bass_cut_db, gain(v, c, 0.5, 0, 20) - gain(v, c, 0.5, 0, 1000), 1e-12);
-  EXPECT_NEAR(s.treble_boost_db, gain(v, c, 1, 0.5, 20000) - gain(v, c, 1, 0.5, 1000), 1e-12);
-  EXPECT_NEAR(s.treble_cut_db, gain(v, c, 0, 0.5, 20000) - gain(v, c, 0, 0.5, 1000), 1e-12);
-
-  const std::vector<double> flat = gains(v, c, 0.5, 0.5, hz);
-  EXPECT_NEAR(s.mid_ripple_db, std::ranges::max(flat) - std::ranges::min(flat), 1e-12);
-
-  std::vector<double> bass = gains(v, c, 0.5, 1, hz), treble = gains(v, c, 1, 0.5, hz);
-  for (std::size_t k = 0; k < hz.size(); ++k) bass[k] -= flat[k], treble[k] -= flat[k];
-  expect_turnover(s.bass_turnover_hz, hz, bass, true);
-  expect_turnover(s.treble_turnover_hz, hz, treble, false);
-  // Between grid points the line stands in for the curve: near 3 dB still.
-  const double line_db = GetParam().line_db;
-  EXPECT_NEAR(gain(v, c, 0.5, 1, *s.bass_turnover_hz) - gain(v, c, 0.5, 0.5, *s.bass_turnover_hz), 3,
-              line_db);
-  EXPECT_NEAR(gain(v, c, 1, 0.5, *s.treble_turnover_hz) - gain(v, c, 0.5, 0.5, *s.treble_turnover_hz), 3,
-              line_db);
-}
-
-TEST(summary, compares_with_the_stages_taken_away_one_by_one) {
-  qn::controls c;
-  c.treble = 0.3;
-  c.end_ohms = {100, 200};
-  c.source_ohms = 38e3;
-  c.load_ohms = 1e6;
-  c.load_farads = 150e-12;
-  const qn::controls ideal = qn::without_stages(c), source = qn::with_source_alone(c),
-                     load = qn::with_load_alone(c);
-  EXPECT_EQ(ideal.source_ohms, 0);
-  EXPECT_FALSE(ideal.load_ohms);
-  EXPECT_EQ(ideal.load_farads, 0);
-  EXPECT_EQ(source.source_ohms, 38e3);
-  EXPECT_FALSE(source.load_ohms);
-  EXPECT_EQ(source.load_farads, 0);
-  EXPECT_EQ(load.source_ohms, 0);
-  EXPECT_EQ(load.load_ohms, 1e6);
-  EXPECT_EQ(load.load_farads, 150e-12);
-  for (const qn::controls& kept : {ideal, source, load}) {
-    EXPECT_EQ(kept.treble, 0.3);
-    EXPECT_EQ(kept.end_ohms, c.end_ohms);
-  }
-}
-
-TEST_P(summary, impedances_and_errors_are_the_extremes_over_the_nine_positions) {
-  const qn::controls& c = GetParam().controls;
-  const qn::part_values v = values(120);
-  const qn::summary_figures s = qn::summarise(v, c, GetParam().per_decade);
-  const qn::controls ideal = qn::without_stages(c), source_alone = qn::with_source_alone(c),
-                     load_alone = qn::with_load_alone(c);
-  double zin = infinity, zout = 0, stage_db = 0, source_db = 0, load_db = 0;
-  for (const double t : {0.0, 0.5, 1.0})
-    for (const double b : {0.0, 0.5, 1.0})
-      for (const double hz : qn::decade_sweep(GetParam().per_decade)) {
-        const qn::network_point p = qn::analyse(v, at(c, t, b), hz);
-        zin = std::min(zin, std::abs(p.z_in));
-        zout = std::max(zout, std::abs(p.z_out));
-        const double reference = gain(v, ideal, t, b, hz);
-        stage_db = std::max(stage_db, std::abs(gain(v, c, t, b, hz) - reference));
-        source_db = std::max(source_db, std::abs(gain(v, source_alone, t, b, hz) - reference));
-        load_db = std::max(load_db, std::abs(gain(v, load_alone, t, b, hz) - reference));
-      }
-  EXPECT_NEAR(s.zin_min_ohms, zin, 1e-12 * zin);
-  EXPECT_NEAR(s.zout_max_ohms, zout, 1e-12 * zout);
-  EXPECT_NEAR(s.stage_error_db, stage_db, 1e-12);
-  EXPECT_NEAR(s.source_error_db, source_db, 1e-12);
-  EXPECT_NEAR(s.load_error_db, load_db, 1e-12);
-}
-
-INSTANTIATE_TEST_SUITE_P(settings, summary,
-                         testing::Values(summary_case{"audio_bare", {}, 20, 0.05},
-                                         summary_case{"linear_with_source_and_load",
-                                                      controls_of(0.5, 0.5, lin, 600, 10e3), 20, 0.05},
-                                         summary_case{"reverse_with_ends_and_capacitor_load",
-                                                      {.tapers = both(reverse(0.2)),
-                                                       .end_ohms = {500, 1500},
-                                                       .source_ohms = 1000,
-                                                       .load_ohms = 47e3,
-                                                       .load_farads = 470e-12},
-                                                      20,
-                                                      0.05},
-                                         summary_case{"smooth_audio_coarse_grid",
-                                                      controls_of(0.5, 0.5, smooth_audio, 300), 3, 0.5},
-                                         summary_case{
-                                             "capacitor_load_alone", {.load_farads = 2.2e-9}, 10, 0.1}),
-                         row_name);
-
-TEST(summary_errors, a_bare_network_has_no_stage_errors_and_a_load_alone_only_its_own) {
-  const qn::part_values v = values(120);
-  const qn::summary_figures bare = qn::summarise(v, {}, 20);
-  EXPECT_EQ(bare.stage_error_db, 0);
-  EXPECT_EQ(bare.source_error_db, 0);
-  EXPECT_EQ(bare.load_error_db, 0);
-  const qn::summary_figures loaded = qn::summarise(v, {.load_ohms = 10e3}, 20);
-  EXPECT_GT(loaded.load_error_db, 0.1);
-  EXPECT_EQ(loaded.source_error_db, 0);
-  EXPECT_EQ(loaded.stage_error_db, loaded.load_error_db);
-}
-
-// Networks whose bass or treble part does nothing, or does the same at every
-// frequency: capacitors made shorts (1 F) or opens (1e-18 F).
-constexpr double open = 1e-18, shorted = 1;
-constexpr double somewhere = -1;  // a turnover, wherever it is
-
-struct turnover_case {
-  const char* name;
-  std::array<double, 4> capacitors;  // C1 ... C4, 0: as computed
-  std::optional<double> bass_hz, treble_hz;
-};
-
-class turnover_limits : public testing::TestWithParam<turnover_case> {};
-
-void expect_turnover_at(std::optional<double> got, std::optional<double> expected) {
-  if (expected == somewhere)
-    EXPECT_TRUE(got);
-  else
-    EXPECT_EQ(got, expected);
-}
-
-TEST_P(turnover_limits, are_the_grid_ends_or_nothing) {
-  qn::part_values v = values(120);
-  for (std::size_t i = 0; i < 4; ++i)
-    if (GetParam().capacitors[i] > 0) v.fixed[i] = GetParam().capacitors[i];
-  const qn::summary_figures s = qn::summarise(v, {}, 20);
-  expect_turnover_at(s.bass_turnover_hz, GetParam().bass_hz);
-  expect_turnover_at(s.treble_turnover_hz, GetParam().treble_hz);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    limits, turnover_limits,
-    testing::Values(
-        turnover_case{"bass_pot_shorted", {0, 0, shorted, shorted}, std::nullopt, somewhere},
-        turnover_case{"treble_branch_open", {open, open, 0, 0}, somewhere, std::nullopt},
-        turnover_case{
-            "bass_resistive_everywhere", {open, open, open, open}, qn::decade_sweep(20).back(), std::nullopt},
-        turnover_case{"treble_resistive_everywhere", {shorted, shorted, shorted, shorted}, std::nullopt, 20}),
-    row_name);
-
 // ---- Tolerance band ----
 
 const std::vector<double> band_hz = qn::decade_sweep(10);
@@ -1540,14 +1345,6 @@ INSTANTIATE_TEST_SUITE_P(ohms, tiny_source,
                                          extreme_stage_case{"least_double", 4.9e-324}),
                          row_name);
 
-TEST(tiny_source, the_summary_sees_the_networks_output_impedance) {
-  const qn::part_values v = values(120);
-  const qn::summary_figures ideal = qn::summarise(v, {}, 5),
-                            tiny = qn::summarise(v, {.source_ohms = 1e-320}, 5);
-  EXPECT_NEAR(tiny.zout_max_ohms, ideal.zout_max_ohms, 1e-9 * ideal.zout_max_ohms);
-  EXPECT_GT(ideal.zout_max_ohms, 1e3);
-}
-
 class tiny_load : public testing::TestWithParam<extreme_stage_case> {};
 
 // A load far below Z_out takes Z_L / (Z_L + Z_out) of the open output: a
@@ -1569,18 +1366,6 @@ INSTANTIATE_TEST_SUITE_P(ohms, tiny_load,
                                          extreme_stage_case{"e_minus_295", 1e-295},
                                          extreme_stage_case{"e_minus_305", 1e-305}),
                          row_name);
-
-// A load whose conductance overflows makes the gains no numbers; every
-// figure drawn from them says so instead of passing them over.
-TEST(summary_errors, a_gain_that_is_no_number_is_never_passed_over) {
-  const qn::summary_figures s = qn::summarise(values(120), {.load_ohms = 4.9e-324}, 5);
-  for (const auto& [name, x] : {std::pair{"gain_1khz_db", s.gain_1khz_db},
-                                {"mid_ripple_db", s.mid_ripple_db},
-                                {"zin_min_ohms", s.zin_min_ohms},
-                                {"stage_error_db", s.stage_error_db},
-                                {"load_error_db", s.load_error_db}})
-    EXPECT_TRUE(std::isnan(x)) << name << " " << x;
-}
 
 // NaN has no place in an order: sorting with one is undefined, and a
 // percentile of the sorted rest would pass it over.

@@ -269,7 +269,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, ResponseWindowMessage,
 // The readout's number back as a double: "−20,8 дБ" -> -20.8.
 double readout_number(const QString& text) {
   QString number = text.section(QLatin1Char(' '), 0, 0);
-  number.replace(QChar(0x2212), QLatin1Char('-')).replace(QLatin1Char(','), QLatin1Char('.'));
+  number.remove(QChar(0x00B1))
+      .replace(QChar(0x2212), QLatin1Char('-'))
+      .replace(QLatin1Char(','), QLatin1Char('.'));
   bool read = false;
   const double value = number.toDouble(&read);
   EXPECT_TRUE(read) << text.toStdString();
@@ -294,15 +296,23 @@ TEST_P(ResponseWindowReadouts, AreTheLibrarysSummary) {
   network::controls expected_controls;
   expected_controls.source_ohms = c.source_ohms;
   if (c.load) expected_controls.load_ohms = c.load_kohm * 1e3;
-  const network::summary_figures s =
-      network::summarise(standard_parts_for_120(), expected_controls, response::summary_per_decade);
-  const double in_db[] = {s.gain_1khz_db, s.bass_boost_db, s.bass_cut_db, s.treble_boost_db, s.treble_cut_db};
-  for (int row = 0; row < 5; ++row)
-    EXPECT_NEAR(readout_number(ui().readouts->item(row, 1)->text()), in_db[row], 0.005 + 1e-9) << row;
-  EXPECT_NEAR(readout_number(ui().readouts->item(5, 1)->text()), *s.bass_turnover_hz, 0.05 + 1e-9);
-  EXPECT_NEAR(readout_number(ui().readouts->item(6, 1)->text()), *s.treble_turnover_hz, 0.05 + 1e-9);
-  EXPECT_NEAR(readout_number(ui().readouts->item(7, 1)->text()), s.mid_ripple_db, 0.005 + 1e-9);
-  EXPECT_EQ(ui().warning->text().isEmpty(), !(s.stage_error_db > network::stage_error_limit_db));
+  const network::summary_figures s = network::summarise(standard_parts_for_120(), expected_controls);
+  ASSERT_EQ(ui().readouts->rowCount(), int(network::figure_count + 2));
+  // Each figure in its unit, to the last decimal shown: dB, Hz, ohms to three digits, rotations.
+  constexpr double half_unit[] = {0.005, 0.05, 0, 0.005};
+  for (std::size_t i = 0; i < network::figure_count; ++i) {
+    const network::figure_row& row = network::figure_rows[i];
+    const QString text = ui().readouts->item(int(i), 1)->text();
+    const std::optional<double> x = row.value(s);
+    if (!x) {
+      EXPECT_EQ(text, QStringLiteral("нет")) << row.key;
+    } else if (row.unit == network::figure_unit::ohms) {
+      EXPECT_TRUE(text.endsWith(QStringLiteral("Ом"))) << text.toStdString();
+    } else {
+      EXPECT_NEAR(readout_number(text), *x, half_unit[std::size_t(row.unit)] + 1e-9) << row.key;
+    }
+  }
+  EXPECT_EQ(ui().warning->text().isEmpty(), !(s.shape_error_db > network::shape_error_limit_db));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ResponseWindowReadouts,
@@ -312,34 +322,22 @@ INSTANTIATE_TEST_SUITE_P(Stages, ResponseWindowReadouts,
                                          stage_case{"HeavyLoad", 0, true, 47}),
                          row_name);
 
-// The advice is the nearest E12 R that brings the stage's bending to 1 dB:
-// checked here against summarise at that R and at the E12 value before it.
-TEST_F(ResponseWindow, WarnsOfASourceAndNamesTheRThatAvoidsIt) {
+// The advice names the E6 pots with which the source bends the curves by at
+// most 1 dB: the library's, for the window's parts and stages.
+TEST_F(ResponseWindow, WarnsOfASourceAndNamesThePotsThatAvoidIt) {
   ui().source_ohms->setValue(20000);
   const QString warning = ui().warning->text();
   ASSERT_TRUE(warning.contains(QStringLiteral("источника"))) << warning.toStdString();
-  const qsizetype from = warning.indexOf(QStringLiteral("при R от "));
-  ASSERT_GE(from, 0) << warning.toStdString();
-  const double r = readout_number(warning.mid(from + 9));
   network::controls c;
   c.source_ohms = 20000;
-  const network::value_choice choice{.resistor_series = network::e_series::e24,
-                                     .capacitor_series = network::e_series::e12};
-  const auto source_error = [&](double r_kohm) {
-    return network::summarise(*network::part_values_for_r(float(r_kohm), choice), c,
-                              response::summary_per_decade)
-        .source_error_db;
+  const network::pot_advice advice =
+      network::advise_pot(standard_parts_for_120(), c, network::default_pot_series);
+  ASSERT_FALSE(advice.suitable_kohm.empty());
+  const auto from = [&](quarvelline::text::decimal_separator separator) {
+    return QStringLiteral("от ") + QString::fromStdString(quarvelline::text::resistance_text(
+                                       advice.suitable_kohm.front() * 1e3, separator));
   };
-  EXPECT_LE(source_error(r), 1);
-  // The E12 value just below r, when it is still above R, bends more.
-  double below = 0;
-  for (int exponent = -3; exponent <= 3; ++exponent)
-    for (const int mantissa : network::series_mantissas(network::e_series::e12))
-      if (const double value = network::standard_value{mantissa, exponent}.value(); value < r * 0.999)
-        below = std::max(below, value);
-  if (below > 120) {
-    EXPECT_GT(source_error(below), 1) << below;
-  }
+  EXPECT_TRUE(warning.contains(from(",")) || warning.contains(from("."))) << warning.toStdString();
 }
 
 // ---- Settings ----
@@ -426,10 +424,9 @@ TEST_P(ResponseWindowEnds, EachPotTakesItsOwn) {
   const std::string subtitle = window->drawn().figure.title_lines.at(1);
   EXPECT_NE(subtitle.find(c.subtitle_part), std::string::npos) << subtitle;
   // The readouts are the library's for these ends.
-  const network::summary_figures s =
-      network::summarise(standard_parts_for_120(), expected, response::summary_per_decade);
-  EXPECT_NEAR(readout_number(ui().readouts->item(3, 1)->text()), s.treble_boost_db, 0.005 + 1e-9);
-  EXPECT_NEAR(readout_number(ui().readouts->item(2, 1)->text()), s.bass_cut_db, 0.005 + 1e-9);
+  const network::summary_figures s = network::summarise(standard_parts_for_120(), expected);
+  EXPECT_NEAR(readout_number(ui().readouts->item(3, 1)->text()), s.shape.treble_boost_db, 0.005 + 1e-9);
+  EXPECT_NEAR(readout_number(ui().readouts->item(2, 1)->text()), s.shape.bass_cut_db, 0.005 + 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(

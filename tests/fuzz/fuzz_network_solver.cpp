@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "figures.h"
 #include "network.h"
 #include "require.h"
 
@@ -111,21 +112,21 @@ void check_refusal(FuzzedDataProvider& fuzz, qn::controls c) {
   require(qn::controls_error(c).has_value(), "qn::controls_error(c).has_value()");
 }
 
-void check_summary(const qn::part_values& v, const qn::controls& c, int per_decade) {
-  const qn::summary_figures s = qn::summarise(v, c, per_decade);
-  for (const double x :
-       {s.gain_1khz_db, s.bass_boost_db, s.bass_cut_db, s.treble_boost_db, s.treble_cut_db, s.mid_ripple_db,
-        s.zin_min_ohms, s.zout_max_ohms, s.stage_error_db, s.source_error_db, s.load_error_db})
-    require(std::isfinite(x), "std::isfinite(x)");
-  for (const std::optional<double>& hz : {s.bass_turnover_hz, s.treble_turnover_hz})
+void check_summary(const qn::part_values& v, const qn::controls& c) {
+  const qn::summary_figures s = qn::summarise(v, c);
+  for (const qn::figure_row& row : qn::figure_rows)
+    if (const std::optional<double> x = row.value(s)) require(std::isfinite(*x), "std::isfinite(*x)");
+  for (const std::optional<double>& hz : {s.shape.bass_turnover_hz, s.shape.bass_cut_turnover_hz,
+                                          s.shape.treble_turnover_hz, s.shape.treble_cut_turnover_hz})
     require(!hz || (*hz >= 20 * (1 - 1e-12) && *hz <= 20000 * (1 + 1e-12)),
             "!hz || (*hz >= 20 * (1 - 1e-12) && *hz <= 20000 * (1 + 1e-12))");
   qn::controls middle = c;
   middle.treble = middle.bass = 0.5;
-  require(s.gain_1khz_db == qn::response_at(v, middle, 1000).gain_db,
-          "s.gain_1khz_db == qn::response_at(v, middle, 1000).gain_db");
-  require(s.stage_error_db >= 0 && s.mid_ripple_db >= 0 && s.zin_min_ohms > 0,
-          "s.stage_error_db >= 0 && s.mid_ripple_db >= 0 && s.zin_min_ohms > 0");
+  require(s.shape.gain_1khz_db == qn::response_at(v, middle, 1000).gain_db,
+          "s.shape.gain_1khz_db == qn::response_at(v, middle, 1000).gain_db");
+  require(s.shape_error_db >= 0 && s.mid_ripple_db >= 0 && s.flat_ripple_db >= 0 && s.zin_min_ohms > 0,
+          "s.shape_error_db >= 0 && s.mid_ripple_db >= 0 && s.flat_ripple_db >= 0 && s.zin_min_ohms > 0");
+  require(s.flat_ripple_db <= s.mid_ripple_db + 0.05, "s.flat_ripple_db <= s.mid_ripple_db + 0.05");
 }
 
 void check_band(FuzzedDataProvider& fuzz, const qn::part_values& v, const qn::controls& c) {
@@ -176,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "std::abs(p.h) <= std::abs(qn::transfer(*v, ideal, hz)) * (1 + 1e-9)");
 
   switch (fuzz.ConsumeIntegralInRange(0, 3)) {
-    case 0: check_summary(*v, c, fuzz.ConsumeIntegralInRange(1, 3)); break;
+    case 0: check_summary(*v, c); break;
     case 1: check_band(fuzz, *v, c); break;
     default: break;
   }
