@@ -79,6 +79,8 @@ constexpr std::array<pot_row, 2> pot_rows = {
 
 // Points a decade of the exported netlist's sweep, as quarvelline-calc netlist takes by default.
 constexpr int netlist_per_decade = 10;
+// Rows of figures the window shows without scrolling, as many as the plot leaves room for.
+constexpr int readouts_in_sight = 10;
 constexpr int slider_steps_per_unit = 10;  // a tenth of the 0..10 scale per arrow key
 constexpr int slider_top = scale_top * slider_steps_per_unit;
 
@@ -419,7 +421,7 @@ QWidget* response_window::build_outputs() {
   ui_.readouts->horizontalHeader()->setStretchLastSection(true);
   ui_.readouts->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ui_.readouts->setMinimumWidth(420);
-  ui_.readouts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ui_.readouts->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   row->addWidget(ui_.readouts);
   ui_.warning = named(new QLabel(column), "Warning");
   ui_.warning->setWordWrap(true);
@@ -799,10 +801,11 @@ void response_window::update_summary() {
     ui_.readouts->setItem(int(i), 0, read_only_item(from_utf8(rows[i].name)));
     ui_.readouts->setItem(int(i), 1, read_only_item(from_utf8(rows[i].value)));
   }
-  // Every figure in sight, without scrolling.
+  // The boosts, ranges and turnovers in sight, the plot still tall; the rest a scroll away.
   ui_.readouts->resizeRowsToContents();
   int height = ui_.readouts->horizontalHeader()->height() + 2 * ui_.readouts->frameWidth();
-  for (int row = 0; row < ui_.readouts->rowCount(); ++row) height += ui_.readouts->rowHeight(row);
+  for (int row = 0; row < std::min(ui_.readouts->rowCount(), readouts_in_sight); ++row)
+    height += ui_.readouts->rowHeight(row);
   ui_.readouts->setFixedHeight(height);
   ui_.warning->setText(from_utf8(stage_warning(s, c, advice, network::default_pot_series, sep)));
 }
