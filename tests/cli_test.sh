@@ -204,14 +204,22 @@ expect noncharacter_separator 2 '' "quarvelline-calc: invalid value '"$'\xef\xbf
 expect override_separator_escaped 2 '' "quarvelline-calc: invalid value '\\\\xE2\\\\x80\\\\xAE' for '--separator'"$'\n'"$try_help" \
   '"$calc" --separator $'"'"'\xe2\x80\xae'"'"' 1'
 
-# The summary: one "name<TAB>value" line per figure; a warning when the load
-# or the source bends the curves.
-expect summary_figures 0 $'gain_1khz_db\t-21,73\nbass_boost_db\t'*$'\nzout_max_ohms\t'[1-9]*[0-9]$'\nstage_error_db\t0,00' '' \
+# The summary: one "name<TAB>value" line per figure, then the pots that suit;
+# a warning when the load bends the curves, naming the pots that would not.
+expect summary_figures 0 $'gain_1khz_db\t-21,73\nbass_boost_db\t'*$'\nzout_max_ohms\t'[1-9]*[0-9]$'\nlevel_loss_db\t0,00\nshape_error_db\t0,00\npot_lowest_kohm\t0,1\npot_highest_kohm\t15000\npot_best_kohm\t100' '' \
   '"$calc" summary --separator , 120'
-expect summary_turnover_that_never_happens 0 *$'\ntreble_turnover_hz\t\n'* '' '"$calc" summary --taper reverse:5 120'
-expect summary_warns_of_the_load 0 *$'\nstage_error_db\t9.'* \
-  'quarvelline-calc: warning: the load changes the gain by up to 9.* dB; a smaller R changes it less' \
+expect summary_turnover_that_never_happens 0 *$'\ntreble_turnover_hz\t\n'* 'quarvelline-calc: warning: the load bends'* \
+  '"$calc" summary --load-pf 1e7 120'
+expect summary_warns_of_the_load 0 *$'\nshape_error_db\t8.'* \
+  'quarvelline-calc: warning: the load bends the curves by up to 8.'*' dB; E6 pots of 0.1 to 6.8 kOhm keep it within 1 dB, '*' kOhm the best' \
   '"$calc" summary --load-ohms 10000 120'
+expect summary_names_the_buffer 0 *$'\npot_best_kohm\t' \
+  'quarvelline-calc: warning: the source resistance and the load bend the curves by up to '*' dB and no E3 pot keeps it within 1 dB; put a buffer (a cathode or emitter follower) between the source and the network' \
+  '"$calc" summary --pot-series E3 --source-ohms 38000 --load-ohms 1000000 --load-pf 150 100'
+expect summary_takes_pot_series_alone 2 '' "quarvelline-calc: option '--pot-series' is for summary only"$'\n'"$try_help" \
+  '"$calc" response --pot-series E3 120'
+expect summary_pot_series_unknown 2 '' "quarvelline-calc: invalid value 'E12' for '--pot-series'"$'\n'"$try_help" \
+  '"$calc" summary --pot-series E12 120'
 expect summary_takes_no_tolerance 2 '' "quarvelline-calc: option '--tolerance' is for response only"$'\n'"$try_help" \
   '"$calc" summary --tolerance r=1 120'
 expect summary_write_error 1 '' "quarvelline-calc$full" '"$calc" summary 120 >/dev/full'
