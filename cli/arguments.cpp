@@ -46,7 +46,7 @@ constexpr std::array<command_row, 4> commands = {{
      "the response over the band from 20 Hz to 20 kHz (--points changes none of them); dB and rotations "
      "with 2 decimals, Hz with 1, ohms whole, kOhm as the pot is sold; no value for a turnover that never "
      "happens or a pot when none suits. When the source and the load bend the curves by more than 1 dB, a "
-     "warning on standard error names the pots that would not, or where a buffer would help."},
+     "warning on standard error names the pots with which they would not, or where a buffer would help."},
 }};
 
 const command_row& row_of(command c) {

@@ -72,8 +72,9 @@ std::string stages_bending(const network::controls& c, text::decimal_separator s
   return "Источник и нагрузка изменяют";
 }
 
-constexpr std::array<std::string_view, 3> buffer_places = {
-    "между источником и регулятором", "между регулятором и нагрузкой", "с обеих сторон регулятора"};
+constexpr std::array<std::string_view, 3> buffer_places = {"между источником и регулятором тембра",
+                                                           "между регулятором тембра и нагрузкой",
+                                                           "с обеих сторон регулятора тембра"};
 
 }  // namespace
 

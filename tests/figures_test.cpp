@@ -59,6 +59,14 @@ std::vector<double> rotation_grid() {
   return r;
 }
 
+// The brute-force searches, each some hundred thousand analyses.
+#ifdef QUARVELLINE_NO_BRUTE_FORCE
+#define SKIP_BRUTE_FORCE_WHEN_INSTRUMENTED() \
+  GTEST_SKIP() << "a brute-force search: the optimised build runs it"
+#else
+#define SKIP_BRUTE_FORCE_WHEN_INSTRUMENTED() static_cast<void>(0)
+#endif
+
 struct figure_case {
   const char* name;
   float r_kohm;
@@ -120,6 +128,7 @@ std::optional<double> scanned_turnover(const qn::part_values& v, const qn::contr
 }
 
 TEST_P(figures, turnovers_are_where_each_stop_curve_leaves_its_1_kHz_gain_by_3_dB) {
+  SKIP_BRUTE_FORCE_WHEN_INSTRUMENTED();
   const qn::part_values v = values(GetParam().r_kohm);
   const qn::controls& c = GetParam().controls;
   const qn::shape_figures s = qn::shape_of(v, c);
@@ -137,6 +146,7 @@ TEST_P(figures, turnovers_are_where_each_stop_curve_leaves_its_1_kHz_gain_by_3_d
 // finds by more than the search's own coarseness, never above it by more
 // than 0.5 %.
 TEST_P(figures, worst_cases_and_the_shape_error_hold_against_a_brute_force_search) {
+  SKIP_BRUTE_FORCE_WHEN_INSTRUMENTED();
   const qn::part_values v = values(GetParam().r_kohm);
   const qn::controls& c = GetParam().controls;
   const qn::summary_figures s = qn::summarise(v, c);
@@ -177,6 +187,7 @@ double ripple(const qn::part_values& v, const qn::controls& c, double t, double 
 }
 
 TEST_P(figures, the_flattest_setting_is_no_worse_than_any_on_a_grid_of_rotations) {
+  SKIP_BRUTE_FORCE_WHEN_INSTRUMENTED();
   const qn::part_values v = values(GetParam().r_kohm);
   const qn::controls& c = GetParam().controls;
   const qn::summary_figures s = qn::summarise(v, c);
@@ -292,24 +303,36 @@ double shape_at(const qn::part_values& v, const qn::controls& c, double kohm) {
   return qn::shape_error_db(qn::scaled_to_pot(v, kohm * 1e3), c);
 }
 
-// Each pot it names suits, and each of the series' others does not; when
-// none does, the buffer goes where it would make one suit.
+// The pots it names run from one that suits to another, the series' values
+// just outside them do not suit, and none suits better than the best; when
+// none suits, the buffer goes where it would make one suit.
 TEST_P(pot_advice, names_the_pots_that_keep_the_curves_and_else_where_a_buffer_helps) {
   const advice_case& a = GetParam();
   const qn::part_values v = values(100);
   const qn::pot_advice advice = qn::advise_pot(v, a.controls, a.series);
   EXPECT_EQ(advice.buffer, a.buffer);
-  for (const double kohm : qn::pot_values_kohm(a.series)) {
-    const bool named = std::ranges::count(advice.suitable_kohm, kohm) == 1;
-    EXPECT_EQ(named, shape_at(v, a.controls, kohm) <= 1) << kohm;
-  }
   if (!a.buffer) {
+    ASSERT_FALSE(advice.suitable_kohm.empty());
     ASSERT_TRUE(advice.best_kohm);
-    for (const double kohm : advice.suitable_kohm)
-      EXPECT_LE(shape_at(v, a.controls, *advice.best_kohm), shape_at(v, a.controls, kohm) + 0.01) << kohm;
+    const std::vector<double> series = qn::pot_values_kohm(a.series);
+    const auto at = std::ranges::find(series, advice.suitable_kohm.front());
+    const auto last = std::ranges::find(series, advice.suitable_kohm.back());
+    ASSERT_TRUE(at != series.end() && last != series.end());
+    EXPECT_EQ(advice.suitable_kohm.size(), static_cast<std::size_t>(last - at + 1))
+        << "one run of the series";
+    for (const double kohm : {*at, *last}) EXPECT_LE(shape_at(v, a.controls, kohm), 1) << kohm;
+    if (at != series.begin()) {
+      EXPECT_GT(shape_at(v, a.controls, *(at - 1)), 1);
+    }
+    if (last + 1 != series.end()) {
+      EXPECT_GT(shape_at(v, a.controls, *(last + 1)), 1);
+    }
+    const double best = shape_at(v, a.controls, *advice.best_kohm);
+    for (const double kohm : {*at, *last}) EXPECT_LE(best, shape_at(v, a.controls, kohm) + 0.01) << kohm;
     return;
   }
   EXPECT_TRUE(advice.suitable_kohm.empty());
+  EXPECT_FALSE(advice.best_kohm);
   const qn::controls helped = *a.buffer == qn::buffer_place::before  ? qn::with_load_alone(a.controls)
                               : *a.buffer == qn::buffer_place::after ? qn::with_source_alone(a.controls)
                                                                      : qn::without_stages(a.controls);

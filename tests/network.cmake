@@ -18,4 +18,9 @@ gtest_discover_tests(standard_values_tests DISCOVERY_MODE PRE_TEST)
 # The figures against their definitions and a brute-force search, and the pots that suit the stages.
 add_executable(figures_tests ${CMAKE_CURRENT_LIST_DIR}/figures_test.cpp)
 target_link_libraries(figures_tests PRIVATE quarvelline_network GTest::gtest_main)
+# The brute-force searches take minutes unoptimised and instrumented; the
+# optimised build runs them, the sanitizers see the same code in the rest.
+if(QUARVELLINE_SANITIZE)
+  target_compile_definitions(figures_tests PRIVATE QUARVELLINE_NO_BRUTE_FORCE)
+endif()
 gtest_discover_tests(figures_tests DISCOVERY_MODE PRE_TEST)
