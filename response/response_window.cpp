@@ -81,6 +81,7 @@ constexpr std::array<pot_row, 2> pot_rows = {
 constexpr int netlist_per_decade = 10;
 // Rows of figures the window shows without scrolling, as many as the plot leaves room for.
 constexpr int readouts_in_sight = 10;
+constexpr int readouts_least_width = 420;
 constexpr int slider_steps_per_unit = 10;  // a tenth of the 0..10 scale per arrow key
 constexpr int slider_top = scale_top * slider_steps_per_unit;
 
@@ -420,7 +421,7 @@ QWidget* response_window::build_outputs() {
   ui_.readouts->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   ui_.readouts->horizontalHeader()->setStretchLastSection(true);
   ui_.readouts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ui_.readouts->setMinimumWidth(420);
+  ui_.readouts->setMinimumWidth(readouts_least_width);
   ui_.readouts->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   row->addWidget(ui_.readouts);
   ui_.warning = named(new QLabel(column), "Warning");
@@ -807,6 +808,12 @@ void response_window::update_summary() {
   for (int row = 0; row < std::min(ui_.readouts->rowCount(), readouts_in_sight); ++row)
     height += ui_.readouts->rowHeight(row);
   ui_.readouts->setFixedHeight(height);
+  // Wide enough for the longest name and value beside the scroll bar.
+  ui_.readouts->resizeColumnsToContents();
+  int width = 2 * ui_.readouts->frameWidth() + ui_.readouts->verticalScrollBar()->sizeHint().width();
+  for (int column = 0; column < ui_.readouts->columnCount(); ++column)
+    width += ui_.readouts->columnWidth(column);
+  ui_.readouts->setMinimumWidth(std::max(width, readouts_least_width));
   ui_.warning->setText(from_utf8(stage_warning(s, c, advice, network::default_pot_series, sep)));
 }
 
