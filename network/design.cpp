@@ -646,6 +646,21 @@ std::optional<buffer_place> buffer_for(const design_request& r, const target_set
   return std::nullopt;
 }
 
+// With nothing reachable at all: the boost curve that turns over with
+// none of the pots when today's proportions are scaled to them (a load
+// capacitance that swallows the treble), else the bass range.
+design_figure blamed_without_reach(const std::vector<double>& pots_ohms, const controls& c) {
+  const auto never = [&](rotation treble, rotation bass, double far_hz) {
+    return std::ranges::none_of(pots_ohms, [&](double pot) {
+      const quick_network n(today_at(pot), c);
+      return n.gain_db(treble, bass, far_hz) - n.gain_db(treble, bass, reference_hz) >= turnover_db;
+    });
+  };
+  if (never(at_full, at_half, band_high_hz)) return design_figure::treble_turnover;
+  if (never(at_half, at_full, band_low_hz)) return design_figure::bass_turnover;
+  return design_figure::bass_range;
+}
+
 design_refusal refusal(const design_request& r, const std::vector<double>& pots_ohms, const target_set& t) {
   const std::optional<buffer_place> buffer = buffer_for(r, t);
   for (const design_figure f : {design_figure::bass_turnover, design_figure::treble_turnover}) {
@@ -662,8 +677,8 @@ design_refusal refusal(const design_request& r, const std::vector<double>& pots_
     if (t[index(f)] > reachable->high) return {design_failure::too_high, f, reachable, buffer};
     if (!inside) inside = design_refusal{design_failure::unreachable, f, reachable, buffer};
   }
-  return inside.value_or(
-      design_refusal{design_failure::unreachable, design_figure::bass_range, std::nullopt, buffer});
+  if (inside) return *inside;
+  return {design_failure::unreachable, blamed_without_reach(pots_ohms, r.stages), std::nullopt, buffer};
 }
 
 bool is_positive(double x) { return std::isfinite(x) && x > 0; }
