@@ -662,12 +662,13 @@ design_figure blamed_without_reach(const std::vector<double>& pots_ohms, const c
 }
 
 design_refusal refusal(const design_request& r, const std::vector<double>& pots_ohms, const target_set& t) {
-  const std::optional<buffer_place> buffer = buffer_for(r, t);
+  // No buffer brings a turnover into its part of the band.
   for (const design_figure f : {design_figure::bass_turnover, design_figure::treble_turnover}) {
     const design_interval band = figure_limits(index(f));
     if (!(t[index(f)] > band.low && t[index(f)] < band.high))
-      return {design_failure::outside_band, f, reach(pots_ohms, r.stages, t, index(f)), buffer};
+      return {design_failure::outside_band, f, reach(pots_ohms, r.stages, t, index(f)), std::nullopt};
   }
+  const std::optional<buffer_place> buffer = buffer_for(r, t);
   std::optional<design_refusal> inside;
   for (const design_figure f : {design_figure::bass_range, design_figure::treble_range,
                                 design_figure::bass_turnover, design_figure::treble_turnover}) {
