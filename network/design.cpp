@@ -573,10 +573,10 @@ design_interval figure_limits(std::size_t figure) {
 // How finely the ends of a reachable interval are found: 0.2 % or 0.02 dB.
 constexpr double reach_resolution_ratio = 0.002, reach_resolution_db = 0.02;
 
-// The value of the figure, the other three targets held, at one pot: the
-// lever of the figure is first held at today's proportions while the others
-// reach their targets, then the figure's target is moved towards each end
-// of its limits as far as the solve follows.
+// What the figure reaches at one pot, the other three targets held: its
+// lever is first held at today's proportions while the others reach their
+// targets, then its target is moved towards each end of its limits as far
+// as the solve follows.
 std::optional<design_interval> reach_at(double pot_ohms, const controls& c, const target_set& t,
                                         std::size_t figure) {
   const part_values today = today_at(pot_ohms);
