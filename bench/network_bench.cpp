@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The network analysis where a window waits for it: the curves redrawn on
 // one step of a slider, the tolerance band of a thousand networks, the
-// summary figures, and one point on its own.
+// summary figures, a thousand designs, and one point on its own.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <variant>
 #include <vector>
 
+#include "design.h"
 #include "figures.h"
 #include "network.h"
 
@@ -82,6 +85,41 @@ void pot_advice(benchmark::State& state) {
   }
 }
 BENCHMARK(pot_advice)->Unit(benchmark::kMillisecond);
+
+// 1000 different targets spread evenly over bass 80..320 Hz, treble
+// 2..8 kHz and ranges of 8..14 dB (an additive recurrence on the golden
+// ratio's powers), designed without stages (argument 0) or from a 38 kOhm
+// source into 1 MOhm || 150 pF, every pot of E6 to choose from (1).
+void design(benchmark::State& state) {
+  constexpr int targets = 1000;
+  const bool staged = state.range(0) != 0;
+  const qn::controls valve{.source_ohms = 38e3, .load_ohms = 1e6, .load_farads = 150e-12};
+  std::vector<qn::design_request> requests;
+  constexpr std::array<double, 4> steps = {0.5698402909980532, 0.7548776662466927, 0.3247179572447460,
+                                           0.1446569942788462};
+  for (int i = 1; i <= targets; ++i) {
+    std::array<double, 4> u{};
+    for (std::size_t k = 0; k < u.size(); ++k) u[k] = std::fmod(i * steps[k], 1.0);
+    requests.push_back({.bass_turnover_hz = 80 * std::pow(4.0, u[0]),
+                        .treble_turnover_hz = 2000 * std::pow(4.0, u[1]),
+                        .bass_range_db = 8 + 6 * u[2],
+                        .treble_range_db = 8 + 6 * u[3],
+                        .stages = staged ? valve : qn::controls{}});
+  }
+  int refused = 0;
+  for (auto _ : state) {
+    refused = 0;
+    for (const qn::design_request& r : requests) {
+      const qn::design_outcome o = qn::design(r);
+      refused += std::holds_alternative<qn::design_refusal>(o) ? 1 : 0;
+      benchmark::DoNotOptimize(o);
+    }
+  }
+  state.counters["refused"] = refused;
+  state.counters["per_design"] = benchmark::Counter(
+      targets, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(design)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The transfer, Z_in and Z_out at one frequency.
 void one_point(benchmark::State& state) {

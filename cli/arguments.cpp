@@ -4,10 +4,12 @@
 #include <array>
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <limits>
 #include <system_error>
 #include <utility>
 
+#include "design_command.h"
 #include "process_io.h"
 #include "response_command.h"
 
@@ -28,7 +30,7 @@ struct command_row {
   std::string_view description;
 };
 
-constexpr std::array<command_row, 4> commands = {{
+constexpr std::array<command_row, 5> commands = {{
     {command::lines, "", "[OPTION]... [VALUE]...",
      "Without a command, computes the passive tone-control network for R1 = R3 = VALUE kilohms and prints "
      "one line per VALUE, or per line of standard input (UTF-8) when no VALUE is given: the seven results "
@@ -47,6 +49,19 @@ constexpr std::array<command_row, 4> commands = {{
      "with 2 decimals, Hz with 1, ohms whole, kOhm as the pot is sold; no value for a turnover that never "
      "happens or a pot when none suits. When the source and the load bend the curves by more than 1 dB, a "
      "warning on standard error names the pots with which they would not, or where a buffer would help."},
+    {command::design, "design", "[OPTION]...",
+     "design: the parts for a target response, --bass-turnover and --treble-turnover required. R1 = R3 and "
+     "the seven parts, scaled from the proportions "
+     "above, whose boost curves turn over at --bass-turnover and --treble-turnover (summary's "
+     "bass_turnover_hz and treble_turnover_hz, within a percent) with the ranges --bass-range and "
+     "--treble-range "
+     "(bass_range_db and treble_range_db, within 0.1 dB) under the stages the options give. R is the pot "
+     "of --pot-series from 10 kOhm to 1 MOhm that loses the least level to the stages (100 kOhm with an "
+     "ideal source and no load), or --r. Prints \"NAME<TAB>COMPUTED<TAB>STANDARD\" for R1_R3, C1 (pF), "
+     "C2, C3, C4 (uF), R2, R4, R5 (kOhm), the standard values of --series and --cap-series (default E12 "
+     "for both), then summary's figures for the standard values. A target no pot reaches is refused on "
+     "standard error with what the network reaches, and where a buffer would help. Which parts set which "
+     "figure (a part in two rows takes both factors; R5 keeps its share of R):"},
 }};
 
 const command_row& row_of(command c) {
@@ -64,11 +79,15 @@ std::optional<command> command_named(std::string_view word) {
   return std::nullopt;
 }
 
-constexpr command_set every_command =
-    set_of(command::lines) | set_of(command::response) | set_of(command::netlist) | set_of(command::summary);
+constexpr command_set every_command = set_of(command::lines) | set_of(command::response) |
+                                      set_of(command::netlist) | set_of(command::summary) |
+                                      set_of(command::design);
 constexpr command_set network_commands =
     set_of(command::response) | set_of(command::netlist) | set_of(command::summary);
+// The options that describe the stages around the network, which a design works within.
+constexpr command_set stage_commands = network_commands | set_of(command::design);
 constexpr command_set response_only = set_of(command::response);
+constexpr command_set design_only = set_of(command::design);
 
 // ---- Reading option texts ----
 
@@ -252,6 +271,23 @@ bool set_law(parse_state& s, std::string_view text) {
   return store_for_pots<treble_pot, bass_pot>(s.call.controls.tapers, read_law(text));
 }
 
+// A target of design: a finite number above zero.
+template <std::optional<double> design_targets::*field>
+bool set_target(parse_state& s, std::string_view text) {
+  const std::optional<double> x = text::read_decimal(text, s.call.separator);
+  if (!x || !std::isfinite(*x) || !(*x > 0)) return false;
+  s.call.design.*field = x;
+  return true;
+}
+
+// design's fixed R, within the R the calculation accepts.
+bool set_fixed_pot(parse_state& s, std::string_view text) {
+  const std::optional<double> kohm = text::read_decimal(text, s.call.separator);
+  if (!kohm || !(*kohm >= lowest_r_kohm && *kohm <= highest_r_kohm)) return false;
+  s.call.design.pot_kohm = kohm;
+  return true;
+}
+
 bool set_load_picofarads(parse_state& s, std::string_view text) {
   const std::optional<double> picofarads = text::read_decimal(text, s.call.separator);
   if (picofarads) s.call.controls.load_farads = *picofarads * 1e-12;
@@ -282,23 +318,23 @@ constexpr auto options = std::to_array<option_row>({
      "treble pot rotation 0..1, 1 the most treble (default 0.5)"},
     {"--bass", "P", network_commands, timing::in_order, set_control<&network::controls::bass>,
      "bass pot rotation 0..1, 1 the most bass (default 0.5)"},
-    {"--taper", "T", network_commands, timing::in_order, set_taper<treble_pot, bass_pot>,
+    {"--taper", "T", stage_commands, timing::in_order, set_taper<treble_pot, bass_pot>,
      "taper of both pots: {tapers}; M is the share of the track at mid rotation in percent, 5..50 "
      "(default 10); default audio:10"},
-    {"--treble-taper", "T", network_commands, timing::in_order, set_taper<treble_pot>, "taper of the treble pot"},
-    {"--bass-taper", "T", network_commands, timing::in_order, set_taper<bass_pot>, "taper of the bass pot"},
-    {"--law", "L", network_commands, timing::in_order, set_law, "both pots {laws}"},
-    {"--end-ohms", "R", network_commands, timing::in_order, set_end_ohms<treble_pot, bass_pot>,
+    {"--treble-taper", "T", stage_commands, timing::in_order, set_taper<treble_pot>, "taper of the treble pot"},
+    {"--bass-taper", "T", stage_commands, timing::in_order, set_taper<bass_pot>, "taper of the bass pot"},
+    {"--law", "L", stage_commands, timing::in_order, set_law, "both pots {laws}"},
+    {"--end-ohms", "R", stage_commands, timing::in_order, set_end_ohms<treble_pot, bass_pot>,
      "resistance left at each end of both pots' tracks (default 0); twice R must be below the pot's"},
-    {"--treble-end-ohms", "R", network_commands, timing::in_order, set_end_ohms<treble_pot>,
+    {"--treble-end-ohms", "R", stage_commands, timing::in_order, set_end_ohms<treble_pot>,
      "resistance left at each end of the treble pot's track"},
-    {"--bass-end-ohms", "R", network_commands, timing::in_order, set_end_ohms<bass_pot>,
+    {"--bass-end-ohms", "R", stage_commands, timing::in_order, set_end_ohms<bass_pot>,
      "resistance left at each end of the bass pot's track"},
-    {"--source-ohms", "R", network_commands, timing::in_order, set_control<&network::controls::source_ohms>,
+    {"--source-ohms", "R", stage_commands, timing::in_order, set_control<&network::controls::source_ohms>,
      "source resistance (default 0, an ideal source)"},
-    {"--load-ohms", "R", network_commands, timing::in_order, set_control<&network::controls::load_ohms>,
+    {"--load-ohms", "R", stage_commands, timing::in_order, set_control<&network::controls::load_ohms>,
      "load resistance (default none)"},
-    {"--load-pf", "C", network_commands, timing::in_order, set_load_picofarads,
+    {"--load-pf", "C", stage_commands, timing::in_order, set_load_picofarads,
      "load capacitance in pF, in parallel with the load resistance (default 0)"},
     {"--points", "N", network_commands, timing::in_order, set_whole<&invocation::per_decade, 1, 1000>,
      "points per decade, 1..1000 (default 10)"},
@@ -308,12 +344,23 @@ constexpr auto options = std::to_array<option_row>({
        return true;
      },
      "parts without a series at their unrounded values instead of those the window shows"},
-    {"--pot-series", "S", set_of(command::summary), timing::in_order,
+    {"--pot-series", "S", set_of(command::summary) | design_only, timing::in_order,
      [](parse_state& s, std::string_view text) {
        return store(s.call.pot_series, network::parse_pot_series(text));
      },
-     "the values pots are sold in, for the advice: E3 (1, 2.2, 4.7 a decade), E6 or 1-2-5 (1, 2, 2.5, 5: "
-     "25 kOhm, 250 kOhm) (default E6)"},
+     "the values pots are sold in, for the advice and design's R: E3 (1, 2.2, 4.7 a decade), E6 or 1-2-5 "
+     "(1, 2, 2.5, 5: 25 kOhm, 250 kOhm) (default E6)"},
+    {"--bass-turnover", "HZ", design_only, timing::in_order, set_target<&design_targets::bass_turnover_hz>,
+     "the target bass_turnover_hz, above 20 and below 1000; required"},
+    {"--treble-turnover", "HZ", design_only, timing::in_order, set_target<&design_targets::treble_turnover_hz>,
+     "the target treble_turnover_hz, above 1000 and below 20000; required"},
+    {"--bass-range", "DB", design_only, timing::in_order, set_target<&design_targets::bass_range_db>,
+     "the target bass_range_db, above 0 (default: the range the proportions above give with the tapers, "
+     "19.59 with audio:10)"},
+    {"--treble-range", "DB", design_only, timing::in_order, set_target<&design_targets::treble_range_db>,
+     "the target treble_range_db, above 0 (default the same way, 17.14 with audio:10)"},
+    {"--r", "KOHM", design_only, timing::in_order, set_fixed_pot,
+     "R1 = R3 in kOhm, 0.1..15000, instead of the pot of --pot-series that loses the least level"},
     {"--svg", "FILE", response_only, timing::in_order,
      [](parse_state& s, std::string_view text) {
        if (!text.empty()) s.call.svg_file = text;
@@ -409,7 +456,12 @@ std::optional<std::string_view> option_text(std::span<const std::string_view> ar
 std::optional<usage_error> whole_call_error(const invocation& call) {
   if (call.command == command::lines) return std::nullopt;
   const std::string word(command_word(call.command));
-  if (call.values.empty()) return usage_error{word + " needs a value"};
+  if (call.command == command::design) {
+    if (!call.values.empty()) return usage_error{"design takes no value"};
+    if (!call.design.bass_turnover_hz || !call.design.treble_turnover_hz)
+      return usage_error{"design needs --bass-turnover and --treble-turnover"};
+  }
+  if (call.command != command::design && call.values.empty()) return usage_error{word + " needs a value"};
   if (call.values.size() > 1) return usage_error{word + " takes one value"};
   if (const std::optional<std::string_view> error = network::controls_error(call.controls))
     return usage_error{std::string(*error)};
@@ -472,6 +524,8 @@ parsed_arguments parse_arguments(std::span<const std::string_view> arguments,
     if (!is_negative_fraction(argument, state.call.separator)) return unknown_option(argument);
   for (const auto& [row, text] : in_order)
     if (!row->set(state, text)) return invalid_value(row->name, text);
+  // design prints standard values whether a series is given or not.
+  if (state.call.command == command::design && !state.series) state.series = network::e_series::e12;
   state.call.choice.resistor_series = state.series;
   state.call.choice.capacitor_series = state.capacitor_series ? state.capacitor_series : state.series;
   if (std::optional<usage_error> error = whole_call_error(state.call)) return *std::move(error);
@@ -595,6 +649,8 @@ std::string command_descriptions() {
         out += entry(network::figure_rows[i].key, figure_helps[i].help, figure_column);
       for (const pot_row& pot : pot_rows) out += entry(pot.name, pot.help, figure_column);
     }
+    if (row.which == command::design)
+      for (const lever_line& lever : lever_lines()) out += entry(lever.figure, lever.parts, figure_column);
   }
   return out;
 }
@@ -627,8 +683,8 @@ struct exit_status_row {
 constexpr std::array<exit_status_row, 3> exit_statuses = {{
     {"0", "every value got its answer (for the lines a message is an answer too)"},
     {"1",
-     "response, netlist or summary refused the value or the end resistance, with the message on "
-     "standard error; or a read or write error"},
+     "response, netlist or summary refused the value or the end resistance, or design a target, with the "
+     "message on standard error; or a read or write error"},
     {"2", "a usage error, with the reason on standard error"},
 }};
 

@@ -20,9 +20,15 @@ namespace quarvelline::cli {
 
 inline constexpr std::string_view program_name = "quarvelline-calc";
 
-// `lines` answers values with the seven results; the others take one value
-// and describe the network built for it.
-enum class command : std::uint8_t { lines, response, netlist, summary };
+// `lines` answers values with the seven results; response, netlist and
+// summary take one value and describe the network built for it; design
+// takes targets instead and finds the parts.
+enum class command : std::uint8_t { lines, response, netlist, summary, design };
+
+// design's targets and its fixed pot; nothing for one not given.
+struct design_targets {
+  std::optional<double> bass_turnover_hz, treble_turnover_hz, bass_range_db, treble_range_db, pot_kohm;
+};
 
 // What the arguments ask for.
 struct invocation {
@@ -37,8 +43,9 @@ struct invocation {
   network::value_choice choice;
   network::controls controls;
   int per_decade = 10;
-  // The values pots are sold in, for summary's advice.
+  // The values pots are sold in, for summary's advice and design's R.
   network::pot_series pot_series = network::default_pot_series;
+  cli::design_targets design;
   // Where the plot goes instead of the CSV ("-": standard output).
   std::optional<std::string_view> svg_file;
   std::optional<network::tolerances> tolerances;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "design_command.h"
 #include "netlist.h"
 #include "process_io.h"
 #include "response_figure.h"
@@ -241,11 +242,10 @@ std::string pot_lines(const network::pot_advice& advice, text::decimal_separator
   return lines;
 }
 
-namespace {
-
-// Where a buffer goes, as the warning says it.
-constexpr std::array<std::string_view, 3> buffer_places = {
+const std::array<std::string_view, 3> buffer_places = {
     "between the source and the network", "between the network and the load", "on both sides of the network"};
+
+namespace {
 
 // The stages that bend the curves, as the subject of the warning's verb.
 std::string_view stages_bending(const network::controls& c) {
@@ -292,6 +292,7 @@ refused_or<summary_output> command_output(const invocation& call) {
   switch (call.command) {
     case command::netlist: return plain(netlist_text(call));
     case command::summary: return summary_text(call);
+    case command::design: return plain(design_text(call));
     case command::response:
     case command::lines: break;
   }

@@ -92,6 +92,10 @@ std::optional<std::string> shape_warning(const network::summary_figures& figures
                                          const network::pot_advice& advice, network::pot_series series,
                                          text::decimal_separator separator);
 
+// Where a buffer goes, by network::buffer_place, as a warning or refusal
+// says it: "between the source and the network", ...
+extern const std::array<std::string_view, 3> buffer_places;
+
 // The whole command the call names but the lines: the output on `out` (or
 // the SVG file), 0; a refusal or a write error on `err`, 1.
 int run_network_command(const invocation& call, std::FILE* out, std::FILE* err);

@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         arguments_case{"pot_end_option_without_a_command",
                        {"--bass-end-ohms", "10", "120"},
                        U',',
-                       "option '--bass-end-ohms' is for response, netlist and summary only"},
+                       "option '--bass-end-ohms' is for response, netlist, summary and design only"},
         arguments_case{"pot_end_option_needs_its_resistance",
                        {"summary", "120", "--treble-end-ohms"},
                        U',',

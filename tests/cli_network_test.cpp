@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// quarvelline-calc response, netlist and summary without a process: their
-// options, the parts they build the network from, and their output read back
-// against the network library.
+// quarvelline-calc response, netlist, summary and design without a process:
+// their options, the parts they build the network from, and their output
+// read back against the network library.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "calc_command.h"
+#include "design_command.h"
 #include "named_rows.h"
 #include "network.h"
 #include "response_command.h"
@@ -635,6 +636,100 @@ TEST(ShapeWarning, ComesWithAHeavyLoad) {
 }
 
 // ---------------------------------------------------------------------------
+// The design.
+
+// The lines read back: the parts as the design computed them in their shown
+// units, their E12/E6 values, and after them the figures of exactly those
+// standard values.
+TEST(Design, PrintsTheDesignsPartsTheirStandardValuesAndTheirFigures) {
+  const invocation call =
+      call_for({"design", "--bass-turnover", "150", "--treble-turnover", "3000", "--bass-range", "15",
+                "--treble-range", "15", "--source-ohms", "38000", "--load-ohms", "1000000", "--load-pf",
+                "150", "--series", "E12", "--cap-series", "E6"});
+  const std::string text = output_of(design_text(call));
+  const qn::design_outcome outcome = qn::design(design_request_of(call));
+  ASSERT_TRUE(std::holds_alternative<qn::design_result>(outcome));
+  const qn::design_result& d = std::get<qn::design_result>(outcome);
+  const std::vector<std::vector<std::string>> lines = csv_cells(text, '\t');
+  ASSERT_GT(lines.size(), qn::fixed_parts.size() + 1);
+  EXPECT_EQ(lines[0], (std::vector<std::string>{"R1_R3", number(d.parts.pot_ohms / 1e3),
+                                                number(d.parts.pot_ohms / 1e3)}));
+  qn::part_values standard{.pot_ohms = d.parts.pot_ohms};
+  for (std::size_t i = 0; i < qn::fixed_parts.size(); ++i) {
+    const std::vector<std::string>& line = lines[i + 1];
+    ASSERT_EQ(line.size(), 3u);
+    EXPECT_EQ(line[0], qn::fixed_parts[i].name);
+    EXPECT_EQ(line[1], number(d.parts.fixed[i] / qn::unit_scale(i)));
+    const qn::e_series series =
+        qn::fixed_parts[i].kind == qn::part_kind::resistor ? qn::e_series::e12 : qn::e_series::e6;
+    const std::optional<qn::standard_value> nearest = qn::nearest_standard(d.parts.fixed[i], series);
+    ASSERT_TRUE(nearest);
+    EXPECT_NEAR(std::stod(line[2]) * qn::unit_scale(i) / nearest->value(), 1, 1e-12) << line[0];
+    standard.fixed[i] = nearest->value();
+  }
+  const std::string figures = output_of(figure_lines(qn::summarise(standard, call.controls), call.separator));
+  EXPECT_TRUE(text.ends_with(figures));
+  EXPECT_EQ(text.size(), text.find(figures) + figures.size());
+}
+
+struct design_refusal_case {
+  const char* name;
+  qn::design_refusal refused;
+  std::string_view message;
+};
+
+void PrintTo(const design_refusal_case& c, std::ostream* out) { *out << c.name; }
+
+class DesignRefusals : public testing::TestWithParam<design_refusal_case> {};
+
+// The targets of these refusals: bass 10 Hz, treble 800 Hz, ranges 30 and 3 dB, R fixed to 10 kOhm.
+TEST_P(DesignRefusals, SayTheTargetAndWhatCanBeReached) {
+  const qn::design_request request{.bass_turnover_hz = 10,
+                                   .treble_turnover_hz = 800,
+                                   .bass_range_db = 30,
+                                   .treble_range_db = 3,
+                                   .pot_ohms = 10e3};
+  EXPECT_EQ(refusal_text(request, GetParam().refused, U','), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Design, DesignRefusals,
+    testing::Values(
+        design_refusal_case{"outside_band",
+                            {qn::design_failure::outside_band, qn::design_figure::bass_turnover,
+                             qn::design_interval{81.67, 627.3}, std::nullopt},
+                            "the bass turnover of 10 Hz is outside 20 to 1000 Hz: 81,7 to 627,3 Hz can be "
+                            "reached with the other targets"},
+        design_refusal_case{"too_large_with_a_buffer",
+                            {qn::design_failure::too_high, qn::design_figure::bass_range,
+                             qn::design_interval{0, 18.223}, qn::buffer_place::before},
+                            "the bass range of 30 dB is too large: 0,00 to 18,22 dB can be reached with the "
+                            "other targets; a buffer (a cathode or emitter follower) between the source and "
+                            "the network would let every target be reached"},
+        design_refusal_case{"too_small",
+                            {qn::design_failure::too_low, qn::design_figure::treble_range,
+                             qn::design_interval{5.591, 49.93}, std::nullopt},
+                            "the treble range of 3 dB is too small: 5,59 to 49,93 dB can be reached with the "
+                            "other targets"},
+        design_refusal_case{"too_high_turnover",
+                            {qn::design_failure::too_high, qn::design_figure::treble_turnover,
+                             qn::design_interval{1500, 12000}, std::nullopt},
+                            "the treble turnover of 800 Hz is too high: 1500,0 to 12000,0 Hz can be reached "
+                            "with the other targets"},
+        design_refusal_case{
+            "nothing_reachable_after_the_load",
+            {qn::design_failure::unreachable, qn::design_figure::treble_turnover, std::nullopt,
+             qn::buffer_place::after},
+            "the treble turnover of 800 Hz cannot be reached with the other targets; a buffer "
+            "(a cathode or emitter follower) between the network and the load would let every "
+            "target be reached"},
+        design_refusal_case{
+            "no_pot",
+            {qn::design_failure::no_pot, qn::design_figure::bass_turnover, std::nullopt, std::nullopt},
+            "the end resistances leave no track on a pot of 10 kOhm"}),
+    row_name);
+
+// ---------------------------------------------------------------------------
 // The usage.
 
 TEST(Usage, FitsInEightyColumns) {
@@ -656,6 +751,19 @@ TEST(Usage, NamesEveryFigureAndTaper) {
     EXPECT_NE(usage_text().find("\n  " + std::string(row.name) + " "), std::string::npos) << row.name;
   for (const qn::taper_name& n : qn::taper_names)
     EXPECT_NE(usage_text().find(n.option), std::string::npos) << n.option;
+}
+
+// Which parts set which figure, a row for each lever under design.
+TEST(Usage, TablesTheDesignsLevers) {
+  const std::size_t design = usage_text().find("\ndesign: ");
+  ASSERT_NE(design, std::string::npos);
+  EXPECT_NE(usage_text().find("\n  bass_turnover_hz    C3 and C4: larger lowers it\n", design),
+            std::string::npos);
+  EXPECT_NE(usage_text().find("\n  treble_turnover_hz  C1 and C2: larger lowers it\n", design),
+            std::string::npos);
+  EXPECT_NE(usage_text().find("\n  bass_range_db       C3, R2 and R4: larger narrows it\n", design),
+            std::string::npos);
+  EXPECT_NE(usage_text().find("\n  treble_range_db     C2: larger widens it\n", design), std::string::npos);
 }
 
 }  // namespace

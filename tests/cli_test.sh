@@ -189,7 +189,7 @@ expect netlist_takes_no_svg 2 '' "quarvelline-calc: option '--svg' is for respon
 expect help 0 "$usage" '' '"$calc" --help'
 expect version 0 "quarvelline-calc $version" '' '"$calc" --version'
 expect help_in_every_command 0 'same' '' \
-  'for c in response netlist summary; do cmp <("$calc" $c --help) <("$calc" --help) || exit 1; done; echo same'
+  'for c in response netlist summary design; do cmp <("$calc" $c --help) <("$calc" --help) || exit 1; done; echo same'
 expect version_in_a_command 0 "quarvelline-calc $version" '' '"$calc" netlist 120 --version'
 expect double_dash_in_a_command 1 '' "quarvelline-calc: $negative_message" '"$calc" summary -- -1'
 expect unknown_option_in_a_command 2 '' "quarvelline-calc: unknown option '-x'"$'\n'"$try_help" '"$calc" response -x 120'
@@ -216,13 +216,47 @@ expect summary_warns_of_the_load 0 *$'\nshape_error_db\t8.'* \
 expect summary_names_the_buffer 0 *$'\npot_best_kohm\t' \
   'quarvelline-calc: warning: the source resistance and the load bend the curves by up to '*' dB and no E3 pot keeps it within 1 dB; put a buffer (a cathode or emitter follower) between the source and the network' \
   '"$calc" summary --pot-series E3 --source-ohms 38000 --load-ohms 1000000 --load-pf 150 100'
-expect summary_takes_pot_series_alone 2 '' "quarvelline-calc: option '--pot-series' is for summary only"$'\n'"$try_help" \
+expect summary_takes_pot_series_alone 2 '' "quarvelline-calc: option '--pot-series' is for summary and design only"$'\n'"$try_help" \
   '"$calc" response --pot-series E3 120'
 expect summary_pot_series_unknown 2 '' "quarvelline-calc: invalid value 'E12' for '--pot-series'"$'\n'"$try_help" \
   '"$calc" summary --pot-series E12 120'
 expect summary_takes_no_tolerance 2 '' "quarvelline-calc: option '--tolerance' is for response only"$'\n'"$try_help" \
   '"$calc" summary --tolerance r=1 120'
 expect summary_write_error 1 '' "quarvelline-calc$full" '"$calc" summary 120 >/dev/full'
+
+# The design: R1_R3 and the seven parts computed and standard, then the
+# summary's figures of the standard parts; a target out of reach refused
+# with what can be reached.
+valve='--source-ohms 38000 --load-ohms 1000000 --load-pf 150'
+expect design_valve_stages 0 $'R1_R3\t1000\t1000\nC1\t94.9'?*$'\t100\nC2\t0.00165'?*$'\t0.0015\nC3\t0.0134'?*$'\t0.015\nC4\t0.26'?*$'\t0.22\nR2\t50.0'?*$'\t47\nR4\t5.00'?*$'\t4.7\nR5\t60\t56\ngain_1khz_db\t'*$'\nshape_error_db\t'[0-9]*.[0-9][0-9] '' \
+  '"$calc" design --bass-turnover 150 --treble-turnover 3000 --bass-range 15 --treble-range 15 '"$valve"' --series E12 --cap-series E6'
+expect design_series_default_e12 0 $'R1_R3\t1000\t1000\nC1\t94.9'?*$'\t100\nC2\t0.00165'?*$'\t0.0018\n'* '' \
+  '"$calc" design --bass-turnover 150 --treble-turnover 3000 --bass-range 15 --treble-range 15 '"$valve"
+expect design_fixed_r_with_comma 0 $'R1_R3\t47\t47\nC1\t'*,*$'\nR5\t2,82\t2,7\n'* '' \
+  '"$calc" design --separator , --bass-turnover 150 --treble-turnover 3000 --bass-range 15 --treble-range 15 --r 47'
+expect design_range_too_large 1 '' 'quarvelline-calc: the bass range of 30 dB is too large: 0.00 to 21.23 dB can be reached with the other targets' \
+  '"$calc" design --bass-turnover 150 --treble-turnover 3000 --bass-range 30 --treble-range 15'
+expect design_turnover_outside_the_band 1 '' 'quarvelline-calc: the bass turnover of 10 Hz is outside 20 to 1000 Hz: '*' Hz can be reached with the other targets' \
+  '"$calc" design --bass-turnover 10 --treble-turnover 3000 --bass-range 15 --treble-range 15'
+expect design_names_the_buffer 1 '' 'quarvelline-calc: the bass range of 20 dB is too large: '*' dB can be reached with the other targets; a buffer (a cathode or emitter follower) between the source and the network would let every target be reached' \
+  '"$calc" design --bass-turnover 150 --treble-turnover 3000 --bass-range 20 --treble-range 15 '"$valve"
+expect design_end_resistances_too_large 1 '' 'quarvelline-calc: the end resistances leave no track on a pot of 10 kOhm' \
+  '"$calc" design --bass-turnover 150 --treble-turnover 3000 --end-ohms 6000 --r 10'
+expect design_takes_no_value 2 '' "quarvelline-calc: design takes no value"$'\n'"$try_help" \
+  '"$calc" design --bass-turnover 150 --treble-turnover 3000 120'
+expect design_needs_both_turnovers 2 '' "quarvelline-calc: design needs --bass-turnover and --treble-turnover"$'\n'"$try_help" \
+  '"$calc" design --bass-turnover 150'
+expect design_range_not_above_zero 2 '' "quarvelline-calc: invalid value '0' for '--bass-range'"$'\n'"$try_help" \
+  '"$calc" design --bass-turnover 150 --treble-turnover 3000 --bass-range 0'
+expect design_negative_turnover 2 '' "quarvelline-calc: invalid value '-150' for '--bass-turnover'"$'\n'"$try_help" \
+  '"$calc" design --bass-turnover -150 --treble-turnover 3000'
+expect design_r_below_100_ohm 2 '' "quarvelline-calc: invalid value '0.05' for '--r'"$'\n'"$try_help" \
+  '"$calc" design --bass-turnover 150 --treble-turnover 3000 --r 0.05'
+expect design_takes_no_rotation 2 '' "quarvelline-calc: option '--treble' is for response, netlist and summary only"$'\n'"$try_help" \
+  '"$calc" design --bass-turnover 150 --treble-turnover 3000 --treble 1'
+expect design_targets_for_design_only 2 '' "quarvelline-calc: option '--bass-turnover' is for design only"$'\n'"$try_help" \
+  '"$calc" summary --bass-turnover 150 120'
+expect design_write_error 1 '' "quarvelline-calc$full" '"$calc" design --bass-turnover 150 --treble-turnover 3000 >/dev/full'
 
 # Read and write errors.
 expect write_error_stdin 1 '' "quarvelline-calc$full" 'printf "120\n" | "$calc" --separator , >/dev/full'

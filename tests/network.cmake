@@ -24,3 +24,8 @@ if(QUARVELLINE_SANITIZE)
   target_compile_definitions(figures_tests PRIVATE QUARVELLINE_NO_BRUTE_FORCE)
 endif()
 gtest_discover_tests(figures_tests DISCOVERY_MODE PRE_TEST)
+
+# Designs against the network they describe, the pot they choose and the refusals' intervals.
+add_executable(design_tests ${CMAKE_CURRENT_LIST_DIR}/design_test.cpp)
+target_link_libraries(design_tests PRIVATE quarvelline_network GTest::gtest_main)
+gtest_discover_tests(design_tests DISCOVERY_MODE PRE_TEST)

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: MIT
+#include "design_command.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <variant>
+
+#include "figures.h"
+
+namespace quarvelline::cli {
+
+namespace {
+
+// The design's figures in words: summary's name, the message's words, the unit.
+struct figure_words {
+  network::design_figure figure;
+  std::string_view key, name, unit;
+  std::string_view below, above;  // too_low, too_high
+};
+constexpr std::array<figure_words, network::design_figure_count> figure_table = {{
+    {network::design_figure::bass_turnover, "bass_turnover_hz", "bass turnover", "Hz", "too low", "too high"},
+    {network::design_figure::treble_turnover, "treble_turnover_hz", "treble turnover", "Hz", "too low",
+     "too high"},
+    {network::design_figure::bass_range, "bass_range_db", "bass range", "dB", "too small", "too large"},
+    {network::design_figure::treble_range, "treble_range_db", "treble range", "dB", "too small", "too large"},
+}};
+
+const figure_words& words_of(network::design_figure f) {
+  return figure_table.at(static_cast<std::size_t>(f));
+}
+
+// "C3 and C4", "R2, R4 and C3".
+std::string part_list(const std::array<bool, result_field_count>& moves) {
+  std::vector<std::string_view> names;
+  for (std::size_t i = 0; i < moves.size(); ++i)
+    if (moves[i]) names.push_back(network::fixed_parts[i].name);
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
+    list += names[i];
+  }
+  return list;
+}
+
+// What larger parts do to a figure: a turnover goes lower or higher, a
+// range narrows or widens.
+std::string_view larger_parts_do(network::design_figure f, int direction) {
+  const bool turnover =
+      f == network::design_figure::bass_turnover || f == network::design_figure::treble_turnover;
+  if (turnover) return direction < 0 ? "larger lowers it" : "larger raises it";
+  return direction < 0 ? "larger narrows it" : "larger widens it";
+}
+
+// A number the user gave, or a band's end: as short as it reads.
+std::string number(double x, text::decimal_separator separator) {
+  return text::general_text(x, 6, separator).value_or("?");
+}
+
+// An end of what can be reached, to summary's decimals: Hz with 1, dB with 2.
+std::string reached_number(double x, const figure_words& w, text::decimal_separator separator) {
+  return text::fixed_text(x, w.unit == "Hz" ? 1 : 2, separator).value_or("?");
+}
+
+// The figure's target as the request has it (the default ranges computed).
+double target_of(const network::design_request& r, network::design_figure f) {
+  switch (f) {
+    case network::design_figure::bass_turnover: return r.bass_turnover_hz;
+    case network::design_figure::treble_turnover: return r.treble_turnover_hz;
+    case network::design_figure::bass_range:
+      return r.bass_range_db.value_or(network::today_ranges(r.stages).bass_db);
+    case network::design_figure::treble_range:
+      return r.treble_range_db.value_or(network::today_ranges(r.stages).treble_db);
+  }
+  return std::nan("");
+}
+
+// The part of the band a turnover is looked for in.
+network::design_interval band_of(network::design_figure f) {
+  return f == network::design_figure::bass_turnover
+             ? network::design_interval{network::band_low_hz, network::reference_hz}
+             : network::design_interval{network::reference_hz, network::band_high_hz};
+}
+
+// The computed value in its shown unit and the standard one, for one field.
+struct part_line {
+  std::optional<std::string> computed, standard;
+  std::optional<double> standard_si;
+};
+
+part_line part_line_of(double si, std::size_t field, const network::value_choice& choice,
+                       text::decimal_separator separator) {
+  part_line line;
+  line.computed = text::general_text(si / network::unit_scale(field), 6, separator);
+  const std::optional<network::e_series> series = choice.series_for(network::fixed_parts[field].kind);
+  if (!series) return line;
+  if (const std::optional<network::standard_value> s = network::nearest_standard(si, *series)) {
+    line.standard =
+        text::scaled_decimal_text(s->mantissa, s->exponent - network::shown_unit_exponents[field], separator);
+    line.standard_si = s->value();
+  }
+  return line;
+}
+
+}  // namespace
+
+network::design_request design_request_of(const invocation& call) {
+  const design_targets& t = call.design;
+  network::design_request r{.bass_turnover_hz = t.bass_turnover_hz.value_or(0),
+                            .treble_turnover_hz = t.treble_turnover_hz.value_or(0),
+                            .bass_range_db = t.bass_range_db,
+                            .treble_range_db = t.treble_range_db,
+                            .stages = call.controls,
+                            .pot_series = call.pot_series};
+  if (t.pot_kohm) r.pot_ohms = *t.pot_kohm * 1e3;
+  return r;
+}
+
+std::vector<lever_line> lever_lines() {
+  std::vector<lever_line> lines;
+  for (const network::design_lever& lever : network::design_levers) {
+    lines.push_back(
+        {std::string(words_of(lever.figure).key),
+         part_list(lever.moves) + ": " + std::string(larger_parts_do(lever.figure, lever.direction))});
+  }
+  return lines;
+}
+
+refused_or<std::string> design_text(const invocation& call) {
+  const network::design_request request = design_request_of(call);
+  const network::design_outcome outcome = network::design(request);
+  if (const auto* refused = std::get_if<network::design_refusal>(&outcome))
+    return refusal{refusal_text(request, *refused, call.separator)};
+  const network::design_result& d = std::get<network::design_result>(outcome);
+  const std::optional<std::string> pot = text::general_text(d.parts.pot_ohms / 1e3, 6, call.separator);
+  if (!pot) return refusal{"the pot's value is not a number"};
+  std::string text = "R1_R3\t" + *pot + '\t' + *pot + '\n';
+  network::part_values standard{.pot_ohms = d.parts.pot_ohms};
+  for (std::size_t i = 0; i < network::fixed_parts.size(); ++i) {
+    const part_line line = part_line_of(d.parts.fixed[i], i, call.choice, call.separator);
+    const std::string name(network::fixed_parts[i].name);
+    if (!line.computed || !line.standard || !line.standard_si)
+      return refusal{"the computed " + name + " has no value in its series"};
+    text += name + '\t' + *line.computed + '\t' + *line.standard + '\n';
+    standard.fixed[i] = *line.standard_si;
+  }
+  const refused_or<std::string> figures =
+      figure_lines(network::summarise(standard, call.controls), call.separator);
+  if (const auto* refused = std::get_if<refusal>(&figures)) return *refused;
+  return text + std::get<std::string>(figures);
+}
+
+std::string refusal_text(const network::design_request& request, const network::design_refusal& refused,
+                         text::decimal_separator separator) {
+  if (refused.failure == network::design_failure::no_pot)
+    return request.pot_ohms ? "the end resistances leave no track on a pot of " +
+                                  number(*request.pot_ohms / 1e3, separator) + " kOhm"
+                            : "the end resistances leave no track on any " +
+                                  std::string(network::pot_series_name(request.pot_series)) +
+                                  " pot from 10 kOhm to 1 MOhm";
+  const figure_words& w = words_of(refused.figure);
+  const std::string unit(w.unit);
+  std::string text = "the " + std::string(w.name) + " of " +
+                     number(target_of(request, refused.figure), separator) + " " + unit + " ";
+  switch (refused.failure) {
+    case network::design_failure::outside_band: {
+      const network::design_interval band = band_of(refused.figure);
+      text +=
+          "is outside " + number(band.low, separator) + " to " + number(band.high, separator) + " " + unit;
+      break;
+    }
+    case network::design_failure::too_low: text += "is " + std::string(w.below); break;
+    case network::design_failure::too_high: text += "is " + std::string(w.above); break;
+    case network::design_failure::unreachable:
+    case network::design_failure::no_pot: text += "cannot be reached with the other targets"; break;
+  }
+  if (refused.reachable)
+    text += ": " + reached_number(refused.reachable->low, w, separator) + " to " +
+            reached_number(refused.reachable->high, w, separator) + " " + unit +
+            " can be reached with the other targets";
+  if (refused.buffer)
+    text += "; a buffer (a cathode or emitter follower) " +
+            std::string(buffer_places.at(static_cast<std::size_t>(*refused.buffer))) +
+            " would let every target be reached";
+  return text;
+}
+
+}  // namespace quarvelline::cli
