@@ -51,8 +51,8 @@ constexpr std::array<command_row, 5> commands = {{
      "warning on standard error names the pots with which they would not, or where a buffer would help."},
     {command::design, "design", "[OPTION]...",
      "design: the parts for a target response, --bass-turnover and --treble-turnover required. R1 = R3 and "
-     "the seven parts, scaled from the proportions "
-     "above, whose boost curves turn over at --bass-turnover and --treble-turnover (summary's "
+     "the seven parts, scaled from the proportions the lines give them (C1 R = 100 us, C2 = 15 C1 ...), "
+     "whose boost curves turn over at --bass-turnover and --treble-turnover (summary's "
      "bass_turnover_hz and treble_turnover_hz, within a percent) with the ranges --bass-range and "
      "--treble-range "
      "(bass_range_db and treble_range_db, within 0.1 dB) under the stages the options give. R is the pot "
