@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// libFuzzer target: the arguments of quarvelline-calc response, netlist and
-// summary, parsed as the program parses them and run into memory. The first
+// libFuzzer target: the arguments of quarvelline-calc response, netlist,
+// summary and design, parsed as the program parses them and run into memory. The first
 // byte picks the command word and the locale's separator; the other bytes
 // are the arguments, one a line. Whatever they say, the parse gives a call
 // or a one-line usage error; the call exits 0 with output that holds no
@@ -80,7 +80,7 @@ captured run(const cli::invocation& call) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  constexpr std::string_view words[] = {"response", "netlist", "summary"};
+  constexpr std::string_view words[] = {"response", "netlist", "summary", "design"};
   constexpr text::decimal_separator separators[] = {U'.', U','};
   const std::string_view content(reinterpret_cast<const char*>(data + 1), size - 1);
   if (content.find('\0') != std::string_view::npos) return 0;
