@@ -34,6 +34,8 @@ examples=(
   "man/quarvelline-calc.1.in $refused"
   "man/ru/quarvelline-calc.1.in $design"
   "man/ru/quarvelline-calc.1.in $refused"
+  "help/cli-network.html $design"
+  "help/cli-network.html $refused"
 )
 
 failed=0
