@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The examples in the manual page and the help show what quarvelline-calc
-# really prints for the command beside them, a warning (written first)
-# included.
+# The examples in the README, the manual pages and the help show what
+# quarvelline-calc really prints for the command beside them, a warning
+# (written first) or a refusal included.
 #   bash doc_examples.sh BINARY SOURCE_DIR
 set -uo pipefail
 calc=$1 source=$2
 
-# FILE ARGUMENTS..., one example a line.
+# FILE [exit=STATUS] ARGUMENTS..., one example a line; the command ends
+# with STATUS, by default 0.
+design='design --bass-turnover 150 --treble-turnover 3000 --bass-range 15 --treble-range 15 --source-ohms 38000 --load-ohms 1000000 --load-pf 150 --series E12 --cap-series E6'
+refused='exit=1 design --bass-turnover 150 --treble-turnover 3000 --bass-range 20 --treble-range 15 --source-ohms 38000 --load-ohms 1000000 --load-pf 150'
 examples=(
   "man/quarvelline-calc.1.in --separator , 120"
   "man/quarvelline-calc.1.in --separator , --series E12 120"
@@ -25,14 +28,28 @@ examples=(
   "help/cli-network.html summary --source-ohms 38000 --load-ohms 1000000 --load-pf 150 100"
   "help/cli-network.html summary --source-ohms 500 --load-ohms 1000000 --load-pf 150 --pot-series 1-2-5 100"
   "help/cli-network.html response --separator , --points 1 --tolerance r=1,c=5,pot=20,mid=20 100"
+  "README.md $design"
+  "README.md $refused"
+  "man/quarvelline-calc.1.in $design"
+  "man/quarvelline-calc.1.in $refused"
+  "man/ru/quarvelline-calc.1.in $design"
+  "man/ru/quarvelline-calc.1.in $refused"
+  "help/cli-network.html $design"
+  "help/cli-network.html $refused"
 )
 
 failed=0
 for example in "${examples[@]}"; do
   read -r -a words <<<"$example"
-  file=${words[0]}
-  if ! output=$("$calc" "${words[@]:1}" 2>&1); then
-    echo "FAIL $example: the command failed" >&2
+  file=${words[0]} expected=0
+  if [[ ${words[1]} == exit=* ]]; then
+    expected=${words[1]#exit=}
+    words=("$file" "${words[@]:2}")
+  fi
+  output=$("$calc" "${words[@]:1}" 2>&1)
+  status=$?
+  if ((status != expected)); then
+    echo "FAIL $example: exit status $status, not $expected" >&2
     failed=1
   elif [[ $(<"$source/$file") != *"$output"* ]]; then
     printf 'FAIL %s: the file lacks\n%s\n' "$example" "$output" >&2
