@@ -69,9 +69,9 @@ double target_of(const network::design_request& r, network::design_figure f) {
     case network::design_figure::bass_turnover: return r.bass_turnover_hz;
     case network::design_figure::treble_turnover: return r.treble_turnover_hz;
     case network::design_figure::bass_range:
-      return r.bass_range_db.value_or(network::today_ranges(r.stages).bass_db);
+      return r.bass_range_db.value_or(network::today_ranges(r).bass_db);
     case network::design_figure::treble_range:
-      return r.treble_range_db.value_or(network::today_ranges(r.stages).treble_db);
+      return r.treble_range_db.value_or(network::today_ranges(r).treble_db);
   }
   return std::nan("");
 }

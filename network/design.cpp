@@ -483,8 +483,6 @@ std::vector<double> pots_to_try(const design_request& r) {
   std::vector<double> ohms;
   if (r.pot_ohms) {
     ohms.push_back(*r.pot_ohms);
-  } else if (!has_stages(r.stages)) {
-    ohms.push_back(default_design_pot_ohms);
   } else {
     for (const double kohm : pot_values_kohm(r.pot_series)) {
       const double pot = kohm * 1e3;
@@ -495,12 +493,26 @@ std::vector<double> pots_to_try(const design_request& r) {
     }
   }
   std::erase_if(ohms, [&](double pot) { return end_ohms_error(r.stages, pot).has_value(); });
+  // Without the stages every pot does alike: 100 kOhm, or the pot nearest it
+  // that the end resistances leave a track on.
+  if (!r.pot_ohms && !has_stages(r.stages) && !ohms.empty()) {
+    const auto distance = [](double pot) { return std::abs(std::log(pot / default_design_pot_ohms)); };
+    ohms = {*std::ranges::min_element(ohms, {}, distance)};
+  }
   return ohms;
 }
 
-// The design's reference pot: the fixed one or 100 kOhm, where the design
-// without the stages is made.
-double reference_pot(const design_request& r) { return r.pot_ohms.value_or(default_design_pot_ohms); }
+// The design's reference pot, where the design without the stages is made:
+// the fixed one, else 100 kOhm or the pot nearest it with a track.
+double reference_pot(const design_request& r) {
+  if (r.pot_ohms) return *r.pot_ohms;
+  if (!end_ohms_error(r.stages, default_design_pot_ohms)) return default_design_pot_ohms;
+  // Long end resistances: the pot nearest 100 kOhm that keeps a track.
+  const std::vector<double> pots_ohms = pots_to_try(r);
+  if (pots_ohms.empty()) return default_design_pot_ohms;
+  const auto distance = [](double pot) { return std::abs(std::log(pot / default_design_pot_ohms)); };
+  return *std::ranges::min_element(pots_ohms, {}, distance);
+}
 
 // A pot, its parts, and the level the stages take from them.
 struct candidate {
@@ -686,10 +698,9 @@ bool is_positive(double x) { return std::isfinite(x) && x > 0; }
 
 }  // namespace
 
-design_ranges today_ranges(const controls& stages) {
-  controls bare = without_stages(stages);
-  bare.end_ohms = {};
-  return ranges_of(today_at(default_design_pot_ohms), bare);
+design_ranges today_ranges(const design_request& r) {
+  const double pot = reference_pot(r);
+  return ranges_of(today_at(pot), without_stages(r.stages));
 }
 
 design_outcome design(const design_request& r) {
@@ -702,7 +713,7 @@ design_outcome design(const design_request& r) {
     throw std::invalid_argument("the fixed R is not accepted");
   if (controls_error(r.stages)) throw std::invalid_argument("the stages make no sense");
   std::optional<design_ranges> today;
-  if (!r.bass_range_db || !r.treble_range_db) today = today_ranges(r.stages);
+  if (!r.bass_range_db || !r.treble_range_db) today = today_ranges(r);
   const target_set t = {r.bass_turnover_hz, r.treble_turnover_hz,
                         r.bass_range_db ? *r.bass_range_db : today->bass_db,
                         r.treble_range_db ? *r.treble_range_db : today->treble_db};

@@ -31,7 +31,7 @@ inline constexpr double turnover_tolerance = 0.01, range_tolerance_db = 0.1;
 
 struct design_request {
   double bass_turnover_hz = 0, treble_turnover_hz = 0;  // of the boost curves, as shape_of finds them
-  // Nothing: the range today's proportions give with these tapers (today_ranges).
+  // Nothing: the range today's proportions give with these pots (today_ranges).
   std::optional<double> bass_range_db{}, treble_range_db{};
   controls stages{};  // tapers, end resistances, source and load; the rotations are not used
   network::pot_series pot_series = default_pot_series;
@@ -52,13 +52,15 @@ struct design_lever {
 };
 extern const std::array<design_lever, design_figure_count> design_levers;
 
-// The ranges today's proportions give with the stages' tapers, an ideal
-// source and no load: for audio tapers at 10 %, 19.59 dB bass and 17.14 dB
-// treble.
+// The ranges today's proportions give at the request's own pot (the fixed
+// one, else 100 kOhm or the pot nearest it with a track) with its tapers and
+// end resistances, an ideal source and no load: for audio tapers at 10 % and
+// no end resistance, 19.59 dB bass and 17.14 dB treble; ends of 600 Ohm on
+// 100 kOhm leave the bass 18.6 dB, which a design then reaches.
 struct design_ranges {
   double bass_db, treble_db;
 };
-design_ranges today_ranges(const controls& stages);
+design_ranges today_ranges(const design_request& r);
 
 enum class design_failure : std::uint8_t {
   outside_band,  // a turnover outside its part of the band: bass 20 Hz to 1 kHz, treble 1 to 20 kHz

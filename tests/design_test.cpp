@@ -147,7 +147,7 @@ struct targets {
 };
 
 targets targets_of(const qn::design_request& r) {
-  const qn::design_ranges today = qn::today_ranges(r.stages);
+  const qn::design_ranges today = qn::today_ranges(r);
   return {r.bass_turnover_hz, r.treble_turnover_hz, r.bass_range_db.value_or(today.bass_db),
           r.treble_range_db.value_or(today.treble_db)};
 }
@@ -228,9 +228,32 @@ TEST(design, default_ranges_are_todays_shape_of) {
   ASSERT_TRUE(today);
   const qn::controls c{.tapers = {lin, qn::default_taper}};
   const qn::shape_figures s = qn::shape_of(*today, c);
-  const qn::design_ranges r = qn::today_ranges(c);
+  const qn::design_ranges r = qn::today_ranges({.stages = c});
   EXPECT_NEAR(r.bass_db, s.bass_range_db, 1e-9);
   EXPECT_NEAR(r.treble_db, s.treble_range_db, 1e-9);
+}
+
+// Whatever is left at the pots' ends, the figures today's proportions give
+// are targets a design reaches, with today's parts: the default ranges are
+// those of the pot the design starts from, ends and all.
+TEST(design, todays_own_figures_are_reached_with_end_resistances) {
+  const std::optional<qn::part_values> today =
+      qn::part_values_for_r(100, {.origin = qn::value_origin::exact_single});
+  ASSERT_TRUE(today);
+  for (const double end_ohms : {600.0, 20e3}) {
+    const qn::controls c{.end_ohms = {end_ohms, end_ohms}};
+    const qn::shape_figures s = qn::shape_of(*today, c);
+    const qn::design_request r{
+        .bass_turnover_hz = *s.bass_turnover_hz, .treble_turnover_hz = *s.treble_turnover_hz, .stages = c};
+    EXPECT_NEAR(qn::today_ranges(r).bass_db, s.bass_range_db, 1e-9);
+    const qn::design_outcome d = qn::design(r);
+    ASSERT_TRUE(std::holds_alternative<qn::design_result>(d)) << end_ohms;
+    const qn::design_result& got = std::get<qn::design_result>(d);
+    EXPECT_EQ(got.parts.pot_ohms, 100e3);
+    for (std::size_t i = 0; i < qn::fixed_parts.size(); ++i)
+      EXPECT_NEAR(got.parts.fixed[i] / today->fixed[i], 1, 0.02)
+          << qn::fixed_parts[i].name << " " << end_ohms;
+  }
 }
 
 // ---- Levers ----
