@@ -317,8 +317,9 @@ constexpr auto options = std::to_array<option_row>({
     {"--tolerance", "LIST", response_only, timing::in_order,
      [](parse_state& s, std::string_view text) { return store(s.call.tolerances, read_tolerances(text)); },
      "parts drawn within a tolerance in percent, e.g. r=5,c=10,pot=20,mid=30: fixed resistors, capacitors, "
-     "pot tracks, the tapers' share at mid rotation; any of the keys once, each from 0 to below 100 (a "
-     "fraction with \".\"). Adds the columns low_db and high_db: the 5th and 95th percentile of the gain"},
+     "pot tracks, the share at mid rotation of every taper (a smooth law's through its base); any of the "
+     "keys once, each from 0 to below 100 (a fraction with \".\"). Adds the columns low_db and high_db: the "
+     "5th and 95th percentile of the gain"},
     {"--samples", "N", response_only, timing::in_order, set_whole<&invocation::samples, 1, 100000>,
      "networks drawn for --tolerance, 1..100000 (default 1000)"},
     {"--seed", "S", response_only, timing::in_order,

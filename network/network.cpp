@@ -43,6 +43,25 @@ double shown_value(const shown_number& shown, float single) {
 
 double audio_share(double m, double p) { return p <= 0.5 ? 2 * p * m : m + 2 * (p - 0.5) * (1 - m); }
 
+// The share of a taper whose smooth law, if it has one, takes `base`.
+double share_of(const taper& t, double base, double p) {
+  switch (t.kind) {
+    case taper_kind::linear: return p;
+    case taper_kind::audio: return audio_share(t.mid, p);
+    case taper_kind::reverse: return 1 - audio_share(t.mid, 1 - p);
+    case taper_kind::smooth_audio: return std::expm1(p * std::log(base)) / (base - 1);
+    case taper_kind::smooth_reverse: return std::log1p((base - 1) * p) / std::log(base);
+  }
+  throw std::invalid_argument("unknown taper");
+}
+
+// The wiper's two segments for a share of the track between the ends.
+pot_split split_at(double share, double track_ohms, double end_ohms) {
+  const double between = track_ohms - 2 * end_ohms;
+  const double least = end_share * track_ohms;
+  return {std::max(end_ohms + share * between, least), std::max(end_ohms + (1 - share) * between, least)};
+}
+
 bool has_mid(taper_kind kind) { return kind == taper_kind::audio || kind == taper_kind::reverse; }
 
 bool is_position(double p) { return p >= 0 && p <= 1; }
@@ -62,10 +81,12 @@ std::optional<std::string_view> quantity_error(double x, const quantity_messages
 // ---- The circuit ----
 
 // The values the analysis works from: part_values with a track of its own
-// for each pot, which differ when tolerances apply.
+// for each pot and a base for each pot's smooth law, which differ when
+// tolerances apply.
 struct circuit_values {
   std::array<double, result_field_count> fixed{};
   std::array<double, pots.size()> track_ohms{};
+  std::array<double, pots.size()> smooth_base{law_base, law_base};
 };
 
 circuit_values circuit_of(const part_values& v) { return {v.fixed, {v.pot_ohms, v.pot_ohms}}; }
@@ -113,7 +134,8 @@ nodal_network nodal_of(const circuit_values& v, const controls& c) {
   }
   const std::array<double, pots.size()> positions = {c.treble, c.bass};
   for (std::size_t i = 0; i < pots.size(); ++i) {
-    const pot_split s = split(c.tapers[i], positions[i], v.track_ohms[i], c.end_ohms[i]);
+    const pot_split s =
+        split_at(share_of(c.tapers[i], v.smooth_base[i], positions[i]), v.track_ohms[i], c.end_ohms[i]);
     n.parts.add({pots[i].wiper, pots[i].zero_end, 1 / s.to_zero_end, 0});
     n.parts.add({pots[i].wiper, pots[i].full_end, 1 / s.to_full_end, 0});
   }
@@ -393,31 +415,55 @@ double drawn_factor(double percent, std::mt19937_64& random) {
 
 double varied(double x, double percent, std::mt19937_64& random) { return x * drawn_factor(percent, random); }
 
-// A taper with its mid share varied; a linear one as the audio taper with
-// m = 0.5 it equals. The smooth laws have no m but draw all the same, so
-// that every sample takes the same numbers from the generator.
-taper varied(const taper& t, double percent, std::mt19937_64& random) {
-  const double factor = drawn_factor(percent, random);
-  if (t.kind == taper_kind::linear) return {taper_kind::audio, 0.5 * factor};
-  if (!has_mid(t.kind)) return t;
-  return {t.kind, t.mid * factor};
+// The base whose smooth audio law has `factor` times the share at mid
+// rotation of `base`'s: s(0.5) = 1 / (sqrt(B) + 1), so sqrt(B') = (sqrt(B)
+// + 1) / factor - 1. A factor of 1 gives `base` back exactly (81: 9 + 1 = 10).
+double base_for_mid_factor(double base, double factor) {
+  const double root = (std::sqrt(base) + 1) / factor - 1;
+  return root * root;
 }
 
+// A pot drawn: its taper and the base of its smooth law.
+struct drawn_law {
+  taper shape;
+  double smooth_base;
+};
+
+// A taper with its mid share varied; a linear one as the audio taper with
+// m = 0.5 it equals; a smooth law by its base, that of the smooth audio law
+// with m varied (smooth_reverse, its inverse, takes the same base).
+drawn_law varied(const taper& t, double base, double percent, std::mt19937_64& random) {
+  const double factor = drawn_factor(percent, random);
+  if (t.kind == taper_kind::linear) return {{taper_kind::audio, 0.5 * factor}, base};
+  if (!has_mid(t.kind)) return {t, base_for_mid_factor(base, factor)};
+  return {{t.kind, t.mid * factor}, base};
+}
+
+// A network drawn: its values, and the tapers that go with them.
 struct sample {
   circuit_values values;
-  controls settings;
+  std::array<taper, pots.size()> tapers;
 };
 
 sample draw(const circuit_values& v, const controls& c, const tolerances& t, std::mt19937_64& random) {
-  sample s{v, c};
+  sample s{v, c.tapers};
   for (std::size_t i = 0; i < fixed_parts.size(); ++i) {
     const double percent =
         fixed_parts[i].kind == part_kind::resistor ? t.resistor_percent : t.capacitor_percent;
     s.values.fixed[i] = varied(v.fixed[i], percent, random);
   }
   for (double& track : s.values.track_ohms) track = varied(track, t.pot_percent, random);
-  for (taper& tp : s.settings.tapers) tp = varied(tp, t.mid_percent, random);
+  for (std::size_t i = 0; i < pots.size(); ++i) {
+    const drawn_law law = varied(c.tapers[i], v.smooth_base[i], t.mid_percent, random);
+    s.tapers[i] = law.shape;
+    s.values.smooth_base[i] = law.smooth_base;
+  }
   return s;
+}
+
+controls with_tapers(controls c, const std::array<taper, pots.size()>& tapers) {
+  c.tapers = tapers;
+  return c;
 }
 
 }  // namespace
@@ -469,17 +515,7 @@ std::optional<part_values> part_values_from_components(const component_values& v
 
 // ---- Tapers ----
 
-double taper_share(const taper& t, double p) {
-  constexpr double base = law_base;
-  switch (t.kind) {
-    case taper_kind::linear: return p;
-    case taper_kind::audio: return audio_share(t.mid, p);
-    case taper_kind::reverse: return 1 - audio_share(t.mid, 1 - p);
-    case taper_kind::smooth_audio: return std::expm1(p * std::log(base)) / (base - 1);
-    case taper_kind::smooth_reverse: return std::log1p((base - 1) * p) / std::log(base);
-  }
-  throw std::invalid_argument("unknown taper");
-}
+double taper_share(const taper& t, double p) { return share_of(t, law_base, p); }
 
 const taper_name& names_of(taper_kind kind) {
   for (const taper_name& n : taper_names)
@@ -488,10 +524,7 @@ const taper_name& names_of(taper_kind kind) {
 }
 
 pot_split split(const taper& t, double p, double track_ohms, double end_ohms) {
-  const double share = taper_share(t, p);
-  const double between = track_ohms - 2 * end_ohms;
-  const double least = end_share * track_ohms;
-  return {std::max(end_ohms + share * between, least), std::max(end_ohms + (1 - share) * between, least)};
+  return split_at(taper_share(t, p), track_ohms, end_ohms);
 }
 
 // ---- Controls ----
@@ -655,7 +688,7 @@ std::optional<std::vector<band_point>> tolerance_band(const part_values& v, cons
   std::vector<double> gain(hz.size() * count);
   for (std::size_t s = 0; s < count; ++s) {
     const sample drawn = draw(nominal, c, t, random);
-    const nodal_network n = nodal_of(drawn.values, drawn.settings);
+    const nodal_network n = nodal_of(drawn.values, with_tapers(c, drawn.tapers));
     for (std::size_t k = 0; k < hz.size(); ++k) gain[k * count + s] = gain_db(n, hz[k]);
     if (keep_going && !keep_going(static_cast<int>(s + 1))) return std::nullopt;
   }

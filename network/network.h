@@ -132,7 +132,8 @@ std::optional<part_values> part_values_from_components(const component_values& v
 //   reverse (group Б, Asian "C"): 1 - s_audio(1 - p), so s(0.5) = 1 - m
 //   smooth_audio (group В):      (81^p - 1) / 80, a tenth at mid rotation
 //   smooth_reverse (group Б):    ln(1 + 80 p) / ln 81
-// The smooth two are each other's inverse; m does not apply to them.
+// The smooth two are each other's inverse; m does not apply to them (only
+// a tolerance band varies their base, see tolerance_band).
 enum class taper_kind : std::uint8_t { linear, audio, reverse, smooth_audio, smooth_reverse };
 
 struct taper {
@@ -298,8 +299,9 @@ controls with_load_alone(const controls& c);
 // ---- Tolerances ----
 
 // Each part varies independently and uniformly within +-percent of its
-// value: the fixed resistors, the capacitors, each pot's track, and m of
-// each audio or reverse taper (a linear taper's mid share too, 0.5).
+// value: the fixed resistors, the capacitors, each pot's track, and each
+// taper's share at mid rotation: m of an audio or reverse taper, 0.5 of a
+// linear one, and that of the smooth audio law for the smooth two.
 struct tolerances {
   double resistor_percent = 0, capacitor_percent = 0, pot_percent = 0, mid_percent = 0;
 };
@@ -325,12 +327,15 @@ double percentile(std::span<double> values, double percent);
 // every machine), at the controls' positions. A gain that is no number
 // makes its percentiles no number. Each sample takes eleven
 // numbers x from std::mt19937_64(seed), one after another, each as
-// d = (x >> 11) * 2^-52 - 1 in [-1, 1), and multiplies by (1 + d percent / 100)
+// d = (x >> 11) * 2^-52 - 1 in [-1, 1), and multiplies by f = 1 + d percent / 100
 // in this order: C1, C2, C3, C4, R2, R4, R5 (fixed_parts' order), R1's
 // track, R3's track, R1's m, R3's m. A linear taper varies as the audio
-// taper with m = 0.5 it equals; the smooth laws take their numbers and stay
-// as they are. `keep_going`, when given, is asked after each sample with the
-// number done; false stops the run, which then gives nothing. The controls
+// taper with m = 0.5 it equals. A smooth law varies its base B: the smooth
+// audio law's share at mid rotation, 1 / (sqrt(B) + 1), a tenth for B = 81,
+// times f gives sqrt(B') = (sqrt(B) + 1) / f - 1, and smooth_reverse, its
+// inverse, takes the same B'. `keep_going`, when given, is asked after each
+// sample with the number done; false stops the run, which then gives
+// nothing. The controls
 // and tolerances must make sense and samples be at least 1
 // (std::invalid_argument otherwise).
 std::optional<std::vector<band_point>> tolerance_band(const part_values& v, const controls& c,

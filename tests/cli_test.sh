@@ -108,6 +108,8 @@ expect response_tolerance_seed_repeats 0 'same' '' \
   'cmp <("$calc" response --tolerance pot=20 --seed 5 120) <("$calc" response --seed=5 --tolerance=pot=20 120) && echo same'
 expect response_tolerance_seed_matters 0 'differ' '' \
   'cmp -s <("$calc" response --tolerance pot=20 --seed 5 120) <("$calc" response --tolerance pot=20 120) || echo differ'
+expect response_tolerance_mid_varies_the_smooth_laws 0 'differ' '' \
+  'cmp -s <("$calc" response --law antilog --tolerance r=1,mid=30 120) <("$calc" response --law antilog --tolerance r=1 120) || echo differ'
 expect response_taper_default_audio 0 'same' '' \
   'cmp <("$calc" response --treble 0.3 120) <("$calc" response --taper audio:10 --treble 0.3 120) && echo same'
 expect response_taper_per_pot 0 'same' '' \

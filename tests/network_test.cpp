@@ -1091,13 +1091,14 @@ TEST(tolerance_band, holds_the_nominal_curve) {
 struct widening_case {
   const char* name;
   double qn::tolerances::*percent;
+  qn::taper taper = qn::default_taper;
 };
 
 class band_widening : public testing::TestWithParam<widening_case> {};
 
 // Each kind of part alone, by steps: the band opens from nothing.
 TEST_P(band_widening, grows_with_the_tolerance_of_each_kind_of_part) {
-  const qn::controls c{.treble = 0.7, .bass = 0.3};
+  const qn::controls c{.treble = 0.7, .bass = 0.3, .tapers = both(GetParam().taper)};
   double before = 0;
   for (const double percent : {0.0, 0.5, 1.0, 2.0, 5.0, 10.0}) {
     qn::tolerances t;
@@ -1115,7 +1116,13 @@ INSTANTIATE_TEST_SUITE_P(parts, band_widening,
                          testing::Values(widening_case{"resistors", &qn::tolerances::resistor_percent},
                                          widening_case{"capacitors", &qn::tolerances::capacitor_percent},
                                          widening_case{"pots", &qn::tolerances::pot_percent},
-                                         widening_case{"mid_shares", &qn::tolerances::mid_percent}),
+                                         widening_case{"mid_shares", &qn::tolerances::mid_percent},
+                                         widening_case{"mid_shares_of_linear_tapers",
+                                                       &qn::tolerances::mid_percent, lin},
+                                         widening_case{"mid_shares_of_smooth_audio_laws",
+                                                       &qn::tolerances::mid_percent, smooth_audio},
+                                         widening_case{"mid_shares_of_smooth_reverse_laws",
+                                                       &qn::tolerances::mid_percent, smooth_reverse}),
                          row_name);
 
 TEST(tolerance_band, the_seed_decides_the_band) {
@@ -1131,8 +1138,16 @@ TEST(tolerance_band, the_seed_decides_the_band) {
   EXPECT_TRUE(differs);
 }
 
-TEST(tolerance_band, smooth_laws_have_no_mid_share_to_vary) {
-  EXPECT_EQ(widest(band({.tapers = {smooth_audio, smooth_reverse}}, {.mid_percent = 50})), 0);
+// The smooth laws have no m of their own, yet their share at mid rotation
+// varies as any taper's: the band with it is wider than without.
+TEST(tolerance_band, the_mid_tolerance_widens_the_band_of_the_smooth_laws) {
+  for (const taper_pair tapers :
+       {both(smooth_audio), both(smooth_reverse), taper_pair{smooth_audio, smooth_reverse}}) {
+    const qn::controls c{.treble = 0.3, .bass = 0.7, .tapers = tapers};
+    EXPECT_GT(widest(band(c, {.resistor_percent = 5, .mid_percent = 30})),
+              widest(band(c, {.resistor_percent = 5})) + 0.1)
+        << qn::names_of(tapers[0].kind).option << " " << qn::names_of(tapers[1].kind).option;
+  }
 }
 
 // The numbers std::mt19937_64 gives for the seed, as the header has them:
@@ -1167,11 +1182,22 @@ TEST_P(one_sample, is_the_network_drawn_in_order) {
   qn::controls drawn = c;
   for (std::size_t i = 0; i < 2; ++i) {
     qn::taper& tp = drawn.tapers[i];
+    double& position = i == 0 ? drawn.treble : drawn.bass;
     const double factor = 1 + d[9 + i] * t.mid_percent / 100;
-    if (tp.kind == qn::taper_kind::linear)
+    // The smooth audio law of base B has 1 / (sqrt(B) + 1) at mid rotation:
+    // a tenth for 81, factor / 10 for this base.
+    const double root = 10 / factor - 1, base = root * root;
+    if (tp.kind == qn::taper_kind::linear) {
       tp = audio(0.5 * factor);
-    else if (tp.kind == qn::taper_kind::audio || tp.kind == qn::taper_kind::reverse)
+    } else if (tp.kind == qn::taper_kind::audio || tp.kind == qn::taper_kind::reverse) {
       tp.mid *= factor;
+    } else {
+      // A linear taper turned to the smooth law's share is that law.
+      const double p = position;
+      position = tp.kind == qn::taper_kind::smooth_audio ? (std::pow(base, p) - 1) / (base - 1)
+                                                         : std::log(1 + (base - 1) * p) / std::log(base);
+      tp = lin;
+    }
   }
   const std::optional<std::vector<qn::band_point>> b = qn::tolerance_band(nominal, c, t, 1, seed, band_hz);
   ASSERT_TRUE(b);
@@ -1185,7 +1211,7 @@ TEST_P(one_sample, is_the_network_drawn_in_order) {
 INSTANTIATE_TEST_SUITE_P(tapers, one_sample,
                          testing::Values(draw_case{"audio_and_reverse", {audio(0.1), reverse(0.2)}},
                                          draw_case{"linear_as_audio_at_half", both(lin)},
-                                         draw_case{"smooth_unchanged", {smooth_reverse, smooth_audio}}),
+                                         draw_case{"smooth_by_their_base", {smooth_reverse, smooth_audio}}),
                          row_name);
 
 // Far below the band R1 hangs from the output alone and only R3's track
