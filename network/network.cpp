@@ -684,19 +684,23 @@ std::optional<std::vector<band_point>> tolerance_band(const part_values& v, cons
   const auto count = static_cast<std::size_t>(samples);
   std::mt19937_64 random(seed);
   const circuit_values nominal = circuit_of(v);
-  // Gains by frequency, then by sample.
-  std::vector<double> gain(hz.size() * count);
+  // Every network drawn first, then the gains one frequency at a time: the
+  // memory holds the draw and one frequency's gains, whatever the points.
+  std::vector<nodal_network> drawn;
+  drawn.reserve(count);
   for (std::size_t s = 0; s < count; ++s) {
-    const sample drawn = draw(nominal, c, t, random);
-    const nodal_network n = nodal_of(drawn.values, with_tapers(c, drawn.tapers));
-    for (std::size_t k = 0; k < hz.size(); ++k) gain[k * count + s] = gain_db(n, hz[k]);
-    if (keep_going && !keep_going(static_cast<int>(s + 1))) return std::nullopt;
+    const sample d = draw(nominal, c, t, random);
+    drawn.push_back(nodal_of(d.values, with_tapers(c, d.tapers)));
   }
+  std::vector<double> gain(count);
   std::vector<band_point> band;
   band.reserve(hz.size());
   for (std::size_t k = 0; k < hz.size(); ++k) {
-    const std::span<double> at_f(gain.data() + k * count, count);
-    band.push_back({hz[k], percentile(at_f, 5), percentile(at_f, 95)});
+    for (std::size_t s = 0; s < count; ++s) gain[s] = gain_db(drawn[s], hz[k]);
+    band.push_back({hz[k], percentile(gain, 5), percentile(gain, 95)});
+    // The samples' worth done so far, for a progress counted in samples.
+    const auto done = static_cast<int>(count * (k + 1) / hz.size());
+    if (keep_going && !keep_going(done)) return std::nullopt;
   }
   return band;
 }

@@ -333,9 +333,11 @@ double percentile(std::span<double> values, double percent);
 // taper with m = 0.5 it equals. A smooth law varies its base B: the smooth
 // audio law's share at mid rotation, 1 / (sqrt(B) + 1), a tenth for B = 81,
 // times f gives sqrt(B') = (sqrt(B) + 1) / f - 1, and smooth_reverse, its
-// inverse, takes the same B'. `keep_going`, when given, is asked after each
-// sample with the number done; false stops the run, which then gives
-// nothing. The controls
+// inverse, takes the same B'. The networks are drawn first and then
+// analysed one frequency at a time, so memory holds the samples and one
+// frequency's gains. `keep_going`, when given, is asked after each frequency
+// with the samples' worth done, samples * frequencies done / frequencies,
+// rounded down; false stops the run, which then gives nothing. The controls
 // and tolerances must make sense and samples be at least 1
 // (std::invalid_argument otherwise).
 std::optional<std::vector<band_point>> tolerance_band(const part_values& v, const controls& c,

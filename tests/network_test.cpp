@@ -1234,20 +1234,25 @@ TEST(tolerance_band, each_pot_draws_its_own_track) {
   }
 }
 
+// Asked after each frequency with the samples' worth done: 10 samples over
+// 31 frequencies make 10 (k + 1) / 31 after the k-th.
 TEST(tolerance_band, stops_when_told_and_gives_nothing) {
+  ASSERT_EQ(band_hz.size(), 31u);
   std::vector<int> asked;
   const auto stop_at_three = [&](int done) {
     asked.push_back(done);
     return done < 3;
   };
   EXPECT_FALSE(qn::tolerance_band(values(120), {}, {5, 5, 5, 5}, 10, 1, band_hz, stop_at_three));
-  EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(asked, (std::vector<int>{0, 0, 0, 1, 1, 1, 2, 2, 2, 3}));
   asked.clear();
-  EXPECT_TRUE(qn::tolerance_band(values(120), {}, {5, 5, 5, 5}, 4, 1, band_hz, [&](int done) {
+  EXPECT_TRUE(qn::tolerance_band(values(120), {}, {5, 5, 5, 5}, 62, 1, band_hz, [&](int done) {
     asked.push_back(done);
     return true;
   }));
-  EXPECT_EQ(asked, (std::vector<int>{1, 2, 3, 4}));
+  std::vector<int> every_frequency;
+  for (int k = 1; k <= 31; ++k) every_frequency.push_back(2 * k);
+  EXPECT_EQ(asked, every_frequency);
 }
 
 TEST(tolerance_band, refuses_what_makes_no_sense) {
