@@ -619,7 +619,7 @@ constexpr std::array<exit_status_row, 3> exit_statuses = {{
     {"0", "every value got its answer (for the lines a message is an answer too)"},
     {"1",
      "response, netlist or summary refused the value or the end resistance, with the message on "
-     "standard error; or a read or write error"},
+     "standard error; or a read or write error, or the memory ran out (\"out of memory\")"},
     {"2", "a usage error, with the reason on standard error"},
 }};
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -264,7 +266,16 @@ int write_file(std::string_view path, const std::string& text, std::FILE* out, s
 }  // namespace
 
 int run_network_command(const invocation& call, std::FILE* out, std::FILE* err) {
-  const refused_or<summary_output> output = command_output(call);
+  // All the memory goes to computing the output: when it runs out, nothing
+  // is written but the reason.
+  std::optional<refused_or<summary_output>> computed;
+  try {
+    computed.emplace(command_output(call));
+  } catch (const std::bad_alloc&) {
+    static_cast<void>(close_output(out));
+    return report_out_of_memory(err);
+  }
+  const refused_or<summary_output>& output = *computed;
   if (const auto* refused = std::get_if<refusal>(&output)) {
     write_message(err, refused->message);
     static_cast<void>(close_output(out));

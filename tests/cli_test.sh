@@ -232,5 +232,18 @@ expect closed_pipe_ends_by_sigpipe 141 "$answer_120" '' \
 expect closed_pipe_ignored_sigpipe 1 "$answer_120" '' \
   'env --ignore-signal=PIPE "$calc" --separator , <"$tmp/many" | head -n 1; exit "${PIPESTATUS[0]}"'
 
+# Memory that runs out is a message and status 1, not an abort: under a limit
+# of 20 MB the program starts (about 6 MB), while the largest band's draw of
+# 100000 networks alone takes 34 MB. ASan's shadow memory and qemu-user take
+# more than any such limit, so where the program cannot start under it the
+# row is left out.
+memory_limit_kb=20000
+if (ulimit -v "$memory_limit_kb" && "$calc" --version) >/dev/null 2>&1; then
+  expect out_of_memory_is_a_message 1 '' 'quarvelline-calc: out of memory' \
+    "ulimit -v $memory_limit_kb && timeout 60 \"\$calc\" response --points 1000 --tolerance r=5 --samples 100000 100"
+else
+  echo "out_of_memory_is_a_message left out: the program does not start under ulimit -v $memory_limit_kb" >&2
+fi
+
 echo "quarvelline-calc: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]
