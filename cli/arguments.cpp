@@ -318,8 +318,9 @@ constexpr auto options = std::to_array<option_row>({
      [](parse_state& s, std::string_view text) { return store(s.call.tolerances, read_tolerances(text)); },
      "parts drawn within a tolerance in percent, e.g. r=5,c=10,pot=20,mid=30: fixed resistors, capacitors, "
      "pot tracks, the share at mid rotation of every taper (a smooth law's through its base); any of the "
-     "keys once, each from 0 to below 100 (a fraction with \".\"). Adds the columns low_db and high_db: the "
-     "5th and 95th percentile of the gain"},
+     "keys once, each from 0 to below 100 (a fraction with \".\"); the shortest track drawn must be longer "
+     "than the pot's two end resistances. Adds the columns low_db and high_db: the 5th and 95th percentile "
+     "of the gain"},
     {"--samples", "N", response_only, timing::in_order, set_whole<&invocation::samples, 1, 100000>,
      "networks drawn for --tolerance, 1..100000 (default 1000)"},
     {"--seed", "S", response_only, timing::in_order,
@@ -618,8 +619,9 @@ struct exit_status_row {
 constexpr std::array<exit_status_row, 3> exit_statuses = {{
     {"0", "every value got its answer (for the lines a message is an answer too)"},
     {"1",
-     "response, netlist or summary refused the value or the end resistance, with the message on "
-     "standard error; or a read or write error, or the memory ran out (\"out of memory\")"},
+     "response, netlist or summary refused the value, the end resistance or the pots' tolerance, with "
+     "the message on standard error; or a read or write error, or the memory ran out (\"out of "
+     "memory\")"},
     {"2", "a usage error, with the reason on standard error"},
 }};
 

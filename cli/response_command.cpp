@@ -170,6 +170,15 @@ refused_or<Output> output_of(const invocation& call,
   return write(std::get<network::part_values>(values), call);
 }
 
+// The refusal of a pots' tolerance that can draw a track no longer than
+// the pot's two end resistances; the percentage as the list writes it.
+refusal short_track_refusal(network::pot_role pot, double percent) {
+  constexpr std::array<std::string_view, network::pots.size()> pot_names = {"treble", "bass"};
+  return refusal{"the pots' tolerance of " + text::decimal_text(percent, {}) + " % can draw the " +
+                 std::string(pot_names[static_cast<std::size_t>(pot)]) +
+                 " pot's track shorter than its two end resistances"};
+}
+
 refused_or<summary_output> summary_of(const network::part_values& values, const invocation& call) {
   const network::summary_figures figures = network::summarise(values, call.controls, call.per_decade);
   summary_output out;
@@ -199,6 +208,10 @@ refused_or<network::part_values> part_values_of_call(const invocation& call) {
   if (!values) return refusal{std::string(message_text(calc_message::display_error))};
   if (const std::optional<std::string_view> error = network::end_ohms_error(call.controls, values->pot_ohms))
     return refusal{std::string(*error)};
+  if (call.tolerances)
+    if (const std::optional<network::pot_role> pot =
+            network::pot_with_short_drawn_track(call.controls, *call.tolerances, values->pot_ohms))
+      return short_track_refusal(*pot, call.tolerances->pot_percent);
   return *values;
 }
 

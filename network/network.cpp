@@ -408,9 +408,12 @@ double uniform_deviation(std::mt19937_64& random) {
   return static_cast<double>(random() >> 11) * step - 1;
 }
 
-// 1 + d percent / 100 for the generator's next d.
+// 1 + d percent / 100, the factor a deviation d draws.
+double factor_of(double d, double percent) { return 1 + d * percent / 100; }
+
+// The factor of the generator's next d.
 double drawn_factor(double percent, std::mt19937_64& random) {
-  return 1 + uniform_deviation(random) * percent / 100;
+  return factor_of(uniform_deviation(random), percent);
 }
 
 double varied(double x, double percent, std::mt19937_64& random) { return x * drawn_factor(percent, random); }
@@ -671,6 +674,14 @@ std::optional<std::string_view> tolerances_error(const tolerances& t) {
   }};
   for (const named_percent& p : percents)
     if (!(p.percent >= 0 && p.percent < 100)) return p.message;
+  return std::nullopt;
+}
+
+std::optional<pot_role> pot_with_short_drawn_track(const controls& c, const tolerances& t, double pot_ohms) {
+  // The least d drawn is -1 exactly: the shortest track is reached.
+  const double shortest = pot_ohms * factor_of(-1, t.pot_percent);
+  for (const pot_role role : {pot_role::treble, pot_role::bass})
+    if (end_ohms_error(c, role, shortest)) return role;
   return std::nullopt;
 }
 

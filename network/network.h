@@ -314,6 +314,15 @@ struct band_point {
 // keeps a value above zero, m stays below 1), otherwise what is wrong.
 std::optional<std::string_view> tolerances_error(const tolerances& t);
 
+// Nothing when every track the pots' tolerance can draw, down to the
+// shortest, pot_ohms (1 - pot_percent / 100), is longer than the two end
+// resistances of its pot (as end_ohms_error asks of the pot itself);
+// otherwise the first pot, the treble's before the bass's, whose shortest
+// track is not. A band drawn past it would clamp such tracks unseen.
+//   pot_with_short_drawn_track({.end_ohms = {0, 49000}}, {.pot_percent = 99}, 100e3) -> bass
+//   pot_with_short_drawn_track({.end_ohms = {0, 49000}}, {.pot_percent = 1}, 100e3)  -> nothing
+std::optional<pot_role> pot_with_short_drawn_track(const controls& c, const tolerances& t, double pot_ohms);
+
 // The percentile of the values, which it sorts: with the sorted values
 // x_0 <= ... <= x_(n-1), h = percent / 100 * (n - 1) and k = floor(h),
 // x_k + (h - k)(x_(k+1) - x_k), on the line between neighbouring order

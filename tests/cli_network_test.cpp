@@ -344,12 +344,29 @@ INSTANTIATE_TEST_SUITE_P(
                            "the two end resistances of the treble pot are not below its resistance"},
         refused_value_case{"end_resistance_filling_the_bass_pot_alone",
                            {"netlist", "--treble-end-ohms", "49999", "--bass-end-ohms", "50000", "100"},
-                           "the two end resistances of the bass pot are not below its resistance"}),
+                           "the two end resistances of the bass pot are not below its resistance"},
+        // A track drawn down to 1 kOhm is no longer than 2 x 49 kOhm.
+        refused_value_case{"pots_tolerance_below_the_ends",
+                           {"response", "--end-ohms", "49000", "--tolerance", "pot=99", "100"},
+                           "the pots' tolerance of 99 % can draw the treble pot's track shorter than its two "
+                           "end resistances"},
+        refused_value_case{"pots_tolerance_below_the_bass_ends",
+                           {"response", "--bass-end-ohms", "49000", "--tolerance", "r=5,pot=2.5", "100"},
+                           "the pots' tolerance of 2.5 % can draw the bass pot's track shorter than its two "
+                           "end resistances"}),
     row_name);
 
 TEST(RefusedValues, EndResistanceJustBelowHalfThePotIsTaken) {
   EXPECT_TRUE(std::holds_alternative<qn::part_values>(
       part_values_of_call(call_for({"netlist", "--end-ohms", "49999", "100"}))));
+}
+
+// Down to 98.1 kOhm, the two ends of 49 kOhm leave some track.
+TEST(RefusedValues, PotsToleranceThatLeavesSomeTrackIsTaken) {
+  for (const std::string_view tolerance : {"pot=1.9", "r=99,c=99,mid=99"})
+    EXPECT_TRUE(std::holds_alternative<qn::part_values>(
+        part_values_of_call(call_for({"response", "--end-ohms", "49000", "--tolerance", tolerance, "100"}))))
+        << tolerance;
 }
 
 // ---------------------------------------------------------------------------

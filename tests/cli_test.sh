@@ -120,6 +120,9 @@ expect response_end_ohms_too_large 1 '' 'quarvelline-calc: the two end resistanc
   '"$calc" response --end-ohms 60000 120'
 expect response_bass_end_ohms_too_large 1 '' 'quarvelline-calc: the two end resistances of the bass pot are not below its resistance' \
   '"$calc" summary --bass-end-ohms 60000 120'
+expect response_pots_tolerance_below_the_ends 1 '' \
+  "quarvelline-calc: the pots' tolerance of 99 % can draw the treble pot's track shorter than its two end resistances" \
+  '"$calc" response --end-ohms 49000 --tolerance pot=99 100'
 expect response_end_ohms_is_both_pots 0 'same' '' \
   'cmp <("$calc" netlist --end-ohms 500 120) <("$calc" netlist --treble-end-ohms 500 --bass-end-ohms 500 120) && echo same'
 expect response_end_ohms_pot_by_pot 0 'differ' '' \

@@ -1262,6 +1262,35 @@ TEST(tolerance_band, refuses_what_makes_no_sense) {
   EXPECT_THROW(qn::tolerance_band(values(120), {.treble = 2}, {}, 10, 1, band_hz), std::invalid_argument);
 }
 
+struct short_track_case {
+  const char* name;
+  std::array<double, 2> end_ohms;  // by pot_role
+  double pot_percent;
+  std::optional<qn::pot_role> short_pot;
+};
+
+class short_drawn_track : public testing::TestWithParam<short_track_case> {};
+
+// The shortest track drawn from 100 kOhm is 100 (1 - percent / 100) kOhm; it
+// must be longer than its pot's two ends.
+TEST_P(short_drawn_track, is_the_first_pot_whose_shortest_track_the_ends_fill) {
+  const qn::controls c{.end_ohms = GetParam().end_ohms};
+  EXPECT_EQ(qn::pot_with_short_drawn_track(c, {.pot_percent = GetParam().pot_percent}, 100e3),
+            GetParam().short_pot);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tracks, short_drawn_track,
+    testing::Values(short_track_case{"no_ends", {0, 0}, 99.9, std::nullopt},
+                    short_track_case{"wide_tolerance_small_ends", {400, 400}, 99, std::nullopt},
+                    short_track_case{"wide_tolerance_large_ends", {49000, 49000}, 99, qn::pot_role::treble},
+                    short_track_case{"bass_ends_alone", {0, 49000}, 2.5, qn::pot_role::bass},
+                    short_track_case{"just_longer_than_the_ends", {0, 49000}, 1.9, std::nullopt},
+                    short_track_case{"exactly_the_two_ends", {40000, 0}, 20, qn::pot_role::treble},
+                    short_track_case{
+                        "ends_filling_the_pot_without_tolerance", {50000, 0}, 0, qn::pot_role::treble}),
+    row_name);
+
 struct tolerances_case {
   const char* name;
   qn::tolerances tolerances;
