@@ -80,25 +80,26 @@ refusal not_a_number_at(double hz) {
   return refusal{"the response at " + text::general_text(hz, 6, {}).value_or("?") + " Hz is not a number"};
 }
 
-// The refusal for the first point of the curve that is no finite number.
-std::optional<refusal> non_finite_point(std::span<const network::response_point> curve) {
+// The refusal for the first point of the curve that is not meaningful.
+std::optional<refusal> meaningless_point(std::span<const network::response_point> curve) {
   for (const network::response_point& p : curve)
-    if (!std::isfinite(p.gain_db) || !std::isfinite(p.phase_deg)) return not_a_number_at(p.hz);
+    if (!network::is_meaningful(p)) return not_a_number_at(p.hz);
   return std::nullopt;
 }
 
 // The same for the curves of a figure.
-std::optional<refusal> non_finite_point(const plot::figure& f) {
+std::optional<refusal> meaningless_point(const plot::figure& f) {
   for (const plot::panel& p : f.panels)
     for (const plot::curve& c : p.curves)
       for (const plot::point& pt : c.points)
-        if (!std::isfinite(pt.gain_db)) return not_a_number_at(pt.hz);
+        if (!network::is_meaningful_gain(pt.gain_db)) return not_a_number_at(pt.hz);
   return std::nullopt;
 }
 
 refused_or<std::string> csv_of(const network::part_values& values, const invocation& call) {
   const std::vector<double> hz = network::decade_sweep(call.per_decade);
   const std::vector<network::response_point> points = network::response_curve(values, call.controls, hz);
+  if (const std::optional<refusal> refused = meaningless_point(points)) return *refused;
   std::optional<std::vector<network::band_point>> band;
   if (call.tolerances) {
     band = network::tolerance_band(values, call.controls, *call.tolerances, call.samples, call.seed, hz);
@@ -129,7 +130,7 @@ refused_or<std::string> csv_of(const network::part_values& values, const invocat
 refused_or<std::string> netlist_of(const network::part_values& values, const invocation& call) {
   const std::vector<double> hz = network::decade_sweep(call.per_decade);
   if (const std::optional<refusal> refused =
-          non_finite_point(network::response_curve(values, call.controls, hz)))
+          meaningless_point(network::response_curve(values, call.controls, hz)))
     return *refused;
   return network::spice_netlist(values, call.controls, call.per_decade);
 }
@@ -158,7 +159,7 @@ refused_or<std::string> svg_of(const network::part_values& values, const invocat
   const std::string parts = parts_note(call.choice);
   const plot::figure f = plot::response_figure(values, call.controls, call.per_decade,
                                                {call.values.front(), call.separator, parts});
-  if (const std::optional<refusal> refused = non_finite_point(f)) return *refused;
+  if (const std::optional<refusal> refused = meaningless_point(f)) return *refused;
   return plot::svg_document(f);
 }
 

@@ -44,7 +44,8 @@ refused_or<std::string> response_svg(const invocation& call);
 refused_or<std::string> netlist_text(const invocation& call);
 
 // Each of the three is refused, never written, when a point of the response
-// is not a finite number: "the response at 20 Hz is not a number".
+// (or of its band) is not meaningful, network::is_meaningful: "the response
+// at 20 Hz is not a number".
 
 // The figures of network::summarise in the order and with the names of
 // summary_rows.

@@ -589,6 +589,16 @@ response_point response_at(const part_values& v, const controls& c, double hz) {
   return response_of(hz, transfer(v, c, hz));
 }
 
+bool is_meaningful_gain(double gain_db) {
+  // The gain of the least normal magnitude, computed as response_of does.
+  static const double least_gain_db = 20 * std::log10(std::numeric_limits<double>::min());
+  return gain_db >= least_gain_db && std::isfinite(gain_db);
+}
+
+bool is_meaningful(const response_point& p) {
+  return is_meaningful_gain(p.gain_db) && std::isfinite(p.phase_deg);
+}
+
 std::vector<response_point> response_curve(const part_values& v, const controls& c,
                                            std::span<const double> hz) {
   const nodal_network n = nodal_of(circuit_of(v), c);
@@ -707,7 +717,10 @@ std::optional<std::vector<band_point>> tolerance_band(const part_values& v, cons
   std::vector<band_point> band;
   band.reserve(hz.size());
   for (std::size_t k = 0; k < hz.size(); ++k) {
-    for (std::size_t s = 0; s < count; ++s) gain[s] = gain_db(drawn[s], hz[k]);
+    for (std::size_t s = 0; s < count; ++s) {
+      const double g = gain_db(drawn[s], hz[k]);
+      gain[s] = is_meaningful_gain(g) ? g : std::numeric_limits<double>::quiet_NaN();
+    }
     band.push_back({hz[k], percentile(gain, 5), percentile(gain, 95)});
     // The samples' worth done so far, for a progress counted in samples.
     const auto done = static_cast<int>(count * (k + 1) / hz.size());

@@ -248,6 +248,19 @@ struct response_point {
 
 response_point response_at(const part_values& v, const controls& c, double hz);
 
+// Whether a gain is one to give: finite and at least that of the least
+// normal double, 20 log10(2^-1022) = -6153.6 dB, so that the transfer's
+// magnitude is a normal double. A subnormal one has lost digits, down to
+// none at zero (-inf dB); past the largest double it is infinite; a NaN is
+// none either.
+//   is_meaningful_gain(-6000) -> true     is_meaningful_gain(-6200) -> false
+bool is_meaningful_gain(double gain_db);
+
+// The same for a point, whose phase must be a number too: what the commands
+// write, and refuse as "not a number" when it is not.
+//   is_meaningful(response_at(v, {.load_ohms = 2.2250738585072014e-308}, 20)) -> false (-6257 dB)
+bool is_meaningful(const response_point& p);
+
 // The response at every frequency, in order: what a caller redrawing on
 // each step of a slider asks for.
 std::vector<response_point> response_curve(const part_values& v, const controls& c,
@@ -333,22 +346,22 @@ std::optional<pot_role> pot_with_short_drawn_track(const controls& c, const tole
 double percentile(std::span<double> values, double percent);
 
 // `samples` networks drawn from `seed` (the same seed gives the same band on
-// every machine), at the controls' positions. A gain that is no number
-// makes its percentiles no number. Each sample takes eleven
-// numbers x from std::mt19937_64(seed), one after another, each as
-// d = (x >> 11) * 2^-52 - 1 in [-1, 1), and multiplies by f = 1 + d percent / 100
-// in this order: C1, C2, C3, C4, R2, R4, R5 (fixed_parts' order), R1's
-// track, R3's track, R1's m, R3's m. A linear taper varies as the audio
-// taper with m = 0.5 it equals. A smooth law varies its base B: the smooth
-// audio law's share at mid rotation, 1 / (sqrt(B) + 1), a tenth for B = 81,
-// times f gives sqrt(B') = (sqrt(B) + 1) / f - 1, and smooth_reverse, its
-// inverse, takes the same B'. The networks are drawn first and then
-// analysed one frequency at a time, so memory holds the samples and one
-// frequency's gains. `keep_going`, when given, is asked after each frequency
-// with the samples' worth done, samples * frequencies done / frequencies,
-// rounded down; false stops the run, which then gives nothing. The controls
-// and tolerances must make sense and samples be at least 1
-// (std::invalid_argument otherwise).
+// every machine), at the controls' positions. A gain that is no number, or
+// not meaningful (is_meaningful_gain), makes its percentiles no number.
+// Each sample takes eleven numbers x from std::mt19937_64(seed), one after
+// another, each as d = (x >> 11) * 2^-52 - 1 in [-1, 1), and multiplies by
+// f = 1 + d percent / 100 in this order: C1, C2, C3, C4, R2, R4, R5
+// (fixed_parts' order), R1's track, R3's track, R1's m, R3's m. A linear
+// taper varies as the audio taper with m = 0.5 it equals. A smooth law
+// varies its base B: the smooth audio law's share at mid rotation,
+// 1 / (sqrt(B) + 1), a tenth for B = 81, times f gives
+// sqrt(B') = (sqrt(B) + 1) / f - 1, and smooth_reverse, its inverse, takes
+// the same B'. The networks are drawn first and then analysed one frequency
+// at a time, so memory holds the samples and one frequency's gains.
+// `keep_going`, when given, is asked after each frequency with the samples'
+// worth done, samples * frequencies done / frequencies, rounded down; false
+// stops the run, which then gives nothing. The controls and tolerances must
+// make sense and samples be at least 1 (std::invalid_argument otherwise).
 std::optional<std::vector<band_point>> tolerance_band(const part_values& v, const controls& c,
                                                       const tolerances& t, int samples, std::uint64_t seed,
                                                       std::span<const double> hz,

@@ -532,23 +532,44 @@ TEST_P(NonFiniteResults, AreRefused) {
 }
 
 // The least double as the load: its conductance overflows, every gain is no
-// number.
+// number. The least normal double: the gain at 20 Hz is -6257 dB, a
+// magnitude below the least normal double, whose digits are running out.
+// 4e-303 leaves the gain at 20 Hz 2 dB above that, where tolerances of 60 %
+// draw some networks below.
 constexpr std::string_view no_gain = "the response at 20 Hz is not a number";
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, NonFiniteResults,
-    testing::Values(non_finite_case{"csv", {"response", "--load-ohms", "4.9e-324", "120"}, no_gain},
-                    non_finite_case{"csv_band",
-                                    {"response", "--tolerance", "r=5", "--samples", "20", "--load-ohms",
-                                     "4.9e-324", "120"},
-                                    no_gain},
-                    non_finite_case{
-                        "svg", {"response", "--svg", "-", "--load-ohms", "4.9e-324", "120"}, no_gain},
-                    non_finite_case{"netlist", {"netlist", "--load-ohms", "4.9e-324", "120"}, no_gain},
-                    non_finite_case{"summary",
-                                    {"summary", "--load-ohms", "4.9e-324", "120"},
-                                    "the figure gain_1khz_db is not a number"}),
+    testing::Values(
+        non_finite_case{"csv", {"response", "--load-ohms", "4.9e-324", "120"}, no_gain},
+        non_finite_case{
+            "csv_subnormal", {"response", "--load-ohms", "2.2250738585072014e-308", "100"}, no_gain},
+        non_finite_case{"csv_band_subnormal",
+                        {"response", "--tolerance", "r=60,c=60,pot=60", "--samples", "200", "--points", "1",
+                         "--load-ohms", "4e-303", "100"},
+                        no_gain},
+        non_finite_case{"svg_subnormal",
+                        {"response", "--svg", "-", "--load-ohms", "2.2250738585072014e-308", "100"},
+                        no_gain},
+        non_finite_case{
+            "netlist_subnormal", {"netlist", "--load-ohms", "2.2250738585072014e-308", "100"}, no_gain},
+        non_finite_case{
+            "csv_band",
+            {"response", "--tolerance", "r=5", "--samples", "20", "--load-ohms", "4.9e-324", "120"},
+            no_gain},
+        non_finite_case{"svg", {"response", "--svg", "-", "--load-ohms", "4.9e-324", "120"}, no_gain},
+        non_finite_case{"netlist", {"netlist", "--load-ohms", "4.9e-324", "120"}, no_gain},
+        non_finite_case{"summary",
+                        {"summary", "--load-ohms", "4.9e-324", "120"},
+                        "the figure gain_1khz_db is not a number"}),
     row_name);
+
+// Just above the least normal magnitude the gain is written, band and all.
+TEST(NonFiniteResults, AGainAboveTheLeastNormalMagnitudeIsWritten) {
+  const std::string csv = output_of(response_csv(call_for(
+      {"response", "--tolerance", "r=20,c=20", "--samples", "200", "--load-ohms", "4e-303", "100"})));
+  EXPECT_TRUE(csv.find("\n20,-6151.8458,8.322,-6152.") != std::string::npos) << csv;
+}
 
 // A source resistance too small to matter is the ideal source, in every
 // figure: Z_out above all, which a matrix with its conductance lost.

@@ -183,6 +183,8 @@ expect response_svg_tiny_source_is_drawn 0 'drawn' '' \
    ! grep -Eqi "nan|inf" tiny.svg && echo drawn'
 expect response_svg_no_gain_writes_nothing 1 'absent' 'quarvelline-calc: the response at 20 Hz is not a number' \
   'cd "$tmp" && "$calc" response --svg none.svg --load-ohms 4.9e-324 120; s=$?; [[ -e none.svg ]] || echo absent; exit $s'
+expect response_gain_below_the_least_normal_magnitude 1 '' 'quarvelline-calc: the response at 20 Hz is not a number' \
+  '"$calc" response --load-ohms 2.2250738585072014e-308 100'
 expect response_svg_names_standard_values 0 '*номиналы ряда E12<*' '' '"$calc" response --series E12 --svg - 120'
 expect response_svg_names_each_kinds_series 0 '*резисторы ряда E12,*конденсаторы ряда E6<*' '' \
   '"$calc" response --cap-series E6 --series E12 --svg - 120'

@@ -1642,6 +1642,55 @@ TEST(summary_errors, a_gain_that_is_no_number_is_never_passed_over) {
     EXPECT_TRUE(std::isnan(x)) << name << " " << x;
 }
 
+struct meaningful_case {
+  const char* name;
+  double magnitude;  // of the transfer
+  bool meaningful;
+};
+
+class meaningful_gain : public testing::TestWithParam<meaningful_case> {};
+
+// A gain is given for a transfer whose magnitude is a normal double, and
+// for no other: whatever the phase, a phase that is no number aside.
+TEST_P(meaningful_gain, is_that_of_a_normal_magnitude) {
+  const double hz = 1000, gain = 20 * std::log10(GetParam().magnitude);
+  EXPECT_EQ(qn::is_meaningful_gain(gain), GetParam().meaningful) << gain << " dB";
+  EXPECT_EQ(qn::is_meaningful(qn::response_point{hz, gain, -179.9}), GetParam().meaningful);
+  EXPECT_FALSE(qn::is_meaningful(qn::response_point{hz, gain, nan}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    magnitudes, meaningful_gain,
+    testing::Values(meaningful_case{"one", 1, true},
+                    meaningful_case{"least_normal", std::numeric_limits<double>::min(), true},
+                    meaningful_case{"half_the_least_normal", std::numeric_limits<double>::min() / 2, false},
+                    meaningful_case{"least_subnormal", std::numeric_limits<double>::denorm_min(), false},
+                    meaningful_case{"zero", 0, false},
+                    meaningful_case{"largest", std::numeric_limits<double>::max(), true},
+                    meaningful_case{"infinite", infinity, false}, meaningful_case{"nan", nan, false}),
+    row_name);
+
+// The response at a load of the least normal double lies below it: refused
+// alike by every command. A load a hundred thousand times larger is fine.
+TEST(meaningful_gain, tells_a_load_below_the_least_normal_magnitude) {
+  const qn::part_values v = values(100);
+  EXPECT_FALSE(qn::is_meaningful(qn::response_at(v, {.load_ohms = 2.2250738585072014e-308}, 20)));
+  EXPECT_TRUE(qn::is_meaningful(qn::response_at(v, {.load_ohms = 1e-302}, 20)));
+}
+
+TEST(tolerance_band, a_gain_below_the_least_normal_magnitude_makes_its_band_none) {
+  const std::vector<double> hz = {20, 20000};
+  // The nominal gain at 20 Hz is 2 dB above the least normal magnitude's,
+  // and some of the drawn ones below; at 20 kHz all are above.
+  const qn::controls c{.load_ohms = 4e-303};
+  ASSERT_TRUE(qn::is_meaningful(qn::response_at(values(100), c, 20)));
+  const std::optional<std::vector<qn::band_point>> b =
+      qn::tolerance_band(values(100), c, {60, 60, 60, 0}, 200, 1, hz);
+  ASSERT_TRUE(b);
+  EXPECT_TRUE(std::isnan((*b)[0].low_db) && std::isnan((*b)[0].high_db));
+  EXPECT_TRUE(qn::is_meaningful_gain((*b)[1].low_db) && qn::is_meaningful_gain((*b)[1].high_db));
+}
+
 // NaN has no place in an order: sorting with one is undefined, and a
 // percentile of the sorted rest would pass it over.
 TEST(percentile, of_values_with_a_nan_is_nan) {
