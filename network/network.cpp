@@ -74,7 +74,9 @@ struct quantity_messages {
 
 std::optional<std::string_view> quantity_error(double x, const quantity_messages& messages) {
   if (!std::isfinite(x)) return messages.not_finite;
-  if (x < 0) return messages.negative;
+  // By its sign, not its value: -0, or a value written with a minus sign
+  // that rounded to it, was meant negative.
+  if (std::signbit(x)) return messages.negative;
   return std::nullopt;
 }
 

@@ -201,8 +201,11 @@ struct controls {
 
 // Nothing when the controls make sense (positions in 0..1, m of audio and
 // reverse tapers in lowest_mid..highest_mid, resistances and capacitance
-// finite and not negative, the load above zero), otherwise what is wrong:
+// finite and not negative, the load above zero), otherwise what is wrong.
+// A resistance or capacitance with its sign bit set is negative, -0 too: a
+// text with a minus sign, however small its number, reads as one.
 //   {.source_ohms = -1}  -> "the source resistance is negative"
+//   {.source_ohms = -0.0} -> "the source resistance is negative"
 //   {.source_ohms = inf} -> "the source resistance is not a finite number"
 // The end resistances are checked against the pots by end_ohms_error.
 std::optional<std::string_view> controls_error(const controls& c);

@@ -265,6 +265,27 @@ INSTANTIATE_TEST_SUITE_P(
             "bass_end_not_a_number", {"--bass-end-ohms", "x"}, "invalid value 'x' for '--bass-end-ohms'"},
         refused_option_case{
             "negative_load_capacitance", {"--load-pf", "-1"}, "the load capacitance is negative"},
+        // A minus sign makes a value negative however small: even one that is
+        // -0 or that the conversion to farads takes to -0.
+        refused_option_case{"load_capacitance_to_negative_zero",
+                            {"--load-pf", "-1e-320"},
+                            "the load capacitance is negative"},
+        refused_option_case{
+            "load_capacitance_subnormal", {"--load-pf", "-1e-310"}, "the load capacitance is negative"},
+        refused_option_case{"load_capacitance_negative_zero_with_the_separator",
+                            {"--load-pf", "-0,0"},
+                            "the load capacitance is negative"},
+        refused_option_case{
+            "source_negative_zero", {"--source-ohms", "-0"}, "the source resistance is negative"},
+        refused_option_case{
+            "source_negative_subnormal", {"--source-ohms", "-4.9e-324"}, "the source resistance is negative"},
+        refused_option_case{
+            "end_negative_zero", {"--end-ohms", "-0e5"}, "the treble end resistance is negative"},
+        refused_option_case{
+            "treble_end_negative_zero", {"--treble-end-ohms", "-0"}, "the treble end resistance is negative"},
+        refused_option_case{
+            "bass_end_negative_zero", {"--bass-end-ohms", "-0,"}, "the bass end resistance is negative"},
+        refused_option_case{"load_negative_zero", {"--load-ohms", "-0"}, "the load is not above zero"},
         refused_option_case{"points_zero", {"--points", "0"}, "invalid value '0' for '--points'"},
         refused_option_case{"series_e7", {"--cap-series", "E7"}, "invalid value 'E7' for '--cap-series'"},
         refused_option_case{

@@ -133,6 +133,8 @@ expect response_options_change_the_curve 0 'differ' '' \
   'cmp -s <("$calc" response --bass 0 120) <("$calc" response --bass 1 120) || echo differ'
 expect response_position_out_of_range 2 '' "quarvelline-calc: the treble position is not in 0..1"$'\n'"$try_help" \
   '"$calc" response --treble 2 120'
+expect response_minus_sign_is_negative 2 '' "quarvelline-calc: the load capacitance is negative"$'\n'"$try_help" \
+  '"$calc" response --load-pf -1e-320 120'
 expect response_refused_value 1 '' "quarvelline-calc: В поле ввода*[^$'\n']" '"$calc" response 0'
 expect response_joined_options_and_separator 0 'same' '' \
   'cmp <("$calc" response --treble=0,9 --separator=, 120) <("$calc" response --treble 0.9 120 | tr ,. ";,") && echo same'

@@ -797,6 +797,13 @@ INSTANTIATE_TEST_SUITE_P(
                       {.end_ohms = {100, infinity}},
                       "the bass end resistance is not a finite number"},
         controls_case{"negative_source", {.source_ohms = -1}, "the source resistance is negative"},
+        // -0 carries a minus sign: a text that had one.
+        controls_case{"negative_zero_source", {.source_ohms = -0.0}, "the source resistance is negative"},
+        controls_case{
+            "negative_zero_bass_end", {.end_ohms = {0, -0.0}}, "the bass end resistance is negative"},
+        controls_case{"negative_zero_capacitance", {.load_farads = -0.0}, "the load capacitance is negative"},
+        controls_case{"negative_zero_load", {.load_ohms = -0.0}, "the load is not above zero"},
+        controls_case{"negative_zero_position_is_zero", {.treble = -0.0}, std::nullopt},
         controls_case{
             "infinite_source", {.source_ohms = infinity}, "the source resistance is not a finite number"},
         controls_case{"source_nan", {.source_ohms = nan}, "the source resistance is not a finite number"},
