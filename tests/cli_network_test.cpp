@@ -288,19 +288,47 @@ INSTANTIATE_TEST_SUITE_P(
         refused_option_case{"load_negative_zero", {"--load-ohms", "-0"}, "the load is not above zero"},
         refused_option_case{"points_zero", {"--points", "0"}, "invalid value '0' for '--points'"},
         refused_option_case{"series_e7", {"--cap-series", "E7"}, "invalid value 'E7' for '--cap-series'"},
+        // A refused list says which key is wrong and why.
+        refused_option_case{"tolerance_key_twice",
+                            {"--tolerance", "r=5,c=1,r=6"},
+                            "invalid value 'r=5,c=1,r=6' for '--tolerance': the key 'r' is given twice"},
         refused_option_case{
-            "tolerance_key_twice", {"--tolerance", "r=5,r=6"}, "invalid value 'r=5,r=6' for '--tolerance'"},
+            "tolerance_resistors_hundred",
+            {"--tolerance", "r=100"},
+            "invalid value 'r=100' for '--tolerance': the resistors' tolerance is not in 0..100 %"},
         refused_option_case{
-            "tolerance_hundred", {"--tolerance", "c=100"}, "invalid value 'c=100' for '--tolerance'"},
+            "tolerance_capacitors_hundred",
+            {"--tolerance", "r=5,c=100"},
+            "invalid value 'r=5,c=100' for '--tolerance': the capacitors' tolerance is not in 0..100 %"},
         refused_option_case{
-            "tolerance_negative", {"--tolerance", "pot=-1"}, "invalid value 'pot=-1' for '--tolerance'"},
+            "tolerance_pots_negative",
+            {"--tolerance", "pot=-1"},
+            "invalid value 'pot=-1' for '--tolerance': the pots' tolerance is not in 0..100 %"},
         refused_option_case{
-            "tolerance_unknown_key", {"--tolerance", "l=5"}, "invalid value 'l=5' for '--tolerance'"},
+            "tolerance_mid_not_a_number",
+            {"--tolerance", "mid=nan"},
+            "invalid value 'mid=nan' for '--tolerance': the mid share's tolerance is not in 0..100 %"},
         refused_option_case{
-            "tolerance_comma_fraction", {"--tolerance", "r=2,5"}, "invalid value 'r=2,5' for '--tolerance'"},
+            "tolerance_unknown_key",
+            {"--tolerance", "l=5"},
+            "invalid value 'l=5' for '--tolerance': 'l' is not one of the keys r, c, pot or mid"},
         refused_option_case{
-            "tolerance_trailing_comma", {"--tolerance", "r=5,"}, "invalid value 'r=5,' for '--tolerance'"},
-        refused_option_case{"tolerance_empty", {"--tolerance="}, "invalid value '' for '--tolerance'"},
+            "tolerance_key_quoted",
+            {"--tolerance", "r\t=5"},
+            "invalid value 'r\\x09=5' for '--tolerance': 'r\\x09' is not one of the keys r, c, "
+            "pot or mid"},
+        refused_option_case{
+            "tolerance_percentage_not_a_number",
+            {"--tolerance", "c=5%"},
+            "invalid value 'c=5%' for '--tolerance': '5%' is not a percentage (a number with \".\")"},
+        refused_option_case{"tolerance_comma_fraction",
+                            {"--tolerance", "r=2,5"},
+                            "invalid value 'r=2,5' for '--tolerance': '5' is not KEY=PERCENT"},
+        refused_option_case{"tolerance_trailing_comma",
+                            {"--tolerance", "r=5,"},
+                            "invalid value 'r=5,' for '--tolerance': '' is not KEY=PERCENT"},
+        refused_option_case{
+            "tolerance_empty", {"--tolerance="}, "invalid value '' for '--tolerance': '' is not KEY=PERCENT"},
         refused_option_case{"samples_zero", {"--samples", "0"}, "invalid value '0' for '--samples'"},
         refused_option_case{
             "samples_too_many", {"--samples", "100001"}, "invalid value '100001' for '--samples'"},

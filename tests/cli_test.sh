@@ -104,6 +104,9 @@ expect response_csv_in_russian_locale 0 'frequency_hz;gain_db;phase_deg'$'\n''20
   'LOCPATH=$tmp LC_ALL=ru_RU.UTF-8 "$calc" response --points 1 120'
 expect response_tolerance_columns 0 'frequency_hz,gain_db,phase_deg,low_db,high_db'$'\n''20,-20.1551,-1.951,-2'*$'\n''200,'* '' \
   '"$calc" response --points 1 --tolerance r=5,c=10 --samples 100 120'
+expect response_tolerance_says_why 2 '' \
+  "quarvelline-calc: invalid value 'r=100' for '--tolerance': the resistors' tolerance is not in 0..100 %"$'\n'"$try_help" \
+  '"$calc" response --tolerance r=100 120'
 expect response_tolerance_seed_repeats 0 'same' '' \
   'cmp <("$calc" response --tolerance pot=20 --seed 5 120) <("$calc" response --seed=5 --tolerance=pot=20 120) && echo same'
 expect response_tolerance_seed_matters 0 'differ' '' \
