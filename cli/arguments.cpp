@@ -355,7 +355,8 @@ constexpr auto options = std::to_array<option_row>({
        s.call.choice.origin = network::value_origin::exact_single;
        return true;
      },
-     "parts without a series at their unrounded values instead of those the window shows"},
+     "parts without a series at their unrounded values instead of those the window shows; without it a "
+     "part whose shown value is more than 2 % off its computed one brings a warning on standard error"},
     {"--svg", "FILE", response_only, timing::in_order,
      [](parse_state& s, std::string_view text) {
        if (!text.empty()) s.call.svg_file = text;

@@ -245,6 +245,41 @@ std::optional<std::string> stage_warning(const network::summary_figures& figures
 
 namespace {
 
+// The unit each field is shown in, by its index.
+constexpr std::array<std::string_view, result_field_count> shown_units = {"pF",   "uF",   "uF",  "uF",
+                                                                          "kOhm", "kOhm", "kOhm"};
+
+// "R4 = 0.001 kOhm (computed 0.001496, 33.2 % off)".
+std::string departure_text(const network::shown_departure& d, const component_values& v,
+                           text::decimal_separator separator) {
+  const result_field field = all_result_fields[d.field];
+  const float computed = v[field];
+  const std::string shown = display_text(field, computed, separator.character()).value_or("?");
+  return std::string(network::fixed_parts[d.field].name) + " = " + shown + " " +
+         std::string(shown_units[d.field]) + " (computed " +
+         text::general_text(computed, 4, separator).value_or("?") + ", " +
+         text::fixed_text(100 * d.share, 1, separator).value_or("?") + " % off)";
+}
+
+}  // namespace
+
+std::optional<std::string> shown_values_warning(const invocation& call) {
+  if (call.values.size() != 1) return std::nullopt;
+  const tone_block_result checked = compute_tone_block(call.values.front(), call.separator.character());
+  const auto* v = std::get_if<component_values>(&checked);
+  if (v == nullptr) return std::nullopt;
+  const std::vector<network::shown_departure> far = network::shown_departures(*v, call.choice);
+  if (far.empty()) return std::nullopt;
+  std::vector<std::string> parts;
+  for (const network::shown_departure& d : far) parts.push_back(departure_text(d, *v, call.separator));
+  std::string list;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return "warning: taken as shown, " + list + "; --exact takes the computed values, --series standard ones";
+}
+
+namespace {
+
 // The output of the call, and for the summary its warning.
 refused_or<summary_output> command_output(const invocation& call) {
   const auto plain = [](refused_or<std::string> text) -> refused_or<summary_output> {
@@ -296,6 +331,7 @@ int run_network_command(const invocation& call, std::FILE* out, std::FILE* err) 
     return 1;
   }
   const summary_output& text = std::get<summary_output>(output);
+  if (const std::optional<std::string> shown = shown_values_warning(call)) write_message(err, *shown);
   if (text.warning) write_message(err, *text.warning);
   if (writes_file(call)) return write_file(*call.svg_file, text.lines, out, err);
   const std::optional<stream_error> failure = write_text(text.lines, out);

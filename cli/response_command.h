@@ -75,8 +75,16 @@ refused_or<summary_output> summary_text(const invocation& call);
 std::optional<std::string> stage_warning(const network::summary_figures& figures,
                                          text::decimal_separator separator);
 
+// The warning for the parts taken as shown whose numbers lie more than 2 %
+// from their computed values (network::shown_departures), naming each with
+// its number, computed value and departure; nothing when there are none.
+//   R = 0.1496 -> "warning: taken as shown, R4 = 0.001 kOhm (computed 0.001496, 33.2 % off); --exact takes
+//   the computed values, --series standard ones"
+std::optional<std::string> shown_values_warning(const invocation& call);
+
 // The whole command the call names but the lines: the output on `out` (or
-// the SVG file), 0; a refusal or a write error on `err`, 1.
+// the SVG file), 0, after its warnings on `err`; a refusal or a write error
+// on `err`, 1.
 int run_network_command(const invocation& call, std::FILE* out, std::FILE* err);
 
 }  // namespace quarvelline::cli

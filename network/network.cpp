@@ -518,6 +518,20 @@ std::optional<part_values> part_values_from_components(const component_values& v
   return out;
 }
 
+std::vector<shown_departure> shown_departures(const component_values& v, const value_choice& choice) {
+  std::vector<shown_departure> far;
+  if (!needs_shown_numbers(choice)) return far;
+  const std::optional<shown_numbers> shown = shown_results(v);
+  if (!shown) return far;
+  for (std::size_t i = 0; i < result_field_count; ++i) {
+    if (choice.series_for(fixed_parts[i].kind) || (*shown)[i].less_than) continue;
+    const auto computed = static_cast<double>(v[all_result_fields[i]]);
+    const double share = std::abs((*shown)[i].value() - computed) / computed;
+    if (share > shown_departure_limit) far.push_back({i, share});
+  }
+  return far;
+}
+
 // ---- Tapers ----
 
 double taper_share(const taper& t, double p) { return share_of(t, law_base, p); }

@@ -121,6 +121,26 @@ std::optional<part_values> part_values_for_r(float R_kohm, const value_choice& c
 // The same for components the core has computed (their R with them).
 std::optional<part_values> part_values_from_components(const component_values& v, const value_choice& choice);
 
+// A part's shown number further than this share from its computed single:
+// the network built from it is not the one computed, worth a warning.
+inline constexpr double shown_departure_limit = 0.02;
+
+// A fixed part taken as shown and how far its number lies from its computed
+// single, |shown - computed| / computed.
+struct shown_departure {
+  std::size_t field;  // in the order of fixed_parts
+  double share;
+};
+
+// The fixed parts that take their shown number (value_origin::shown and no
+// series for their kind; a capacitor shown as "less than" takes its single)
+// and whose number lies more than shown_departure_limit from the computed
+// single, in the order of fixed_parts; none when no part takes a shown
+// number or there are none to take.
+//   shown_departures(R = 0.1496, {}) -> {R4, 0.332}: shown "0.001" for 0.001496 kOhm
+//   shown_departures(R = 0.1496, {.origin = value_origin::exact_single}) -> {}
+std::vector<shown_departure> shown_departures(const component_values& v, const value_choice& choice);
+
 // ---- Pot tapers ----
 //
 // The share s(p) of a pot's track between the wiper and its ground end (the

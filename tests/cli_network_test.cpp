@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -675,6 +676,77 @@ TEST(StageWarning, ComesWithAHeavyLoad) {
   ASSERT_TRUE(out.warning.has_value());
   EXPECT_TRUE(out.warning->starts_with("warning: the load changes the gain by up to ")) << *out.warning;
   EXPECT_FALSE(output_of(summary_text(call_for({"summary", "--load-ohms", "1e7", "120"}))).warning);
+}
+
+// ---------------------------------------------------------------------------
+// Parts taken as shown far from their computed values: a warning before the
+// output of every command.
+
+struct shown_warning_case {
+  const char* name;
+  std::vector<std::string_view> arguments;
+  std::optional<std::string_view> warning;
+};
+
+void PrintTo(const shown_warning_case& c, std::ostream* out) { *out << c.name; }
+
+class ShownValuesWarning : public testing::TestWithParam<shown_warning_case> {};
+
+TEST_P(ShownValuesWarning, NamesThePartsAndTheWayOut) {
+  const std::optional<std::string> warning = shown_values_warning(call_for(GetParam().arguments));
+  EXPECT_EQ(warning, GetParam().warning ? std::optional<std::string>(*GetParam().warning) : std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ShownValuesWarning,
+    testing::Values(
+        shown_warning_case{"shown_close_enough", {"summary", "120"}, std::nullopt},
+        shown_warning_case{
+            "r4_shown_as_0_001",
+            {"response", "0.1496"},
+            "warning: taken as shown, R4 = 0.001 kOhm (computed 0.001496, 33.2 % off); --exact takes the "
+            "computed values, --series standard ones"},
+        shown_warning_case{
+            "in_the_separators_numbers",
+            {"netlist", "--separator", ",", "0,1496"},
+            "warning: taken as shown, R4 = 0,001 kOhm (computed 0,001496, 33,2 % off); --exact takes the "
+            "computed values, --series standard ones"},
+        shown_warning_case{
+            "two_capacitors",
+            {"summary", "15000"},
+            "warning: taken as shown, C1 = 7 pF (computed 6.667, 5.0 % off) and C4 = 0.0015 uF "
+            "(computed 0.001467, 2.3 % off); --exact takes the computed values, --series "
+            "standard ones"},
+        shown_warning_case{
+            "resistors_shown_beside_standard_capacitors",
+            {"response", "--cap-series", "E6", "0.1496"},
+            "warning: taken as shown, R4 = 0.001 kOhm (computed 0.001496, 33.2 % off); --exact "
+            "takes the computed values, --series standard ones"},
+        shown_warning_case{"exact", {"response", "--exact", "0.1496"}, std::nullopt},
+        shown_warning_case{"series", {"summary", "--series", "E12", "15000"}, std::nullopt},
+        shown_warning_case{"refused_value", {"response", "0"}, std::nullopt}),
+    row_name);
+
+// The warning comes before the summary's own, each a line of its own, and
+// the output is the same.
+TEST(ShownValuesWarning, ComesOnStandardErrorBeforeTheOutput) {
+  const invocation call = call_for({"summary", "--load-ohms", "100", "15000"});
+  char *out_buffer = nullptr, *err_buffer = nullptr;
+  std::size_t out_size = 0, err_size = 0;
+  std::FILE* out = open_memstream(&out_buffer, &out_size);
+  std::FILE* err = open_memstream(&err_buffer, &err_size);
+  ASSERT_TRUE(out != nullptr && err != nullptr);
+  const int status = run_network_command(call, out, err);
+  ASSERT_EQ(std::fclose(err), 0);
+  const std::string printed(out_buffer, out_size), warnings(err_buffer, err_size);
+  std::free(out_buffer);
+  std::free(err_buffer);
+  EXPECT_EQ(status, 0);
+  const summary_output summary = output_of(summary_text(call));
+  EXPECT_EQ(printed, summary.lines);
+  ASSERT_TRUE(summary.warning.has_value());
+  EXPECT_EQ(warnings, "quarvelline-calc: " + *shown_values_warning(call) +
+                          "\nquarvelline-calc: " + *summary.warning + "\n");
 }
 
 // ---------------------------------------------------------------------------

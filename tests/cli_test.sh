@@ -224,6 +224,10 @@ expect summary_turnover_that_never_happens 0 *$'\ntreble_turnover_hz\t\n'* '' '"
 expect summary_warns_of_the_load 0 *$'\nstage_error_db\t9.'* \
   'quarvelline-calc: warning: the load changes the gain by up to 9.* dB; a smaller R changes it less' \
   '"$calc" summary --load-ohms 10000 120'
+expect summary_warns_of_parts_shown_far_from_their_values 0 $'gain_1khz_db\t'* \
+  'quarvelline-calc: warning: taken as shown, C1 = 7 pF (computed 6.667, 5.0 % off) and C4 = 0.0015 uF (computed 0.001467, 2.3 % off); --exact takes the computed values, --series standard ones' \
+  '"$calc" summary 15000'
+expect response_exact_takes_no_shown_parts 0 'frequency_hz,'* '' '"$calc" response --exact 15000'
 expect summary_takes_no_tolerance 2 '' "quarvelline-calc: option '--tolerance' is for response only"$'\n'"$try_help" \
   '"$calc" summary --tolerance r=1 120'
 expect summary_write_error 1 '' "quarvelline-calc$full" '"$calc" summary 120 >/dev/full'

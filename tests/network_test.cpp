@@ -694,6 +694,53 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     row_name);
 
+struct departure_case {
+  const char* name;
+  float R_kohm;
+  qn::value_choice choice;
+  std::vector<std::pair<result_field, double>> far;  // the part and its share, by hand
+};
+
+class shown_departures : public testing::TestWithParam<departure_case> {};
+
+// R4 is R / 100, C1 1e5 / R pF, C4 22 / R uF; C2, 1.5 / R uF, is shown as
+// "less than" at 15000 and takes its single.
+TEST_P(shown_departures, name_the_parts_taken_as_shown_more_than_2_percent_off) {
+  const std::vector<qn::shown_departure> got =
+      qn::shown_departures(computed(GetParam().R_kohm), GetParam().choice);
+  ASSERT_EQ(got.size(), GetParam().far.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].field, index_of(GetParam().far[i].first)) << i;
+    EXPECT_NEAR(got[i].share, GetParam().far[i].second, 1e-5) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    values, shown_departures,
+    testing::Values(departure_case{"shown_close_enough", 120, {}, {}},
+                    departure_case{
+                        "r4_shown_0_001_for_0_001496", 0.1496f, {}, {{result_field::R4, 0.496 / 1.496}}},
+                    departure_case{"capacitors_7_for_6_667_and_0_0015_for_0_0014667",
+                                   15000,
+                                   {},
+                                   {{result_field::C1, 1.0 / 20},
+                                    {result_field::C4, (0.0015 - 22.0 / 15000) / (22.0 / 15000)}}},
+                    departure_case{"resistors_of_a_series_leave_the_capacitors",
+                                   15000,
+                                   {.resistor_series = e_series::e12},
+                                   {{result_field::C1, 1.0 / 20},
+                                    {result_field::C4, (0.0015 - 22.0 / 15000) / (22.0 / 15000)}}},
+                    departure_case{"capacitors_of_a_series_leave_the_resistors",
+                                   0.1496f,
+                                   {.capacitor_series = e_series::e6},
+                                   {{result_field::R4, 0.496 / 1.496}}},
+                    departure_case{"a_series_for_each_kind",
+                                   0.1496f,
+                                   {.resistor_series = e_series::e12, .capacitor_series = e_series::e12},
+                                   {}},
+                    departure_case{"exact_values", 0.1496f, {.origin = qn::value_origin::exact_single}, {}}),
+    row_name);
+
 TEST(values, shown_values_are_the_window_texts_and_exact_ones_the_singles) {
   const qn::part_values shown = values(120), exact = exact_values(120);
   EXPECT_DOUBLE_EQ(shown.pot_ohms, 120e3);
