@@ -8,6 +8,7 @@
 #include <limits>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #include "design_command.h"
 #include "process_io.h"
@@ -100,6 +101,17 @@ std::optional<Number> whole_number(std::string_view text) {
   return x;
 }
 
+// The items as a sentence lists them, `last` before the last one:
+//   {"a", "b", "c"}, " or " -> "a, b or c"
+std::string listed(std::span<const std::string> items, std::string_view last) {
+  std::string list;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) list += i + 1 == items.size() ? last : ", ";
+    list += items[i];
+  }
+  return list;
+}
+
 // `text` with its first `mark`, if any, replaced by `by`.
 std::string replaced(std::string_view text, std::string_view mark, std::string_view by) {
   std::string out(text);
@@ -165,30 +177,65 @@ constexpr std::array<tolerance_key, 4> tolerance_keys = {{
     {"mid", &network::tolerances::mid_percent},
 }};
 
-bool read_tolerance_item(std::string_view item, network::tolerances& t, std::array<bool, 4>& seen) {
-  const std::size_t equals = item.find('=');
-  if (equals == std::string_view::npos) return false;
-  for (std::size_t k = 0; k < tolerance_keys.size(); ++k) {
-    if (tolerance_keys[k].key != item.substr(0, equals)) continue;
-    const std::optional<double> percent = whole_number<double>(item.substr(equals + 1));
-    if (seen[k] || !percent) return false;
-    seen[k] = true;
-    t.*tolerance_keys[k].percent = *percent;
-    return true;
-  }
-  return false;
+// What can be wrong with an item of the list, and how it is said; "{}"
+// stands for the text concerned.
+enum class tolerance_fault : std::uint8_t { not_an_item, unknown_key, key_twice, not_a_number };
+struct tolerance_fault_row {
+  tolerance_fault fault;
+  std::string_view reason;
+};
+constexpr std::array<tolerance_fault_row, 4> tolerance_faults = {{
+    {tolerance_fault::not_an_item, "'{}' is not KEY=PERCENT"},
+    {tolerance_fault::unknown_key, "'{}' is not one of the keys {keys}"},
+    {tolerance_fault::key_twice, "the key '{}' is given twice"},
+    {tolerance_fault::not_a_number, "'{}' is not a percentage (a number with \".\")"},
+}};
+
+// "r, c, pot or mid".
+std::string tolerance_key_list() {
+  std::vector<std::string> keys;
+  for (const tolerance_key& k : tolerance_keys) keys.emplace_back(k.key);
+  return listed(keys, " or ");
 }
 
-std::optional<network::tolerances> read_tolerances(std::string_view text) {
+std::string tolerance_reason(tolerance_fault fault, std::string_view text) {
+  for (const tolerance_fault_row& row : tolerance_faults)
+    if (row.fault == fault)
+      // The keys first: the text quoted may hold anything.
+      return replaced(replaced(row.reason, "{keys}", tolerance_key_list()), "{}", printable(text));
+  return {};
+}
+
+// Stores the item's percentage; nothing when it is right, else why not.
+std::optional<std::string> read_tolerance_item(std::string_view item, network::tolerances& t,
+                                               std::array<bool, tolerance_keys.size()>& seen) {
+  const std::size_t equals = item.find('=');
+  if (equals == std::string_view::npos) return tolerance_reason(tolerance_fault::not_an_item, item);
+  const std::string_view key = item.substr(0, equals), percent_text = item.substr(equals + 1);
+  for (std::size_t k = 0; k < tolerance_keys.size(); ++k) {
+    if (tolerance_keys[k].key != key) continue;
+    if (seen[k]) return tolerance_reason(tolerance_fault::key_twice, key);
+    const std::optional<double> percent = whole_number<double>(percent_text);
+    if (!percent) return tolerance_reason(tolerance_fault::not_a_number, percent_text);
+    seen[k] = true;
+    t.*tolerance_keys[k].percent = *percent;
+    return std::nullopt;
+  }
+  return tolerance_reason(tolerance_fault::unknown_key, key);
+}
+
+// The tolerances of the list, or why it is refused.
+std::variant<network::tolerances, std::string> read_tolerances(std::string_view text) {
   network::tolerances t;
-  std::array<bool, 4> seen{};
+  std::array<bool, tolerance_keys.size()> seen{};
   while (true) {
     const std::size_t comma = text.find(',');
-    if (!read_tolerance_item(text.substr(0, comma), t, seen)) return std::nullopt;
+    if (std::optional<std::string> reason = read_tolerance_item(text.substr(0, comma), t, seen))
+      return *std::move(reason);
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }
-  if (network::tolerances_error(t)) return std::nullopt;
+  if (const std::optional<std::string_view> error = network::tolerances_error(t)) return std::string(*error);
   return t;
 }
 
@@ -198,6 +245,8 @@ std::optional<network::tolerances> read_tolerances(std::string_view text) {
 struct parse_state {
   invocation call;
   std::optional<network::e_series> series, capacitor_series;
+  // Why a setter refused its text, when it says more than "invalid value".
+  std::string reason;
 };
 
 // Stores what the option's text says; false when the text is not a value
@@ -343,7 +392,8 @@ constexpr auto options = std::to_array<option_row>({
        s.call.choice.origin = network::value_origin::exact_single;
        return true;
      },
-     "parts without a series at their unrounded values instead of those the window shows"},
+     "parts without a series at their unrounded values instead of those the window shows; without it a "
+     "part whose shown value is more than 2 % off its computed one brings a warning on standard error"},
     {"--pot-series", "S", set_of(command::summary) | design_only, timing::in_order,
      [](parse_state& s, std::string_view text) {
        return store(s.call.pot_series, network::parse_pot_series(text));
@@ -369,10 +419,20 @@ constexpr auto options = std::to_array<option_row>({
      "write a plot of the bass and treble sweeps (rotations 0, 0.25, 0.5, 0.75, 1) as SVG to FILE instead "
      "of the CSV (\"-\": standard output); FILE gets all of it or keeps what it held"},
     {"--tolerance", "LIST", response_only, timing::in_order,
-     [](parse_state& s, std::string_view text) { return store(s.call.tolerances, read_tolerances(text)); },
+     [](parse_state& s, std::string_view text) {
+       std::variant<network::tolerances, std::string> read = read_tolerances(text);
+       if (auto* reason = std::get_if<std::string>(&read)) {
+         s.reason = std::move(*reason);
+         return false;
+       }
+       s.call.tolerances = std::get<network::tolerances>(read);
+       return true;
+     },
      "parts drawn within a tolerance in percent, e.g. r=5,c=10,pot=20,mid=30: fixed resistors, capacitors, "
-     "pot tracks, the tapers' share at mid rotation; any of the keys once, each from 0 to below 100 (a "
-     "fraction with \".\"). Adds the columns low_db and high_db: the 5th and 95th percentile of the gain"},
+     "pot tracks, the share at mid rotation of every taper (a smooth law's through its base); any of the "
+     "keys once, each from 0 to below 100 (a fraction with \".\"); the shortest track drawn must be longer "
+     "than the pot's two end resistances. Adds the columns low_db and high_db: the 5th and 95th percentile "
+     "of the gain"},
     {"--samples", "N", response_only, timing::in_order, set_whole<&invocation::samples, 1, 100000>,
      "networks drawn for --tolerance, 1..100000 (default 1000)"},
     {"--seed", "S", response_only, timing::in_order,
@@ -387,17 +447,6 @@ const option_row* option_named(std::string_view name) {
   return nullptr;
 }
 
-// The items as a sentence lists them, `last` before the last one:
-//   {"a", "b", "c"}, " or " -> "a, b or c"
-std::string listed(std::span<const std::string> items, std::string_view last) {
-  std::string list;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) list += i + 1 == items.size() ? last : ", ";
-    list += items[i];
-  }
-  return list;
-}
-
 // "response", "response and netlist", "response, netlist and summary".
 std::string command_list(command_set set) {
   std::vector<std::string> words;
@@ -409,13 +458,17 @@ std::string command_list(command_set set) {
 // The usage errors of the grammar.
 //   missing_argument("--law")   -> "option '--law' needs an argument"
 //   invalid_value("--law", "Г") -> "invalid value 'Г' for '--law'"
+//   invalid_value("--tolerance", "r=100", "the resistors' ...")
+//     -> "invalid value 'r=100' for '--tolerance': the resistors' ..."
 //   unknown_option("-x")         -> "unknown option '-x'"
 usage_error missing_argument(std::string_view option) {
   return {"option '" + std::string(option) + "' needs an argument"};
 }
 
-usage_error invalid_value(std::string_view option, std::string_view text) {
-  return {"invalid value '" + printable(text) + "' for '" + std::string(option) + "'"};
+usage_error invalid_value(std::string_view option, std::string_view text, std::string_view reason = {}) {
+  std::string message = "invalid value '" + printable(text) + "' for '" + std::string(option) + "'";
+  if (!reason.empty()) message += ": " + std::string(reason);
+  return {message};
 }
 
 usage_error unknown_option(std::string_view argument) {
@@ -523,7 +576,7 @@ parsed_arguments parse_arguments(std::span<const std::string_view> arguments,
   for (const std::string_view argument : undecided)
     if (!is_negative_fraction(argument, state.call.separator)) return unknown_option(argument);
   for (const auto& [row, text] : in_order)
-    if (!row->set(state, text)) return invalid_value(row->name, text);
+    if (!row->set(state, text)) return invalid_value(row->name, text, state.reason);
   // design prints standard values whether a series is given or not.
   if (state.call.command == command::design && !state.series) state.series = network::e_series::e12;
   state.call.choice.resistor_series = state.series;
@@ -683,8 +736,9 @@ struct exit_status_row {
 constexpr std::array<exit_status_row, 3> exit_statuses = {{
     {"0", "every value got its answer (for the lines a message is an answer too)"},
     {"1",
-     "response, netlist or summary refused the value or the end resistance, or design a target, with the "
-     "message on standard error; or a read or write error"},
+     "response, netlist or summary refused the value, the end resistance or the pots' tolerance, or design "
+     "a target, with the message on standard error; or a read or write error, or the memory ran out "
+     "(\"out of memory\")"},
     {"2", "a usage error, with the reason on standard error"},
 }};
 

@@ -98,6 +98,14 @@ int finish(std::optional<stream_error> failure, std::FILE* err) {
   return 1;
 }
 
+int report_out_of_memory(std::FILE* err) noexcept {
+  // Nothing may be allocated here: the line is whole from the start.
+  static constexpr std::string_view line = "quarvelline-calc: out of memory\n";
+  static_assert(line.starts_with(program_name));
+  static_cast<void>(std::fwrite(line.data(), 1, line.size(), err));
+  return 1;
+}
+
 int report_usage_error(const usage_error& error, std::FILE* err) {
   write_message(err, error.message);
   const std::string line = std::string(try_help_line) + "\n";

@@ -76,4 +76,8 @@ int finish(std::optional<stream_error> failure, std::FILE* err);
 // error, 2.
 int report_usage_error(const usage_error& error, std::FILE* err);
 
+// Writes "quarvelline-calc: out of memory" to `err` without allocating; the
+// exit status of a failed allocation, 1.
+int report_out_of_memory(std::FILE* err) noexcept;
+
 }  // namespace quarvelline::cli

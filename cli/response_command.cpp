@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -86,25 +88,26 @@ refusal not_a_number_at(double hz) {
   return refusal{"the response at " + text::general_text(hz, 6, {}).value_or("?") + " Hz is not a number"};
 }
 
-// The refusal for the first point of the curve that is no finite number.
-std::optional<refusal> non_finite_point(std::span<const network::response_point> curve) {
+// The refusal for the first point of the curve that is not meaningful.
+std::optional<refusal> meaningless_point(std::span<const network::response_point> curve) {
   for (const network::response_point& p : curve)
-    if (!std::isfinite(p.gain_db) || !std::isfinite(p.phase_deg)) return not_a_number_at(p.hz);
+    if (!network::is_meaningful(p)) return not_a_number_at(p.hz);
   return std::nullopt;
 }
 
 // The same for the curves of a figure.
-std::optional<refusal> non_finite_point(const plot::figure& f) {
+std::optional<refusal> meaningless_point(const plot::figure& f) {
   for (const plot::panel& p : f.panels)
     for (const plot::curve& c : p.curves)
       for (const plot::point& pt : c.points)
-        if (!std::isfinite(pt.gain_db)) return not_a_number_at(pt.hz);
+        if (!network::is_meaningful_gain(pt.gain_db)) return not_a_number_at(pt.hz);
   return std::nullopt;
 }
 
 refused_or<std::string> csv_of(const network::part_values& values, const invocation& call) {
   const std::vector<double> hz = network::decade_sweep(call.per_decade);
   const std::vector<network::response_point> points = network::response_curve(values, call.controls, hz);
+  if (const std::optional<refusal> refused = meaningless_point(points)) return *refused;
   std::optional<std::vector<network::band_point>> band;
   if (call.tolerances) {
     band = network::tolerance_band(values, call.controls, *call.tolerances, call.samples, call.seed, hz);
@@ -135,7 +138,7 @@ refused_or<std::string> csv_of(const network::part_values& values, const invocat
 refused_or<std::string> netlist_of(const network::part_values& values, const invocation& call) {
   const std::vector<double> hz = network::decade_sweep(call.per_decade);
   if (const std::optional<refusal> refused =
-          non_finite_point(network::response_curve(values, call.controls, hz)))
+          meaningless_point(network::response_curve(values, call.controls, hz)))
     return *refused;
   return network::spice_netlist(values, call.controls, call.per_decade);
 }
@@ -164,7 +167,7 @@ refused_or<std::string> svg_of(const network::part_values& values, const invocat
   const std::string parts = parts_note(call.choice);
   const plot::figure f = plot::response_figure(values, call.controls, call.per_decade,
                                                {call.values.front(), call.separator, parts});
-  if (const std::optional<refusal> refused = non_finite_point(f)) return *refused;
+  if (const std::optional<refusal> refused = meaningless_point(f)) return *refused;
   return plot::svg_document(f);
 }
 
@@ -176,7 +179,21 @@ refused_or<Output> output_of(const invocation& call,
   return write(std::get<network::part_values>(values), call);
 }
 
+// The refusal of a pots' tolerance that can draw a track no longer than
+// the pot's two end resistances; the percentage as the list writes it.
+refusal short_track_refusal(network::pot_role pot, double percent) {
+  constexpr std::array<std::string_view, network::pots.size()> pot_names = {"treble", "bass"};
+  return refusal{"the pots' tolerance of " + text::decimal_text(percent, {}) + " % can draw the " +
+                 std::string(pot_names[static_cast<std::size_t>(pot)]) +
+                 " pot's track shorter than its two end resistances"};
+}
+
+// Refused, as response and netlist refuse, when the response those would
+// print is no number; then when a figure is.
 refused_or<summary_output> summary_of(const network::part_values& values, const invocation& call) {
+  if (const std::optional<refusal> refused = meaningless_point(
+          network::response_curve(values, call.controls, network::decade_sweep(call.per_decade))))
+    return *refused;
   const network::summary_figures figures = network::summarise(values, call.controls);
   const refused_or<std::string> lines = figure_lines(figures, call.separator);
   if (const auto* refused = std::get_if<refusal>(&lines)) return *refused;
@@ -197,6 +214,10 @@ refused_or<network::part_values> part_values_of_call(const invocation& call) {
   if (!values) return refusal{std::string(message_text(calc_message::display_error))};
   if (const std::optional<std::string_view> error = network::end_ohms_error(call.controls, values->pot_ohms))
     return refusal{std::string(*error)};
+  if (call.tolerances)
+    if (const std::optional<network::pot_role> pot =
+            network::pot_with_short_drawn_track(call.controls, *call.tolerances, values->pot_ohms))
+      return short_track_refusal(*pot, call.tolerances->pot_percent);
   return *values;
 }
 
@@ -283,6 +304,41 @@ std::optional<std::string> shape_warning(const network::summary_figures& figures
 
 namespace {
 
+// The unit each field is shown in, by its index.
+constexpr std::array<std::string_view, result_field_count> shown_units = {"pF",   "uF",   "uF",  "uF",
+                                                                          "kOhm", "kOhm", "kOhm"};
+
+// "R4 = 0.001 kOhm (computed 0.001496, 33.2 % off)".
+std::string departure_text(const network::shown_departure& d, const component_values& v,
+                           text::decimal_separator separator) {
+  const result_field field = all_result_fields[d.field];
+  const float computed = v[field];
+  const std::string shown = display_text(field, computed, separator.character()).value_or("?");
+  return std::string(network::fixed_parts[d.field].name) + " = " + shown + " " +
+         std::string(shown_units[d.field]) + " (computed " +
+         text::general_text(computed, 4, separator).value_or("?") + ", " +
+         text::fixed_text(100 * d.share, 1, separator).value_or("?") + " % off)";
+}
+
+}  // namespace
+
+std::optional<std::string> shown_values_warning(const invocation& call) {
+  if (call.values.size() != 1) return std::nullopt;
+  const tone_block_result checked = compute_tone_block(call.values.front(), call.separator.character());
+  const auto* v = std::get_if<component_values>(&checked);
+  if (v == nullptr) return std::nullopt;
+  const std::vector<network::shown_departure> far = network::shown_departures(*v, call.choice);
+  if (far.empty()) return std::nullopt;
+  std::vector<std::string> parts;
+  for (const network::shown_departure& d : far) parts.push_back(departure_text(d, *v, call.separator));
+  std::string list;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return "warning: taken as shown, " + list + "; --exact takes the computed values, --series standard ones";
+}
+
+namespace {
+
 // The output of the call, and for the summary its warning.
 refused_or<summary_output> command_output(const invocation& call) {
   const auto plain = [](refused_or<std::string> text) -> refused_or<summary_output> {
@@ -319,13 +375,23 @@ int write_file(std::string_view path, const std::string& text, std::FILE* out, s
 }  // namespace
 
 int run_network_command(const invocation& call, std::FILE* out, std::FILE* err) {
-  const refused_or<summary_output> output = command_output(call);
+  // All the memory goes to computing the output: when it runs out, nothing
+  // is written but the reason.
+  std::optional<refused_or<summary_output>> computed;
+  try {
+    computed.emplace(command_output(call));
+  } catch (const std::bad_alloc&) {
+    static_cast<void>(close_output(out));
+    return report_out_of_memory(err);
+  }
+  const refused_or<summary_output>& output = *computed;
   if (const auto* refused = std::get_if<refusal>(&output)) {
     write_message(err, refused->message);
     static_cast<void>(close_output(out));
     return 1;
   }
   const summary_output& text = std::get<summary_output>(output);
+  if (const std::optional<std::string> shown = shown_values_warning(call)) write_message(err, *shown);
   if (text.warning) write_message(err, *text.warning);
   if (writes_file(call)) return write_file(*call.svg_file, text.lines, out, err);
   const std::optional<stream_error> failure = write_text(text.lines, out);

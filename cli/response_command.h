@@ -45,7 +45,8 @@ refused_or<std::string> response_svg(const invocation& call);
 refused_or<std::string> netlist_text(const invocation& call);
 
 // Each of the three is refused, never written, when a point of the response
-// is not a finite number: "the response at 20 Hz is not a number".
+// (or of its band) is not meaningful, network::is_meaningful: "the response
+// at 20 Hz is not a number".
 
 // What each figure of network::figure_rows means, for the usage; in the
 // table's order.
@@ -96,8 +97,16 @@ std::optional<std::string> shape_warning(const network::summary_figures& figures
 // says it: "between the source and the network", ...
 extern const std::array<std::string_view, 3> buffer_places;
 
+// The warning for the parts taken as shown whose numbers lie more than 2 %
+// from their computed values (network::shown_departures), naming each with
+// its number, computed value and departure; nothing when there are none.
+//   R = 0.1496 -> "warning: taken as shown, R4 = 0.001 kOhm (computed 0.001496, 33.2 % off); --exact takes
+//   the computed values, --series standard ones"
+std::optional<std::string> shown_values_warning(const invocation& call);
+
 // The whole command the call names but the lines: the output on `out` (or
-// the SVG file), 0; a refusal or a write error on `err`, 1.
+// the SVG file), 0, after its warnings on `err`; a refusal or a write error
+// on `err`, 1.
 int run_network_command(const invocation& call, std::FILE* out, std::FILE* err);
 
 }  // namespace quarvelline::cli

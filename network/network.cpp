@@ -43,6 +43,25 @@ double shown_value(const shown_number& shown, float single) {
 
 double audio_share(double m, double p) { return p <= 0.5 ? 2 * p * m : m + 2 * (p - 0.5) * (1 - m); }
 
+// The share of a taper whose smooth law, if it has one, takes `base`.
+double share_of(const taper& t, double base, double p) {
+  switch (t.kind) {
+    case taper_kind::linear: return p;
+    case taper_kind::audio: return audio_share(t.mid, p);
+    case taper_kind::reverse: return 1 - audio_share(t.mid, 1 - p);
+    case taper_kind::smooth_audio: return std::expm1(p * std::log(base)) / (base - 1);
+    case taper_kind::smooth_reverse: return std::log1p((base - 1) * p) / std::log(base);
+  }
+  throw std::invalid_argument("unknown taper");
+}
+
+// The wiper's two segments for a share of the track between the ends.
+pot_split split_at(double share, double track_ohms, double end_ohms) {
+  const double between = track_ohms - 2 * end_ohms;
+  const double least = end_share * track_ohms;
+  return {std::max(end_ohms + share * between, least), std::max(end_ohms + (1 - share) * between, least)};
+}
+
 bool has_mid(taper_kind kind) { return kind == taper_kind::audio || kind == taper_kind::reverse; }
 
 bool is_position(double p) { return p >= 0 && p <= 1; }
@@ -55,17 +74,21 @@ struct quantity_messages {
 
 std::optional<std::string_view> quantity_error(double x, const quantity_messages& messages) {
   if (!std::isfinite(x)) return messages.not_finite;
-  if (x < 0) return messages.negative;
+  // By its sign, not its value: -0, or a value written with a minus sign
+  // that rounded to it, was meant negative.
+  if (std::signbit(x)) return messages.negative;
   return std::nullopt;
 }
 
 // ---- The circuit ----
 
 // The values the analysis works from: part_values with a track of its own
-// for each pot, which differ when tolerances apply.
+// for each pot and a base for each pot's smooth law, which differ when
+// tolerances apply.
 struct circuit_values {
   std::array<double, result_field_count> fixed{};
   std::array<double, pots.size()> track_ohms{};
+  std::array<double, pots.size()> smooth_base{law_base, law_base};
 };
 
 circuit_values circuit_of(const part_values& v) { return {v.fixed, {v.pot_ohms, v.pot_ohms}}; }
@@ -113,7 +136,8 @@ nodal_network nodal_of(const circuit_values& v, const controls& c) {
   }
   const std::array<double, pots.size()> positions = {c.treble, c.bass};
   for (std::size_t i = 0; i < pots.size(); ++i) {
-    const pot_split s = split(c.tapers[i], positions[i], v.track_ohms[i], c.end_ohms[i]);
+    const pot_split s =
+        split_at(share_of(c.tapers[i], v.smooth_base[i], positions[i]), v.track_ohms[i], c.end_ohms[i]);
     n.parts.add({pots[i].wiper, pots[i].zero_end, 1 / s.to_zero_end, 0});
     n.parts.add({pots[i].wiper, pots[i].full_end, 1 / s.to_full_end, 0});
   }
@@ -312,38 +336,65 @@ double uniform_deviation(std::mt19937_64& random) {
   return static_cast<double>(random() >> 11) * step - 1;
 }
 
-// 1 + d percent / 100 for the generator's next d.
+// 1 + d percent / 100, the factor a deviation d draws.
+double factor_of(double d, double percent) { return 1 + d * percent / 100; }
+
+// The factor of the generator's next d.
 double drawn_factor(double percent, std::mt19937_64& random) {
-  return 1 + uniform_deviation(random) * percent / 100;
+  return factor_of(uniform_deviation(random), percent);
 }
 
 double varied(double x, double percent, std::mt19937_64& random) { return x * drawn_factor(percent, random); }
 
-// A taper with its mid share varied; a linear one as the audio taper with
-// m = 0.5 it equals. The smooth laws have no m but draw all the same, so
-// that every sample takes the same numbers from the generator.
-taper varied(const taper& t, double percent, std::mt19937_64& random) {
-  const double factor = drawn_factor(percent, random);
-  if (t.kind == taper_kind::linear) return {taper_kind::audio, 0.5 * factor};
-  if (!has_mid(t.kind)) return t;
-  return {t.kind, t.mid * factor};
+// The base whose smooth audio law has `factor` times the share at mid
+// rotation of `base`'s: s(0.5) = 1 / (sqrt(B) + 1), so sqrt(B') = (sqrt(B)
+// + 1) / factor - 1. A factor of 1 gives `base` back exactly (81: 9 + 1 = 10).
+double base_for_mid_factor(double base, double factor) {
+  const double root = (std::sqrt(base) + 1) / factor - 1;
+  return root * root;
 }
 
+// A pot drawn: its taper and the base of its smooth law.
+struct drawn_law {
+  taper shape;
+  double smooth_base;
+};
+
+// A taper with its mid share varied; a linear one as the audio taper with
+// m = 0.5 it equals; a smooth law by its base, that of the smooth audio law
+// with m varied (smooth_reverse, its inverse, takes the same base).
+drawn_law varied(const taper& t, double base, double percent, std::mt19937_64& random) {
+  const double factor = drawn_factor(percent, random);
+  if (t.kind == taper_kind::linear) return {{taper_kind::audio, 0.5 * factor}, base};
+  if (!has_mid(t.kind)) return {t, base_for_mid_factor(base, factor)};
+  return {{t.kind, t.mid * factor}, base};
+}
+
+// A network drawn: its values, and the tapers that go with them.
 struct sample {
   circuit_values values;
-  controls settings;
+  std::array<taper, pots.size()> tapers;
 };
 
 sample draw(const circuit_values& v, const controls& c, const tolerances& t, std::mt19937_64& random) {
-  sample s{v, c};
+  sample s{v, c.tapers};
   for (std::size_t i = 0; i < fixed_parts.size(); ++i) {
     const double percent =
         fixed_parts[i].kind == part_kind::resistor ? t.resistor_percent : t.capacitor_percent;
     s.values.fixed[i] = varied(v.fixed[i], percent, random);
   }
   for (double& track : s.values.track_ohms) track = varied(track, t.pot_percent, random);
-  for (taper& tp : s.settings.tapers) tp = varied(tp, t.mid_percent, random);
+  for (std::size_t i = 0; i < pots.size(); ++i) {
+    const drawn_law law = varied(c.tapers[i], v.smooth_base[i], t.mid_percent, random);
+    s.tapers[i] = law.shape;
+    s.values.smooth_base[i] = law.smooth_base;
+  }
   return s;
+}
+
+controls with_tapers(controls c, const std::array<taper, pots.size()>& tapers) {
+  c.tapers = tapers;
+  return c;
 }
 
 }  // namespace
@@ -393,19 +444,23 @@ std::optional<part_values> part_values_from_components(const component_values& v
   return out;
 }
 
+std::vector<shown_departure> shown_departures(const component_values& v, const value_choice& choice) {
+  std::vector<shown_departure> far;
+  if (!needs_shown_numbers(choice)) return far;
+  const std::optional<shown_numbers> shown = shown_results(v);
+  if (!shown) return far;
+  for (std::size_t i = 0; i < result_field_count; ++i) {
+    if (choice.series_for(fixed_parts[i].kind) || (*shown)[i].less_than) continue;
+    const auto computed = static_cast<double>(v[all_result_fields[i]]);
+    const double share = std::abs((*shown)[i].value() - computed) / computed;
+    if (share > shown_departure_limit) far.push_back({i, share});
+  }
+  return far;
+}
+
 // ---- Tapers ----
 
-double taper_share(const taper& t, double p) {
-  constexpr double base = law_base;
-  switch (t.kind) {
-    case taper_kind::linear: return p;
-    case taper_kind::audio: return audio_share(t.mid, p);
-    case taper_kind::reverse: return 1 - audio_share(t.mid, 1 - p);
-    case taper_kind::smooth_audio: return std::expm1(p * std::log(base)) / (base - 1);
-    case taper_kind::smooth_reverse: return std::log1p((base - 1) * p) / std::log(base);
-  }
-  throw std::invalid_argument("unknown taper");
-}
+double taper_share(const taper& t, double p) { return share_of(t, law_base, p); }
 
 const taper_name& names_of(taper_kind kind) {
   for (const taper_name& n : taper_names)
@@ -414,10 +469,7 @@ const taper_name& names_of(taper_kind kind) {
 }
 
 pot_split split(const taper& t, double p, double track_ohms, double end_ohms) {
-  const double share = taper_share(t, p);
-  const double between = track_ohms - 2 * end_ohms;
-  const double least = end_share * track_ohms;
-  return {std::max(end_ohms + share * between, least), std::max(end_ohms + (1 - share) * between, least)};
+  return split_at(taper_share(t, p), track_ohms, end_ohms);
 }
 
 // ---- Controls ----
@@ -479,6 +531,16 @@ response_point response_at(const part_values& v, const controls& c, double hz) {
   return response_of(hz, transfer(v, c, hz));
 }
 
+bool is_meaningful_gain(double gain_db) {
+  // The gain of the least normal magnitude, computed as response_of does.
+  static const double least_gain_db = 20 * std::log10(std::numeric_limits<double>::min());
+  return gain_db >= least_gain_db && std::isfinite(gain_db);
+}
+
+bool is_meaningful(const response_point& p) {
+  return is_meaningful_gain(p.gain_db) && std::isfinite(p.phase_deg);
+}
+
 std::vector<response_point> response_curve(const part_values& v, const controls& c,
                                            std::span<const double> hz) {
   const nodal_network n = nodal_of(circuit_of(v), c);
@@ -535,6 +597,14 @@ std::optional<std::string_view> tolerances_error(const tolerances& t) {
   return std::nullopt;
 }
 
+std::optional<pot_role> pot_with_short_drawn_track(const controls& c, const tolerances& t, double pot_ohms) {
+  // The least d drawn is -1 exactly: the shortest track is reached.
+  const double shortest = pot_ohms * factor_of(-1, t.pot_percent);
+  for (const pot_role role : {pot_role::treble, pot_role::bass})
+    if (end_ohms_error(c, role, shortest)) return role;
+  return std::nullopt;
+}
+
 std::optional<std::vector<band_point>> tolerance_band(const part_values& v, const controls& c,
                                                       const tolerances& t, int samples, std::uint64_t seed,
                                                       std::span<const double> hz,
@@ -545,19 +615,26 @@ std::optional<std::vector<band_point>> tolerance_band(const part_values& v, cons
   const auto count = static_cast<std::size_t>(samples);
   std::mt19937_64 random(seed);
   const circuit_values nominal = circuit_of(v);
-  // Gains by frequency, then by sample.
-  std::vector<double> gain(hz.size() * count);
+  // Every network drawn first, then the gains one frequency at a time: the
+  // memory holds the draw and one frequency's gains, whatever the points.
+  std::vector<nodal_network> drawn;
+  drawn.reserve(count);
   for (std::size_t s = 0; s < count; ++s) {
-    const sample drawn = draw(nominal, c, t, random);
-    const nodal_network n = nodal_of(drawn.values, drawn.settings);
-    for (std::size_t k = 0; k < hz.size(); ++k) gain[k * count + s] = gain_db(n, hz[k]);
-    if (keep_going && !keep_going(static_cast<int>(s + 1))) return std::nullopt;
+    const sample d = draw(nominal, c, t, random);
+    drawn.push_back(nodal_of(d.values, with_tapers(c, d.tapers)));
   }
+  std::vector<double> gain(count);
   std::vector<band_point> band;
   band.reserve(hz.size());
   for (std::size_t k = 0; k < hz.size(); ++k) {
-    const std::span<double> at_f(gain.data() + k * count, count);
-    band.push_back({hz[k], percentile(at_f, 5), percentile(at_f, 95)});
+    for (std::size_t s = 0; s < count; ++s) {
+      const double g = gain_db(drawn[s], hz[k]);
+      gain[s] = is_meaningful_gain(g) ? g : std::numeric_limits<double>::quiet_NaN();
+    }
+    band.push_back({hz[k], percentile(gain, 5), percentile(gain, 95)});
+    // The samples' worth done so far, for a progress counted in samples.
+    const auto done = static_cast<int>(count * (k + 1) / hz.size());
+    if (keep_going && !keep_going(done)) return std::nullopt;
   }
   return band;
 }

@@ -121,6 +121,26 @@ std::optional<part_values> part_values_for_r(float R_kohm, const value_choice& c
 // The same for components the core has computed (their R with them).
 std::optional<part_values> part_values_from_components(const component_values& v, const value_choice& choice);
 
+// A part's shown number further than this share from its computed single:
+// the network built from it is not the one computed, worth a warning.
+inline constexpr double shown_departure_limit = 0.02;
+
+// A fixed part taken as shown and how far its number lies from its computed
+// single, |shown - computed| / computed.
+struct shown_departure {
+  std::size_t field;  // in the order of fixed_parts
+  double share;
+};
+
+// The fixed parts that take their shown number (value_origin::shown and no
+// series for their kind; a capacitor shown as "less than" takes its single)
+// and whose number lies more than shown_departure_limit from the computed
+// single, in the order of fixed_parts; none when no part takes a shown
+// number or there are none to take.
+//   shown_departures(R = 0.1496, {}) -> {R4, 0.332}: shown "0.001" for 0.001496 kOhm
+//   shown_departures(R = 0.1496, {.origin = value_origin::exact_single}) -> {}
+std::vector<shown_departure> shown_departures(const component_values& v, const value_choice& choice);
+
 // ---- Pot tapers ----
 //
 // The share s(p) of a pot's track between the wiper and its ground end (the
@@ -132,7 +152,8 @@ std::optional<part_values> part_values_from_components(const component_values& v
 //   reverse (group Б, Asian "C"): 1 - s_audio(1 - p), so s(0.5) = 1 - m
 //   smooth_audio (group В):      (81^p - 1) / 80, a tenth at mid rotation
 //   smooth_reverse (group Б):    ln(1 + 80 p) / ln 81
-// The smooth two are each other's inverse; m does not apply to them.
+// The smooth two are each other's inverse; m does not apply to them (only
+// a tolerance band varies their base, see tolerance_band).
 enum class taper_kind : std::uint8_t { linear, audio, reverse, smooth_audio, smooth_reverse };
 
 struct taper {
@@ -200,8 +221,11 @@ struct controls {
 
 // Nothing when the controls make sense (positions in 0..1, m of audio and
 // reverse tapers in lowest_mid..highest_mid, resistances and capacitance
-// finite and not negative, the load above zero), otherwise what is wrong:
+// finite and not negative, the load above zero), otherwise what is wrong.
+// A resistance or capacitance with its sign bit set is negative, -0 too: a
+// text with a minus sign, however small its number, reads as one.
 //   {.source_ohms = -1}  -> "the source resistance is negative"
+//   {.source_ohms = -0.0} -> "the source resistance is negative"
 //   {.source_ohms = inf} -> "the source resistance is not a finite number"
 // The end resistances are checked against the pots by end_ohms_error.
 std::optional<std::string_view> controls_error(const controls& c);
@@ -247,6 +271,19 @@ struct response_point {
 
 response_point response_at(const part_values& v, const controls& c, double hz);
 
+// Whether a gain is one to give: finite and at least that of the least
+// normal double, 20 log10(2^-1022) = -6153.6 dB, so that the transfer's
+// magnitude is a normal double. A subnormal one has lost digits, down to
+// none at zero (-inf dB); past the largest double it is infinite; a NaN is
+// none either.
+//   is_meaningful_gain(-6000) -> true     is_meaningful_gain(-6200) -> false
+bool is_meaningful_gain(double gain_db);
+
+// The same for a point, whose phase must be a number too: what the commands
+// write, and refuse as "not a number" when it is not.
+//   is_meaningful(response_at(v, {.load_ohms = 2.2250738585072014e-308}, 20)) -> false (-6257 dB)
+bool is_meaningful(const response_point& p);
+
 // The response at every frequency, in order: what a caller redrawing on
 // each step of a slider asks for.
 std::vector<response_point> response_curve(const part_values& v, const controls& c,
@@ -271,8 +308,9 @@ controls with_load_alone(const controls& c);
 // ---- Tolerances ----
 
 // Each part varies independently and uniformly within +-percent of its
-// value: the fixed resistors, the capacitors, each pot's track, and m of
-// each audio or reverse taper (a linear taper's mid share too, 0.5).
+// value: the fixed resistors, the capacitors, each pot's track, and each
+// taper's share at mid rotation: m of an audio or reverse taper, 0.5 of a
+// linear one, and that of the smooth audio law for the smooth two.
 struct tolerances {
   double resistor_percent = 0, capacitor_percent = 0, pot_percent = 0, mid_percent = 0;
 };
@@ -285,6 +323,15 @@ struct band_point {
 // keeps a value above zero, m stays below 1), otherwise what is wrong.
 std::optional<std::string_view> tolerances_error(const tolerances& t);
 
+// Nothing when every track the pots' tolerance can draw, down to the
+// shortest, pot_ohms (1 - pot_percent / 100), is longer than the two end
+// resistances of its pot (as end_ohms_error asks of the pot itself);
+// otherwise the first pot, the treble's before the bass's, whose shortest
+// track is not. A band drawn past it would clamp such tracks unseen.
+//   pot_with_short_drawn_track({.end_ohms = {0, 49000}}, {.pot_percent = 99}, 100e3) -> bass
+//   pot_with_short_drawn_track({.end_ohms = {0, 49000}}, {.pot_percent = 1}, 100e3)  -> nothing
+std::optional<pot_role> pot_with_short_drawn_track(const controls& c, const tolerances& t, double pot_ohms);
+
 // The percentile of the values, which it sorts: with the sorted values
 // x_0 <= ... <= x_(n-1), h = percent / 100 * (n - 1) and k = floor(h),
 // x_k + (h - k)(x_(k+1) - x_k), on the line between neighbouring order
@@ -295,17 +342,22 @@ std::optional<std::string_view> tolerances_error(const tolerances& t);
 double percentile(std::span<double> values, double percent);
 
 // `samples` networks drawn from `seed` (the same seed gives the same band on
-// every machine), at the controls' positions. A gain that is no number
-// makes its percentiles no number. Each sample takes eleven
-// numbers x from std::mt19937_64(seed), one after another, each as
-// d = (x >> 11) * 2^-52 - 1 in [-1, 1), and multiplies by (1 + d percent / 100)
-// in this order: C1, C2, C3, C4, R2, R4, R5 (fixed_parts' order), R1's
-// track, R3's track, R1's m, R3's m. A linear taper varies as the audio
-// taper with m = 0.5 it equals; the smooth laws take their numbers and stay
-// as they are. `keep_going`, when given, is asked after each sample with the
-// number done; false stops the run, which then gives nothing. The controls
-// and tolerances must make sense and samples be at least 1
-// (std::invalid_argument otherwise).
+// every machine), at the controls' positions. A gain that is no number, or
+// not meaningful (is_meaningful_gain), makes its percentiles no number.
+// Each sample takes eleven numbers x from std::mt19937_64(seed), one after
+// another, each as d = (x >> 11) * 2^-52 - 1 in [-1, 1), and multiplies by
+// f = 1 + d percent / 100 in this order: C1, C2, C3, C4, R2, R4, R5
+// (fixed_parts' order), R1's track, R3's track, R1's m, R3's m. A linear
+// taper varies as the audio taper with m = 0.5 it equals. A smooth law
+// varies its base B: the smooth audio law's share at mid rotation,
+// 1 / (sqrt(B) + 1), a tenth for B = 81, times f gives
+// sqrt(B') = (sqrt(B) + 1) / f - 1, and smooth_reverse, its inverse, takes
+// the same B'. The networks are drawn first and then analysed one frequency
+// at a time, so memory holds the samples and one frequency's gains.
+// `keep_going`, when given, is asked after each frequency with the samples'
+// worth done, samples * frequencies done / frequencies, rounded down; false
+// stops the run, which then gives nothing. The controls and tolerances must
+// make sense and samples be at least 1 (std::invalid_argument otherwise).
 std::optional<std::vector<band_point>> tolerance_band(const part_values& v, const controls& c,
                                                       const tolerances& t, int samples, std::uint64_t seed,
                                                       std::span<const double> hz,

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -266,21 +267,70 @@ INSTANTIATE_TEST_SUITE_P(
             "bass_end_not_a_number", {"--bass-end-ohms", "x"}, "invalid value 'x' for '--bass-end-ohms'"},
         refused_option_case{
             "negative_load_capacitance", {"--load-pf", "-1"}, "the load capacitance is negative"},
+        // A minus sign makes a value negative however small: even one that is
+        // -0 or that the conversion to farads takes to -0.
+        refused_option_case{"load_capacitance_to_negative_zero",
+                            {"--load-pf", "-1e-320"},
+                            "the load capacitance is negative"},
+        refused_option_case{
+            "load_capacitance_subnormal", {"--load-pf", "-1e-310"}, "the load capacitance is negative"},
+        refused_option_case{"load_capacitance_negative_zero_with_the_separator",
+                            {"--load-pf", "-0,0"},
+                            "the load capacitance is negative"},
+        refused_option_case{
+            "source_negative_zero", {"--source-ohms", "-0"}, "the source resistance is negative"},
+        refused_option_case{
+            "source_negative_subnormal", {"--source-ohms", "-4.9e-324"}, "the source resistance is negative"},
+        refused_option_case{
+            "end_negative_zero", {"--end-ohms", "-0e5"}, "the treble end resistance is negative"},
+        refused_option_case{
+            "treble_end_negative_zero", {"--treble-end-ohms", "-0"}, "the treble end resistance is negative"},
+        refused_option_case{
+            "bass_end_negative_zero", {"--bass-end-ohms", "-0,"}, "the bass end resistance is negative"},
+        refused_option_case{"load_negative_zero", {"--load-ohms", "-0"}, "the load is not above zero"},
         refused_option_case{"points_zero", {"--points", "0"}, "invalid value '0' for '--points'"},
         refused_option_case{"series_e7", {"--cap-series", "E7"}, "invalid value 'E7' for '--cap-series'"},
+        // A refused list says which key is wrong and why.
+        refused_option_case{"tolerance_key_twice",
+                            {"--tolerance", "r=5,c=1,r=6"},
+                            "invalid value 'r=5,c=1,r=6' for '--tolerance': the key 'r' is given twice"},
         refused_option_case{
-            "tolerance_key_twice", {"--tolerance", "r=5,r=6"}, "invalid value 'r=5,r=6' for '--tolerance'"},
+            "tolerance_resistors_hundred",
+            {"--tolerance", "r=100"},
+            "invalid value 'r=100' for '--tolerance': the resistors' tolerance is not in 0..100 %"},
         refused_option_case{
-            "tolerance_hundred", {"--tolerance", "c=100"}, "invalid value 'c=100' for '--tolerance'"},
+            "tolerance_capacitors_hundred",
+            {"--tolerance", "r=5,c=100"},
+            "invalid value 'r=5,c=100' for '--tolerance': the capacitors' tolerance is not in 0..100 %"},
         refused_option_case{
-            "tolerance_negative", {"--tolerance", "pot=-1"}, "invalid value 'pot=-1' for '--tolerance'"},
+            "tolerance_pots_negative",
+            {"--tolerance", "pot=-1"},
+            "invalid value 'pot=-1' for '--tolerance': the pots' tolerance is not in 0..100 %"},
         refused_option_case{
-            "tolerance_unknown_key", {"--tolerance", "l=5"}, "invalid value 'l=5' for '--tolerance'"},
+            "tolerance_mid_not_a_number",
+            {"--tolerance", "mid=nan"},
+            "invalid value 'mid=nan' for '--tolerance': the mid share's tolerance is not in 0..100 %"},
         refused_option_case{
-            "tolerance_comma_fraction", {"--tolerance", "r=2,5"}, "invalid value 'r=2,5' for '--tolerance'"},
+            "tolerance_unknown_key",
+            {"--tolerance", "l=5"},
+            "invalid value 'l=5' for '--tolerance': 'l' is not one of the keys r, c, pot or mid"},
         refused_option_case{
-            "tolerance_trailing_comma", {"--tolerance", "r=5,"}, "invalid value 'r=5,' for '--tolerance'"},
-        refused_option_case{"tolerance_empty", {"--tolerance="}, "invalid value '' for '--tolerance'"},
+            "tolerance_key_quoted",
+            {"--tolerance", "r\t=5"},
+            "invalid value 'r\\x09=5' for '--tolerance': 'r\\x09' is not one of the keys r, c, "
+            "pot or mid"},
+        refused_option_case{
+            "tolerance_percentage_not_a_number",
+            {"--tolerance", "c=5%"},
+            "invalid value 'c=5%' for '--tolerance': '5%' is not a percentage (a number with \".\")"},
+        refused_option_case{"tolerance_comma_fraction",
+                            {"--tolerance", "r=2,5"},
+                            "invalid value 'r=2,5' for '--tolerance': '5' is not KEY=PERCENT"},
+        refused_option_case{"tolerance_trailing_comma",
+                            {"--tolerance", "r=5,"},
+                            "invalid value 'r=5,' for '--tolerance': '' is not KEY=PERCENT"},
+        refused_option_case{
+            "tolerance_empty", {"--tolerance="}, "invalid value '' for '--tolerance': '' is not KEY=PERCENT"},
         refused_option_case{"samples_zero", {"--samples", "0"}, "invalid value '0' for '--samples'"},
         refused_option_case{
             "samples_too_many", {"--samples", "100001"}, "invalid value '100001' for '--samples'"},
@@ -345,12 +395,29 @@ INSTANTIATE_TEST_SUITE_P(
                            "the two end resistances of the treble pot are not below its resistance"},
         refused_value_case{"end_resistance_filling_the_bass_pot_alone",
                            {"netlist", "--treble-end-ohms", "49999", "--bass-end-ohms", "50000", "100"},
-                           "the two end resistances of the bass pot are not below its resistance"}),
+                           "the two end resistances of the bass pot are not below its resistance"},
+        // A track drawn down to 1 kOhm is no longer than 2 x 49 kOhm.
+        refused_value_case{"pots_tolerance_below_the_ends",
+                           {"response", "--end-ohms", "49000", "--tolerance", "pot=99", "100"},
+                           "the pots' tolerance of 99 % can draw the treble pot's track shorter than its two "
+                           "end resistances"},
+        refused_value_case{"pots_tolerance_below_the_bass_ends",
+                           {"response", "--bass-end-ohms", "49000", "--tolerance", "r=5,pot=2.5", "100"},
+                           "the pots' tolerance of 2.5 % can draw the bass pot's track shorter than its two "
+                           "end resistances"}),
     row_name);
 
 TEST(RefusedValues, EndResistanceJustBelowHalfThePotIsTaken) {
   EXPECT_TRUE(std::holds_alternative<qn::part_values>(
       part_values_of_call(call_for({"netlist", "--end-ohms", "49999", "100"}))));
+}
+
+// Down to 98.1 kOhm, the two ends of 49 kOhm leave some track.
+TEST(RefusedValues, PotsToleranceThatLeavesSomeTrackIsTaken) {
+  for (const std::string_view tolerance : {"pot=1.9", "r=99,c=99,mid=99"})
+    EXPECT_TRUE(std::holds_alternative<qn::part_values>(
+        part_values_of_call(call_for({"response", "--end-ohms", "49000", "--tolerance", tolerance, "100"}))))
+        << tolerance;
 }
 
 // ---------------------------------------------------------------------------
@@ -531,23 +598,44 @@ TEST_P(NonFiniteResults, AreRefused) {
 }
 
 // The least double as the load: its conductance overflows, every gain is no
-// number.
+// number. The least normal double: the gain at 20 Hz is -6257 dB, a
+// magnitude below the least normal double, whose digits are running out.
+// 4e-303 leaves the gain at 20 Hz 2 dB above that, where tolerances of 60 %
+// draw some networks below.
 constexpr std::string_view no_gain = "the response at 20 Hz is not a number";
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, NonFiniteResults,
-    testing::Values(non_finite_case{"csv", {"response", "--load-ohms", "4.9e-324", "120"}, no_gain},
-                    non_finite_case{"csv_band",
-                                    {"response", "--tolerance", "r=5", "--samples", "20", "--load-ohms",
-                                     "4.9e-324", "120"},
-                                    no_gain},
-                    non_finite_case{
-                        "svg", {"response", "--svg", "-", "--load-ohms", "4.9e-324", "120"}, no_gain},
-                    non_finite_case{"netlist", {"netlist", "--load-ohms", "4.9e-324", "120"}, no_gain},
-                    non_finite_case{"summary",
-                                    {"summary", "--load-ohms", "4.9e-324", "120"},
-                                    "the figure gain_1khz_db is not a number"}),
+    testing::Values(
+        non_finite_case{"csv", {"response", "--load-ohms", "4.9e-324", "120"}, no_gain},
+        non_finite_case{
+            "csv_subnormal", {"response", "--load-ohms", "2.2250738585072014e-308", "100"}, no_gain},
+        non_finite_case{"csv_band_subnormal",
+                        {"response", "--tolerance", "r=60,c=60,pot=60", "--samples", "200", "--points", "1",
+                         "--load-ohms", "4e-303", "100"},
+                        no_gain},
+        non_finite_case{"svg_subnormal",
+                        {"response", "--svg", "-", "--load-ohms", "2.2250738585072014e-308", "100"},
+                        no_gain},
+        non_finite_case{
+            "netlist_subnormal", {"netlist", "--load-ohms", "2.2250738585072014e-308", "100"}, no_gain},
+        non_finite_case{
+            "csv_band",
+            {"response", "--tolerance", "r=5", "--samples", "20", "--load-ohms", "4.9e-324", "120"},
+            no_gain},
+        non_finite_case{"svg", {"response", "--svg", "-", "--load-ohms", "4.9e-324", "120"}, no_gain},
+        non_finite_case{"netlist", {"netlist", "--load-ohms", "4.9e-324", "120"}, no_gain},
+        non_finite_case{"summary", {"summary", "--load-ohms", "4.9e-324", "120"}, no_gain},
+        non_finite_case{
+            "summary_subnormal", {"summary", "--load-ohms", "2.2250738585072014e-308", "100"}, no_gain}),
     row_name);
+
+// Just above the least normal magnitude the gain is written, band and all.
+TEST(NonFiniteResults, AGainAboveTheLeastNormalMagnitudeIsWritten) {
+  const std::string csv = output_of(response_csv(call_for(
+      {"response", "--tolerance", "r=20,c=20", "--samples", "200", "--load-ohms", "4e-303", "100"})));
+  EXPECT_TRUE(csv.find("\n20,-6151.8458,8.322,-6152.") != std::string::npos) << csv;
+}
 
 // A source resistance too small to matter is the ideal source, in every
 // figure: Z_out above all, which a matrix with its conductance lost.
@@ -728,6 +816,77 @@ INSTANTIATE_TEST_SUITE_P(
             {qn::design_failure::no_pot, qn::design_figure::bass_turnover, std::nullopt, std::nullopt},
             "the end resistances leave no track on a pot of 10 kOhm"}),
     row_name);
+
+// ---------------------------------------------------------------------------
+// Parts taken as shown far from their computed values: a warning before the
+// output of every command.
+
+struct shown_warning_case {
+  const char* name;
+  std::vector<std::string_view> arguments;
+  std::optional<std::string_view> warning;
+};
+
+void PrintTo(const shown_warning_case& c, std::ostream* out) { *out << c.name; }
+
+class ShownValuesWarning : public testing::TestWithParam<shown_warning_case> {};
+
+TEST_P(ShownValuesWarning, NamesThePartsAndTheWayOut) {
+  const std::optional<std::string> warning = shown_values_warning(call_for(GetParam().arguments));
+  EXPECT_EQ(warning, GetParam().warning ? std::optional<std::string>(*GetParam().warning) : std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ShownValuesWarning,
+    testing::Values(
+        shown_warning_case{"shown_close_enough", {"summary", "120"}, std::nullopt},
+        shown_warning_case{
+            "r4_shown_as_0_001",
+            {"response", "0.1496"},
+            "warning: taken as shown, R4 = 0.001 kOhm (computed 0.001496, 33.2 % off); --exact takes the "
+            "computed values, --series standard ones"},
+        shown_warning_case{
+            "in_the_separators_numbers",
+            {"netlist", "--separator", ",", "0,1496"},
+            "warning: taken as shown, R4 = 0,001 kOhm (computed 0,001496, 33,2 % off); --exact takes the "
+            "computed values, --series standard ones"},
+        shown_warning_case{
+            "two_capacitors",
+            {"summary", "15000"},
+            "warning: taken as shown, C1 = 7 pF (computed 6.667, 5.0 % off) and C4 = 0.0015 uF "
+            "(computed 0.001467, 2.3 % off); --exact takes the computed values, --series "
+            "standard ones"},
+        shown_warning_case{
+            "resistors_shown_beside_standard_capacitors",
+            {"response", "--cap-series", "E6", "0.1496"},
+            "warning: taken as shown, R4 = 0.001 kOhm (computed 0.001496, 33.2 % off); --exact "
+            "takes the computed values, --series standard ones"},
+        shown_warning_case{"exact", {"response", "--exact", "0.1496"}, std::nullopt},
+        shown_warning_case{"series", {"summary", "--series", "E12", "15000"}, std::nullopt},
+        shown_warning_case{"refused_value", {"response", "0"}, std::nullopt}),
+    row_name);
+
+// The warning comes before the summary's own, each a line of its own, and
+// the output is the same.
+TEST(ShownValuesWarning, ComesOnStandardErrorBeforeTheOutput) {
+  const invocation call = call_for({"summary", "--load-ohms", "100", "15000"});
+  char *out_buffer = nullptr, *err_buffer = nullptr;
+  std::size_t out_size = 0, err_size = 0;
+  std::FILE* out = open_memstream(&out_buffer, &out_size);
+  std::FILE* err = open_memstream(&err_buffer, &err_size);
+  ASSERT_TRUE(out != nullptr && err != nullptr);
+  const int status = run_network_command(call, out, err);
+  ASSERT_EQ(std::fclose(err), 0);
+  const std::string printed(out_buffer, out_size), warnings(err_buffer, err_size);
+  std::free(out_buffer);
+  std::free(err_buffer);
+  EXPECT_EQ(status, 0);
+  const summary_output summary = output_of(summary_text(call));
+  EXPECT_EQ(printed, summary.lines);
+  ASSERT_TRUE(summary.warning.has_value());
+  EXPECT_EQ(warnings, "quarvelline-calc: " + *shown_values_warning(call) +
+                          "\nquarvelline-calc: " + *summary.warning + "\n");
+}
 
 // ---------------------------------------------------------------------------
 // The usage.

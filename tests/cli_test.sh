@@ -104,10 +104,15 @@ expect response_csv_in_russian_locale 0 'frequency_hz;gain_db;phase_deg'$'\n''20
   'LOCPATH=$tmp LC_ALL=ru_RU.UTF-8 "$calc" response --points 1 120'
 expect response_tolerance_columns 0 'frequency_hz,gain_db,phase_deg,low_db,high_db'$'\n''20,-20.1551,-1.951,-2'*$'\n''200,'* '' \
   '"$calc" response --points 1 --tolerance r=5,c=10 --samples 100 120'
+expect response_tolerance_says_why 2 '' \
+  "quarvelline-calc: invalid value 'r=100' for '--tolerance': the resistors' tolerance is not in 0..100 %"$'\n'"$try_help" \
+  '"$calc" response --tolerance r=100 120'
 expect response_tolerance_seed_repeats 0 'same' '' \
   'cmp <("$calc" response --tolerance pot=20 --seed 5 120) <("$calc" response --seed=5 --tolerance=pot=20 120) && echo same'
 expect response_tolerance_seed_matters 0 'differ' '' \
   'cmp -s <("$calc" response --tolerance pot=20 --seed 5 120) <("$calc" response --tolerance pot=20 120) || echo differ'
+expect response_tolerance_mid_varies_the_smooth_laws 0 'differ' '' \
+  'cmp -s <("$calc" response --law antilog --tolerance r=1,mid=30 120) <("$calc" response --law antilog --tolerance r=1 120) || echo differ'
 expect response_taper_default_audio 0 'same' '' \
   'cmp <("$calc" response --treble 0.3 120) <("$calc" response --taper audio:10 --treble 0.3 120) && echo same'
 expect response_taper_per_pot 0 'same' '' \
@@ -118,6 +123,9 @@ expect response_end_ohms_too_large 1 '' 'quarvelline-calc: the two end resistanc
   '"$calc" response --end-ohms 60000 120'
 expect response_bass_end_ohms_too_large 1 '' 'quarvelline-calc: the two end resistances of the bass pot are not below its resistance' \
   '"$calc" summary --bass-end-ohms 60000 120'
+expect response_pots_tolerance_below_the_ends 1 '' \
+  "quarvelline-calc: the pots' tolerance of 99 % can draw the treble pot's track shorter than its two end resistances" \
+  '"$calc" response --end-ohms 49000 --tolerance pot=99 100'
 expect response_end_ohms_is_both_pots 0 'same' '' \
   'cmp <("$calc" netlist --end-ohms 500 120) <("$calc" netlist --treble-end-ohms 500 --bass-end-ohms 500 120) && echo same'
 expect response_end_ohms_pot_by_pot 0 'differ' '' \
@@ -128,6 +136,8 @@ expect response_options_change_the_curve 0 'differ' '' \
   'cmp -s <("$calc" response --bass 0 120) <("$calc" response --bass 1 120) || echo differ'
 expect response_position_out_of_range 2 '' "quarvelline-calc: the treble position is not in 0..1"$'\n'"$try_help" \
   '"$calc" response --treble 2 120'
+expect response_minus_sign_is_negative 2 '' "quarvelline-calc: the load capacitance is negative"$'\n'"$try_help" \
+  '"$calc" response --load-pf -1e-320 120'
 expect response_refused_value 1 '' "quarvelline-calc: В поле ввода*[^$'\n']" '"$calc" response 0'
 expect response_joined_options_and_separator 0 'same' '' \
   'cmp <("$calc" response --treble=0,9 --separator=, 120) <("$calc" response --treble 0.9 120 | tr ,. ";,") && echo same'
@@ -178,6 +188,8 @@ expect response_svg_tiny_source_is_drawn 0 'drawn' '' \
    ! grep -Eqi "nan|inf" tiny.svg && echo drawn'
 expect response_svg_no_gain_writes_nothing 1 'absent' 'quarvelline-calc: the response at 20 Hz is not a number' \
   'cd "$tmp" && "$calc" response --svg none.svg --load-ohms 4.9e-324 120; s=$?; [[ -e none.svg ]] || echo absent; exit $s'
+expect response_gain_below_the_least_normal_magnitude 1 '' 'quarvelline-calc: the response at 20 Hz is not a number' \
+  '"$calc" response --load-ohms 2.2250738585072014e-308 100'
 expect response_svg_names_standard_values 0 '*номиналы ряда E12<*' '' '"$calc" response --series E12 --svg - 120'
 expect response_svg_names_each_kinds_series 0 '*резисторы ряда E12,*конденсаторы ряда E6<*' '' \
   '"$calc" response --cap-series E6 --series E12 --svg - 120'
@@ -220,6 +232,10 @@ expect summary_takes_pot_series_alone 2 '' "quarvelline-calc: option '--pot-seri
   '"$calc" response --pot-series E3 120'
 expect summary_pot_series_unknown 2 '' "quarvelline-calc: invalid value 'E12' for '--pot-series'"$'\n'"$try_help" \
   '"$calc" summary --pot-series E12 120'
+expect summary_warns_of_parts_shown_far_from_their_values 0 $'gain_1khz_db\t'* \
+  'quarvelline-calc: warning: taken as shown, C1 = 7 pF (computed 6.667, 5.0 % off) and C4 = 0.0015 uF (computed 0.001467, 2.3 % off); --exact takes the computed values, --series standard ones' \
+  '"$calc" summary 15000'
+expect response_exact_takes_no_shown_parts 0 'frequency_hz,'* '' '"$calc" response --exact 15000'
 expect summary_takes_no_tolerance 2 '' "quarvelline-calc: option '--tolerance' is for response only"$'\n'"$try_help" \
   '"$calc" summary --tolerance r=1 120'
 expect summary_write_error 1 '' "quarvelline-calc$full" '"$calc" summary 120 >/dev/full'
@@ -271,6 +287,19 @@ expect closed_pipe_ends_by_sigpipe 141 "$answer_120" '' \
   'env --default-signal=PIPE "$calc" --separator , <"$tmp/many" | head -n 1; exit "${PIPESTATUS[0]}"'
 expect closed_pipe_ignored_sigpipe 1 "$answer_120" '' \
   'env --ignore-signal=PIPE "$calc" --separator , <"$tmp/many" | head -n 1; exit "${PIPESTATUS[0]}"'
+
+# Memory that runs out is a message and status 1, not an abort: under a limit
+# of 20 MB the program starts (about 6 MB), while the largest band's draw of
+# 100000 networks alone takes 34 MB. ASan's shadow memory and qemu-user take
+# more than any such limit, so where the program cannot start under it the
+# row is left out.
+memory_limit_kb=20000
+if (ulimit -v "$memory_limit_kb" && "$calc" --version) >/dev/null 2>&1; then
+  expect out_of_memory_is_a_message 1 '' 'quarvelline-calc: out of memory' \
+    "ulimit -v $memory_limit_kb && timeout 60 \"\$calc\" response --points 1000 --tolerance r=5 --samples 100000 100"
+else
+  echo "out_of_memory_is_a_message left out: the program does not start under ulimit -v $memory_limit_kb" >&2
+fi
 
 echo "quarvelline-calc: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -688,6 +688,53 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     row_name);
 
+struct departure_case {
+  const char* name;
+  float R_kohm;
+  qn::value_choice choice;
+  std::vector<std::pair<result_field, double>> far;  // the part and its share, by hand
+};
+
+class shown_departures : public testing::TestWithParam<departure_case> {};
+
+// R4 is R / 100, C1 1e5 / R pF, C4 22 / R uF; C2, 1.5 / R uF, is shown as
+// "less than" at 15000 and takes its single.
+TEST_P(shown_departures, name_the_parts_taken_as_shown_more_than_2_percent_off) {
+  const std::vector<qn::shown_departure> got =
+      qn::shown_departures(computed(GetParam().R_kohm), GetParam().choice);
+  ASSERT_EQ(got.size(), GetParam().far.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].field, index_of(GetParam().far[i].first)) << i;
+    EXPECT_NEAR(got[i].share, GetParam().far[i].second, 1e-5) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    values, shown_departures,
+    testing::Values(departure_case{"shown_close_enough", 120, {}, {}},
+                    departure_case{
+                        "r4_shown_0_001_for_0_001496", 0.1496f, {}, {{result_field::R4, 0.496 / 1.496}}},
+                    departure_case{"capacitors_7_for_6_667_and_0_0015_for_0_0014667",
+                                   15000,
+                                   {},
+                                   {{result_field::C1, 1.0 / 20},
+                                    {result_field::C4, (0.0015 - 22.0 / 15000) / (22.0 / 15000)}}},
+                    departure_case{"resistors_of_a_series_leave_the_capacitors",
+                                   15000,
+                                   {.resistor_series = e_series::e12},
+                                   {{result_field::C1, 1.0 / 20},
+                                    {result_field::C4, (0.0015 - 22.0 / 15000) / (22.0 / 15000)}}},
+                    departure_case{"capacitors_of_a_series_leave_the_resistors",
+                                   0.1496f,
+                                   {.capacitor_series = e_series::e6},
+                                   {{result_field::R4, 0.496 / 1.496}}},
+                    departure_case{"a_series_for_each_kind",
+                                   0.1496f,
+                                   {.resistor_series = e_series::e12, .capacitor_series = e_series::e12},
+                                   {}},
+                    departure_case{"exact_values", 0.1496f, {.origin = qn::value_origin::exact_single}, {}}),
+    row_name);
+
 TEST(values, shown_values_are_the_window_texts_and_exact_ones_the_singles) {
   const qn::part_values shown = values(120), exact = exact_values(120);
   EXPECT_DOUBLE_EQ(shown.pot_ohms, 120e3);
@@ -791,6 +838,13 @@ INSTANTIATE_TEST_SUITE_P(
                       {.end_ohms = {100, infinity}},
                       "the bass end resistance is not a finite number"},
         controls_case{"negative_source", {.source_ohms = -1}, "the source resistance is negative"},
+        // -0 carries a minus sign: a text that had one.
+        controls_case{"negative_zero_source", {.source_ohms = -0.0}, "the source resistance is negative"},
+        controls_case{
+            "negative_zero_bass_end", {.end_ohms = {0, -0.0}}, "the bass end resistance is negative"},
+        controls_case{"negative_zero_capacitance", {.load_farads = -0.0}, "the load capacitance is negative"},
+        controls_case{"negative_zero_load", {.load_ohms = -0.0}, "the load is not above zero"},
+        controls_case{"negative_zero_position_is_zero", {.treble = -0.0}, std::nullopt},
         controls_case{
             "infinite_source", {.source_ohms = infinity}, "the source resistance is not a finite number"},
         controls_case{"source_nan", {.source_ohms = nan}, "the source resistance is not a finite number"},
@@ -896,13 +950,14 @@ TEST(tolerance_band, holds_the_nominal_curve) {
 struct widening_case {
   const char* name;
   double qn::tolerances::*percent;
+  qn::taper taper = qn::default_taper;
 };
 
 class band_widening : public testing::TestWithParam<widening_case> {};
 
 // Each kind of part alone, by steps: the band opens from nothing.
 TEST_P(band_widening, grows_with_the_tolerance_of_each_kind_of_part) {
-  const qn::controls c{.treble = 0.7, .bass = 0.3};
+  const qn::controls c{.treble = 0.7, .bass = 0.3, .tapers = both(GetParam().taper)};
   double before = 0;
   for (const double percent : {0.0, 0.5, 1.0, 2.0, 5.0, 10.0}) {
     qn::tolerances t;
@@ -920,7 +975,13 @@ INSTANTIATE_TEST_SUITE_P(parts, band_widening,
                          testing::Values(widening_case{"resistors", &qn::tolerances::resistor_percent},
                                          widening_case{"capacitors", &qn::tolerances::capacitor_percent},
                                          widening_case{"pots", &qn::tolerances::pot_percent},
-                                         widening_case{"mid_shares", &qn::tolerances::mid_percent}),
+                                         widening_case{"mid_shares", &qn::tolerances::mid_percent},
+                                         widening_case{"mid_shares_of_linear_tapers",
+                                                       &qn::tolerances::mid_percent, lin},
+                                         widening_case{"mid_shares_of_smooth_audio_laws",
+                                                       &qn::tolerances::mid_percent, smooth_audio},
+                                         widening_case{"mid_shares_of_smooth_reverse_laws",
+                                                       &qn::tolerances::mid_percent, smooth_reverse}),
                          row_name);
 
 TEST(tolerance_band, the_seed_decides_the_band) {
@@ -936,8 +997,16 @@ TEST(tolerance_band, the_seed_decides_the_band) {
   EXPECT_TRUE(differs);
 }
 
-TEST(tolerance_band, smooth_laws_have_no_mid_share_to_vary) {
-  EXPECT_EQ(widest(band({.tapers = {smooth_audio, smooth_reverse}}, {.mid_percent = 50})), 0);
+// The smooth laws have no m of their own, yet their share at mid rotation
+// varies as any taper's: the band with it is wider than without.
+TEST(tolerance_band, the_mid_tolerance_widens_the_band_of_the_smooth_laws) {
+  for (const taper_pair tapers :
+       {both(smooth_audio), both(smooth_reverse), taper_pair{smooth_audio, smooth_reverse}}) {
+    const qn::controls c{.treble = 0.3, .bass = 0.7, .tapers = tapers};
+    EXPECT_GT(widest(band(c, {.resistor_percent = 5, .mid_percent = 30})),
+              widest(band(c, {.resistor_percent = 5})) + 0.1)
+        << qn::names_of(tapers[0].kind).option << " " << qn::names_of(tapers[1].kind).option;
+  }
 }
 
 // The numbers std::mt19937_64 gives for the seed, as the header has them:
@@ -972,11 +1041,22 @@ TEST_P(one_sample, is_the_network_drawn_in_order) {
   qn::controls drawn = c;
   for (std::size_t i = 0; i < 2; ++i) {
     qn::taper& tp = drawn.tapers[i];
+    double& position = i == 0 ? drawn.treble : drawn.bass;
     const double factor = 1 + d[9 + i] * t.mid_percent / 100;
-    if (tp.kind == qn::taper_kind::linear)
+    // The smooth audio law of base B has 1 / (sqrt(B) + 1) at mid rotation:
+    // a tenth for 81, factor / 10 for this base.
+    const double root = 10 / factor - 1, base = root * root;
+    if (tp.kind == qn::taper_kind::linear) {
       tp = audio(0.5 * factor);
-    else if (tp.kind == qn::taper_kind::audio || tp.kind == qn::taper_kind::reverse)
+    } else if (tp.kind == qn::taper_kind::audio || tp.kind == qn::taper_kind::reverse) {
       tp.mid *= factor;
+    } else {
+      // A linear taper turned to the smooth law's share is that law.
+      const double p = position;
+      position = tp.kind == qn::taper_kind::smooth_audio ? (std::pow(base, p) - 1) / (base - 1)
+                                                         : std::log(1 + (base - 1) * p) / std::log(base);
+      tp = lin;
+    }
   }
   const std::optional<std::vector<qn::band_point>> b = qn::tolerance_band(nominal, c, t, 1, seed, band_hz);
   ASSERT_TRUE(b);
@@ -990,7 +1070,7 @@ TEST_P(one_sample, is_the_network_drawn_in_order) {
 INSTANTIATE_TEST_SUITE_P(tapers, one_sample,
                          testing::Values(draw_case{"audio_and_reverse", {audio(0.1), reverse(0.2)}},
                                          draw_case{"linear_as_audio_at_half", both(lin)},
-                                         draw_case{"smooth_unchanged", {smooth_reverse, smooth_audio}}),
+                                         draw_case{"smooth_by_their_base", {smooth_reverse, smooth_audio}}),
                          row_name);
 
 // Far below the band R1 hangs from the output alone and only R3's track
@@ -1013,20 +1093,25 @@ TEST(tolerance_band, each_pot_draws_its_own_track) {
   }
 }
 
+// Asked after each frequency with the samples' worth done: 10 samples over
+// 31 frequencies make 10 (k + 1) / 31 after the k-th.
 TEST(tolerance_band, stops_when_told_and_gives_nothing) {
+  ASSERT_EQ(band_hz.size(), 31u);
   std::vector<int> asked;
   const auto stop_at_three = [&](int done) {
     asked.push_back(done);
     return done < 3;
   };
   EXPECT_FALSE(qn::tolerance_band(values(120), {}, {5, 5, 5, 5}, 10, 1, band_hz, stop_at_three));
-  EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(asked, (std::vector<int>{0, 0, 0, 1, 1, 1, 2, 2, 2, 3}));
   asked.clear();
-  EXPECT_TRUE(qn::tolerance_band(values(120), {}, {5, 5, 5, 5}, 4, 1, band_hz, [&](int done) {
+  EXPECT_TRUE(qn::tolerance_band(values(120), {}, {5, 5, 5, 5}, 62, 1, band_hz, [&](int done) {
     asked.push_back(done);
     return true;
   }));
-  EXPECT_EQ(asked, (std::vector<int>{1, 2, 3, 4}));
+  std::vector<int> every_frequency;
+  for (int k = 1; k <= 31; ++k) every_frequency.push_back(2 * k);
+  EXPECT_EQ(asked, every_frequency);
 }
 
 TEST(tolerance_band, refuses_what_makes_no_sense) {
@@ -1035,6 +1120,35 @@ TEST(tolerance_band, refuses_what_makes_no_sense) {
                std::invalid_argument);
   EXPECT_THROW(qn::tolerance_band(values(120), {.treble = 2}, {}, 10, 1, band_hz), std::invalid_argument);
 }
+
+struct short_track_case {
+  const char* name;
+  std::array<double, 2> end_ohms;  // by pot_role
+  double pot_percent;
+  std::optional<qn::pot_role> short_pot;
+};
+
+class short_drawn_track : public testing::TestWithParam<short_track_case> {};
+
+// The shortest track drawn from 100 kOhm is 100 (1 - percent / 100) kOhm; it
+// must be longer than its pot's two ends.
+TEST_P(short_drawn_track, is_the_first_pot_whose_shortest_track_the_ends_fill) {
+  const qn::controls c{.end_ohms = GetParam().end_ohms};
+  EXPECT_EQ(qn::pot_with_short_drawn_track(c, {.pot_percent = GetParam().pot_percent}, 100e3),
+            GetParam().short_pot);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tracks, short_drawn_track,
+    testing::Values(short_track_case{"no_ends", {0, 0}, 99.9, std::nullopt},
+                    short_track_case{"wide_tolerance_small_ends", {400, 400}, 99, std::nullopt},
+                    short_track_case{"wide_tolerance_large_ends", {49000, 49000}, 99, qn::pot_role::treble},
+                    short_track_case{"bass_ends_alone", {0, 49000}, 2.5, qn::pot_role::bass},
+                    short_track_case{"just_longer_than_the_ends", {0, 49000}, 1.9, std::nullopt},
+                    short_track_case{"exactly_the_two_ends", {40000, 0}, 20, qn::pot_role::treble},
+                    short_track_case{
+                        "ends_filling_the_pot_without_tolerance", {50000, 0}, 0, qn::pot_role::treble}),
+    row_name);
 
 struct tolerances_case {
   const char* name;
@@ -1366,6 +1480,55 @@ INSTANTIATE_TEST_SUITE_P(ohms, tiny_load,
                                          extreme_stage_case{"e_minus_295", 1e-295},
                                          extreme_stage_case{"e_minus_305", 1e-305}),
                          row_name);
+
+struct meaningful_case {
+  const char* name;
+  double magnitude;  // of the transfer
+  bool meaningful;
+};
+
+class meaningful_gain : public testing::TestWithParam<meaningful_case> {};
+
+// A gain is given for a transfer whose magnitude is a normal double, and
+// for no other: whatever the phase, a phase that is no number aside.
+TEST_P(meaningful_gain, is_that_of_a_normal_magnitude) {
+  const double hz = 1000, gain = 20 * std::log10(GetParam().magnitude);
+  EXPECT_EQ(qn::is_meaningful_gain(gain), GetParam().meaningful) << gain << " dB";
+  EXPECT_EQ(qn::is_meaningful(qn::response_point{hz, gain, -179.9}), GetParam().meaningful);
+  EXPECT_FALSE(qn::is_meaningful(qn::response_point{hz, gain, nan}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    magnitudes, meaningful_gain,
+    testing::Values(meaningful_case{"one", 1, true},
+                    meaningful_case{"least_normal", std::numeric_limits<double>::min(), true},
+                    meaningful_case{"half_the_least_normal", std::numeric_limits<double>::min() / 2, false},
+                    meaningful_case{"least_subnormal", std::numeric_limits<double>::denorm_min(), false},
+                    meaningful_case{"zero", 0, false},
+                    meaningful_case{"largest", std::numeric_limits<double>::max(), true},
+                    meaningful_case{"infinite", infinity, false}, meaningful_case{"nan", nan, false}),
+    row_name);
+
+// The response at a load of the least normal double lies below it: refused
+// alike by every command. A load a hundred thousand times larger is fine.
+TEST(meaningful_gain, tells_a_load_below_the_least_normal_magnitude) {
+  const qn::part_values v = values(100);
+  EXPECT_FALSE(qn::is_meaningful(qn::response_at(v, {.load_ohms = 2.2250738585072014e-308}, 20)));
+  EXPECT_TRUE(qn::is_meaningful(qn::response_at(v, {.load_ohms = 1e-302}, 20)));
+}
+
+TEST(tolerance_band, a_gain_below_the_least_normal_magnitude_makes_its_band_none) {
+  const std::vector<double> hz = {20, 20000};
+  // The nominal gain at 20 Hz is 2 dB above the least normal magnitude's,
+  // and some of the drawn ones below; at 20 kHz all are above.
+  const qn::controls c{.load_ohms = 4e-303};
+  ASSERT_TRUE(qn::is_meaningful(qn::response_at(values(100), c, 20)));
+  const std::optional<std::vector<qn::band_point>> b =
+      qn::tolerance_band(values(100), c, {60, 60, 60, 0}, 200, 1, hz);
+  ASSERT_TRUE(b);
+  EXPECT_TRUE(std::isnan((*b)[0].low_db) && std::isnan((*b)[0].high_db));
+  EXPECT_TRUE(qn::is_meaningful_gain((*b)[1].low_db) && qn::is_meaningful_gain((*b)[1].high_db));
+}
 
 // NaN has no place in an order: sorting with one is undefined, and a
 // percentile of the sorted rest would pass it over.

@@ -112,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require(c.status == 0, "c.status == 0");
   require(!c.out.empty() && !has_non_finite_word(c.out), "!c.out.empty() && !has_non_finite_word(c.out)");
-  require(count(c.err, '\n') <= 1, "count(c.err, '\\n') <= 1");  // the summary's warning
+  // The warning of parts taken as shown far from their values, the summary's.
+  require(count(c.err, '\n') <= 2, "count(c.err, '\\n') <= 2");
   if (call.command == cli::command::response && !call.svg_file)
     require(count(c.out, '\n') == network::decade_sweep(call.per_decade).size() + 1,
             "count(c.out, '\\n') == network::decade_sweep(call.per_decade).size() + 1");
