@@ -882,6 +882,15 @@ void response_window::start_band() {
   for (std::size_t i = 0; i < tolerance_rows.size(); ++i)
     t.*tolerance_rows[i].field = ui_.tolerances[i]->value();
   if (const auto error = network::tolerances_error(t)) return show_status(from_utf8(*error));
+  // A drawn track no longer than its two ends is no pot: say so rather than draw it.
+  if (const std::optional<pot_role> short_pot = network::pot_with_short_drawn_track(c, t, v->pot_ohms)) {
+    band_.reset();
+    redraw();
+    return show_status(
+        QStringLiteral("Разброс сопротивления %1 может дать дорожку не длиннее двух остаточных сопротивлений "
+                       "на её концах: уменьшите разброс или остаточное сопротивление.")
+            .arg(from_utf8(network::pots[std::size_t(*short_pot)].name)));
+  }
 
   auto run = std::make_shared<band_run>();
   run->samples = ui_.samples->value();

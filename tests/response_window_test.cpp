@@ -473,6 +473,20 @@ TEST_F(ResponseWindow, BandRunsOffTheInterfaceThread) {
   }
 }
 
+// Pots drawn 99 % short with 49 kOhm left at each end of R3 can be no
+// track at all: the window says so and draws no band.
+TEST_F(ResponseWindow, BandRefusesPotsDrawnShorterThanTheirEnds) {
+  ui().end_ohms[std::size_t(pot_role::bass)]->setValue(49000);
+  ui().r_field->setText(QStringLiteral("100"));
+  ui().tolerances[2]->setValue(99);
+  ui().band->setChecked(true);
+  window->start_band();
+  EXPECT_FALSE(window->band_running());
+  EXPECT_TRUE(ui().status->text().contains(QStringLiteral("Разброс сопротивления R3")))
+      << ui().status->text().toStdString();
+  EXPECT_TRUE(window->drawn().figure.panels[0].bands.empty());
+}
+
 TEST_F(ResponseWindow, BandCanBeCancelled) {
   ui().samples->setValue(100000);
   ui().band->setChecked(true);
