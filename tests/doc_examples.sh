@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The examples in the README, the manual pages and the help show what
 # quarvelline-calc really prints for the command beside them, a warning
-# (written first) or a refusal included.
+# (written first) or a refusal included; in a list item of the README
+# every line is indented by two spaces.
 #   bash doc_examples.sh BINARY SOURCE_DIR
 set -uo pipefail
 calc=$1 source=$2
@@ -10,6 +11,10 @@ calc=$1 source=$2
 # FILE [exit=STATUS] ARGUMENTS..., one example a line; the command ends
 # with STATUS, by default 0.
 design='design --bass-turnover 150 --treble-turnover 3000 --bass-range 15 --treble-range 15 --source-ohms 38000 --load-ohms 1000000 --load-pf 150 --series E12 --cap-series E6'
+shown='response --points 1 15000'
+no_number='exit=1 response --load-ohms 2.2250738585072014e-308 100'
+bad_list='exit=2 response --tolerance r=100 120'
+short_track='exit=1 response --end-ohms 49000 --tolerance pot=99 100'
 refused='exit=1 design --bass-turnover 150 --treble-turnover 3000 --bass-range 20 --treble-range 15 --source-ohms 38000 --load-ohms 1000000 --load-pf 150'
 examples=(
   "man/quarvelline-calc.1.in --separator , 120"
@@ -36,6 +41,11 @@ examples=(
   "man/ru/quarvelline-calc.1.in $refused"
   "help/cli-network.html $design"
   "help/cli-network.html $refused"
+  "README.md response --separator , --points 1 --tolerance r=1,c=5,pot=20,mid=20 100"
+  "README.md $shown"
+  "README.md $no_number"
+  "README.md $bad_list"
+  "README.md $short_track"
 )
 
 failed=0
@@ -51,7 +61,7 @@ for example in "${examples[@]}"; do
   if ((status != expected)); then
     echo "FAIL $example: exit status $status, not $expected" >&2
     failed=1
-  elif [[ $(<"$source/$file") != *"$output"* ]]; then
+  elif text=$(<"$source/$file") && [[ $text != *"$output"* && $text != *"$(sed 's/^/  /' <<<"$output")"* ]]; then
     printf 'FAIL %s: the file lacks\n%s\n' "$example" "$output" >&2
     failed=1
   fi
