@@ -46,6 +46,10 @@ examples=(
   "README.md $no_number"
   "README.md $bad_list"
   "README.md $short_track"
+  "man/quarvelline-calc.1.in $shown"
+  "man/quarvelline-calc.1.in $short_track"
+  "man/ru/quarvelline-calc.1.in $shown"
+  "man/ru/quarvelline-calc.1.in $short_track"
 )
 
 failed=0
