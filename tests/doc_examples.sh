@@ -50,6 +50,10 @@ examples=(
   "man/quarvelline-calc.1.in $short_track"
   "man/ru/quarvelline-calc.1.in $shown"
   "man/ru/quarvelline-calc.1.in $short_track"
+  "help/cli-network.html $shown"
+  "help/cli-network.html $no_number"
+  "help/cli-network.html $bad_list"
+  "help/cli-network.html $short_track"
 )
 
 failed=0
