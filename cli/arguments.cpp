@@ -52,7 +52,7 @@ constexpr std::array<command_row, 5> commands = {{
      "warning on standard error names the pots with which they would not, or where a buffer would help."},
     {command::design, "design", "[OPTION]...",
      "design: the parts for a target response, --bass-turnover and --treble-turnover required. R1 = R3 and "
-     "the seven parts, scaled from the proportions the lines give them (C1 R = 100 us, C2 = 15 C1 ...), "
+     "the seven parts, scaled from the main command's proportions (C1 R = 100 us, C2 = 15 C1 ...), "
      "whose boost curves turn over at --bass-turnover and --treble-turnover (summary's "
      "bass_turnover_hz and treble_turnover_hz, within a percent) with the ranges --bass-range and "
      "--treble-range "
@@ -405,8 +405,8 @@ constexpr auto options = std::to_array<option_row>({
     {"--treble-turnover", "HZ", design_only, timing::in_order, set_target<&design_targets::treble_turnover_hz>,
      "the target treble_turnover_hz, above 1000 and below 20000; required"},
     {"--bass-range", "DB", design_only, timing::in_order, set_target<&design_targets::bass_range_db>,
-     "the target bass_range_db, above 0 (default: the range the proportions above give with the tapers, "
-     "19.59 with audio:10)"},
+     "the target bass_range_db, above 0 (default: the range the main command's proportions give with the tapers "
+     "and end resistances, 19.59 with audio:10 and none)"},
     {"--treble-range", "DB", design_only, timing::in_order, set_target<&design_targets::treble_range_db>,
      "the target treble_range_db, above 0 (default the same way, 17.14 with audio:10)"},
     {"--r", "KOHM", design_only, timing::in_order, set_fixed_pot,
