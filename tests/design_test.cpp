@@ -258,7 +258,7 @@ TEST(design, todays_own_figures_are_reached_with_end_resistances) {
 
 // ---- Levers ----
 
-// Each lever's parts 10 % larger than today's proportions move the figure
+// Each lever's parts, a tenth larger than today's proportions, move the figure
 // the way the table says, by the network's own response.
 TEST(design_levers, move_their_figures_the_stated_way) {
   const std::optional<qn::part_values> today =
