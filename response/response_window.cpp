@@ -419,7 +419,7 @@ QWidget* response_window::build_outputs() {
   ui_.readouts->setHorizontalHeaderLabels({QStringLiteral("Показатель"), QStringLiteral("Значение")});
   ui_.readouts->verticalHeader()->hide();
   ui_.readouts->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  ui_.readouts->horizontalHeader()->setStretchLastSection(true);
+  // Sized to the contents, never stretched: the table's width is what they need.
   ui_.readouts->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ui_.readouts->setMinimumWidth(readouts_least_width);
   ui_.readouts->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
