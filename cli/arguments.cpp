@@ -101,17 +101,6 @@ std::optional<Number> whole_number(std::string_view text) {
   return x;
 }
 
-// The items as a sentence lists them, `last` before the last one:
-//   {"a", "b", "c"}, " or " -> "a, b or c"
-std::string listed(std::span<const std::string> items, std::string_view last) {
-  std::string list;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) list += i + 1 == items.size() ? last : ", ";
-    list += items[i];
-  }
-  return list;
-}
-
 // `text` with its first `mark`, if any, replaced by `by`.
 std::string replaced(std::string_view text, std::string_view mark, std::string_view by) {
   std::string out(text);
@@ -754,6 +743,15 @@ std::string make_usage_text() {
 }
 
 }  // namespace
+
+std::string listed(std::span<const std::string> items, std::string_view last) {
+  std::string list;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) list += i + 1 == items.size() ? last : ", ";
+    list += items[i];
+  }
+  return list;
+}
 
 const std::string& usage_text() {
   static const std::string text = make_usage_text();

@@ -79,6 +79,10 @@ parsed_arguments parse_arguments(std::span<const std::string_view> arguments,
 // the default of --separator.
 text::decimal_separator locale_decimal_separator();
 
+// The items as a sentence lists them, `last` before the last one:
+//   {"a", "b", "c"}, " or " -> "a, b or c"
+std::string listed(std::span<const std::string> items, std::string_view last);
+
 // The whole usage, for --help; made from the command and option tables.
 const std::string& usage_text();
 

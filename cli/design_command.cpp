@@ -33,15 +33,10 @@ const figure_words& words_of(network::design_figure f) {
 
 // "C3 and C4", "R2, R4 and C3".
 std::string part_list(const std::array<bool, result_field_count>& moves) {
-  std::vector<std::string_view> names;
+  std::vector<std::string> names;
   for (std::size_t i = 0; i < moves.size(); ++i)
-    if (moves[i]) names.push_back(network::fixed_parts[i].name);
-  std::string list;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
-    list += names[i];
-  }
-  return list;
+    if (moves[i]) names.emplace_back(network::fixed_parts[i].name);
+  return listed(names, " and ");
 }
 
 // What larger parts do to a figure: a turnover goes lower or higher, a

@@ -447,8 +447,6 @@ part_values today_at(double pot_ohms) {
   return scaled_to_pot(*v, pot_ohms);
 }
 
-bool has_stages(const controls& c) { return c.source_ohms > 0 || c.load_ohms || c.load_farads > 0; }
-
 // The ranges as shape_of's (boost - cut) / 2, where the centre setting
 // cancels.
 design_ranges ranges_of(const part_values& v, const controls& c) {

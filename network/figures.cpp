@@ -23,8 +23,6 @@ controls at(controls c, double treble, double bass) {
 
 double decibels(std::complex<double> h) { return 20 * std::log10(std::abs(h)); }
 
-bool has_stages(const controls& c) { return c.source_ohms != 0 || c.load_ohms || c.load_farads != 0; }
-
 // The larger of a figure so far and a new value; a value that is no number
 // wins, so that the figure never hides it.
 double larger(double so_far, double x) {

@@ -577,6 +577,8 @@ controls with_load_alone(const controls& c) {
   return out;
 }
 
+bool has_stages(const controls& c) { return c.source_ohms != 0 || c.load_ohms || c.load_farads != 0; }
+
 controls without_stages(const controls& c) { return with_load_alone(with_source_alone(c)); }
 
 // ---- Tolerances ----

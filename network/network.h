@@ -302,6 +302,10 @@ std::vector<double> decade_sweep(int per_decade, double from_hz = 20, double to_
 // source alone (no load); the load alone (an ideal source). Everything else
 // stays.
 controls without_stages(const controls& c);
+
+// Whether the controls have a source resistance or a load, either of which
+// changes the response: {.load_farads = 1e-9} -> true, {} -> false.
+bool has_stages(const controls& c);
 controls with_source_alone(const controls& c);
 controls with_load_alone(const controls& c);
 
