@@ -429,8 +429,11 @@ QWidget* response_window::build_outputs() {
   ui_.warning->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   ui_.warning->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   ui_.warning->setAccessibleName(QStringLiteral("Предупреждение"));
-  row->addWidget(ui_.warning, 1);
+  // Below the table, the column's whole width to wrap in, and only when it says something.
+  ui_.warning->setVisible(false);
+  row->addStretch(1);
   layout->addLayout(row);
+  layout->addWidget(ui_.warning);
   return column;
 }
 
@@ -776,11 +779,16 @@ void response_window::inputs_changed() {
   save_settings();
 }
 
+void response_window::set_warning(const QString& text) {
+  ui_.warning->setText(text);
+  ui_.warning->setVisible(!text.isEmpty());
+}
+
 void response_window::show_status(const QString& text) { ui_.status->setText(text); }
 
 void response_window::update_summary() {
   ui_.readouts->setRowCount(0);
-  ui_.warning->clear();
+  set_warning({});
   const std::optional<network::part_values> v = used_values();
   if (!v) return;
   const network::controls c = controls();
@@ -790,7 +798,7 @@ void response_window::update_summary() {
       if (network::end_ohms_error(c, static_cast<pot_role>(i), v->pot_ohms))
         lines << QStringLiteral("Остаточное сопротивление на концах %1 не оставляет дорожки регулятора.")
                      .arg(from_utf8(network::pots[i].name));
-    ui_.warning->setText(lines.join(QLatin1Char('\n')));
+    set_warning(lines.join(QLatin1Char('\n')));
     return;
   }
   const network::summary_figures s = network::summarise(*v, c);
@@ -814,7 +822,7 @@ void response_window::update_summary() {
   for (int column = 0; column < ui_.readouts->columnCount(); ++column)
     width += ui_.readouts->columnWidth(column);
   ui_.readouts->setMinimumWidth(std::max(width, readouts_least_width));
-  ui_.warning->setText(from_utf8(stage_warning(s, c, advice, network::default_pot_series, sep)));
+  set_warning(from_utf8(stage_warning(s, c, advice, network::default_pot_series, sep)));
 }
 
 void response_window::redraw() {

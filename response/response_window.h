@@ -176,6 +176,7 @@ class response_window : public QMainWindow {
   void schedule_band();
   void band_finished();
   void show_status(const QString& text);
+  void set_warning(const QString& text);
 
   void save_with_dialog(const QString& title, const QString& filter, const QString& suffix,
                         bool (response_window::*save)(const std::filesystem::path&));

@@ -313,6 +313,7 @@ TEST_P(ResponseWindowReadouts, AreTheLibrarysSummary) {
     }
   }
   EXPECT_EQ(ui().warning->text().isEmpty(), !(s.shape_error_db > network::shape_error_limit_db));
+  EXPECT_EQ(ui().warning->isVisibleTo(window.get()), !ui().warning->text().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ResponseWindowReadouts,
