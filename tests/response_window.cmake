@@ -12,3 +12,10 @@ if(QUARVELLINE_BUILD_UI)
   target_link_libraries(stage_advice_tests PRIVATE quarvelline_response_model GTest::gtest_main)
   gtest_discover_tests(stage_advice_tests DISCOVERY_MODE PRE_TEST)
 endif()
+
+# Values with units, the parts the user has, and the design panel.
+if(QUARVELLINE_BUILD_UI)
+  add_executable(unit_input_tests ${CMAKE_CURRENT_LIST_DIR}/unit_input_test.cpp)
+  target_link_libraries(unit_input_tests PRIVATE quarvelline_response_model GTest::gtest_main)
+  gtest_discover_tests(unit_input_tests DISCOVERY_MODE PRE_TEST)
+endif()
