@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+// «Подбор по заданию»: the bass and treble turnovers and ranges wanted, the
+// pot series, and «Подобрать». The window answers design_requested() by
+// calling run() with its stages and series and applies what comes back: R
+// and the seven parts, designed. The panel shows the targets beside what
+// the standard parts reach, or why a target is out of reach, never in a
+// dialog.
+#pragma once
+
+#include <QGroupBox>
+#include <array>
+#include <optional>
+
+#include "design.h"
+#include "network.h"
+#include "number_text.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+
+namespace quarvelline::response {
+
+// What the user asks for; the defaults are the library's example.
+struct design_targets {
+  double bass_turnover_hz = 150, treble_turnover_hz = 3000;
+  double bass_range_db = 15, treble_range_db = 15;
+  friend bool operator==(const design_targets&, const design_targets&) = default;
+};
+
+// A design as the window builds it.
+struct designed {
+  double pot_kohm;             // R, a member of the pot series
+  network::part_values parts;  // pot_ohms = R; the fixed parts as bought
+  // What the parts as bought reach with the stages (shape_of); a turnover
+  // that is never reached is nothing.
+  std::optional<double> bass_turnover_hz, treble_turnover_hz;
+  double bass_range_db, treble_range_db;
+  double level_loss_db;
+};
+
+// The design's parts as bought: each fixed part the member of the choice's
+// series for its kind nearest on a log scale (network::nearest_standard),
+// unrounded when its kind has no series; R the member of the pot series
+// nearest to the design's (the design picks from it; this only drops the
+// last bit of a kOhm-to-ohm product). Nothing when a part has no standard
+// value (out of the series' reach).
+//   {C1 = 806.4 pF, ... R5 = 6 kOhm, R = 100 kOhm}, E24 capacitors, E12 resistors
+//     -> C1 = 820 pF, C2 = 10 nF, C3 = 120 nF, C4 = 1.2 uF, R2 = 10 kOhm, R4 = 1 kOhm, R5 = 5.6 kOhm
+std::optional<network::part_values> bought_parts(const network::part_values& design,
+                                                 const network::value_choice& choice,
+                                                 network::pot_series pot_series);
+
+class design_panel : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  struct widgets {
+    // By network::design_figure: bass turnover, treble turnover, bass range, treble range.
+    std::array<QDoubleSpinBox*, network::design_figure_count> targets{};
+    QComboBox* pot_series = nullptr;
+    QPushButton* design = nullptr;
+    // "Получено", beside each target's box ("Задано"); empty until a design,
+    // and again once a target changes.
+    std::array<QLabel*, network::design_figure_count> reached{};
+    QLabel* message = nullptr;  // R and the level lost, or why there is no design
+  };
+
+  explicit design_panel(QWidget* owner = nullptr);
+
+  const widgets& ui() const { return ui_; }
+
+  design_targets targets() const;
+  void set_targets(const design_targets& t);
+  network::pot_series pot_series() const;
+  void set_pot_series(network::pot_series s);
+
+  // Designs for the targets with the stages (their tapers, end resistances,
+  // source and load), snaps the parts to the choice's series and shows what
+  // they reach; nothing, with the reason in the panel, when a target is out
+  // of reach or the stages are wrong.
+  //   targets {150 Hz, 3 kHz, 15 dB, 15 dB}, ideal stages, E12 resistors, E24 capacitors
+  //     -> R = 100, C1 = 820 pF, ... R5 = 5.6 kOhm; beside each target what these reach,
+  //        "±14,82 дБ" say, and "R = 100 кОм (ряд E6), потеря уровня 0,00 дБ."
+  //   bass range 30 dB -> nothing; the panel: "Не подобрать: пределы регулировки НЧ ±30,00 дБ —
+  //     выше достижимого. Достижимо при остальных заданных значениях: от 0,00 до 21,2x дБ."
+  std::optional<designed> run(const network::controls& stages, const network::value_choice& choice,
+                              text::decimal_separator separator);
+
+ signals:
+  // «Подобрать» pressed.
+  void design_requested();
+
+ private:
+  void clear_reached();
+  void show_refusal(const network::design_refusal& refusal, text::decimal_separator separator);
+
+  widgets ui_;
+};
+
+}  // namespace quarvelline::response
