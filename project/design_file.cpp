@@ -118,7 +118,12 @@ struct refused {
   refuse(refusal_code::wrong_value, key, std::move(detail));
 }
 
-std::string number_text(double x) { return json(x).dump(); }
+// The shortest text that reads back as x, whole numbers without ".0":
+//   10 -> "10"     0.05 -> "0.05"     1e308 -> "1e+308"
+std::string number_text(double x) {
+  if (std::abs(x) < 1e15 && x == std::trunc(x)) return json(static_cast<std::int64_t>(x)).dump();
+  return json(x).dump();
+}
 
 // A whole JSON number as a signed one; nothing past the signed range (JSON
 // reads every whole number from 0 up as unsigned).
