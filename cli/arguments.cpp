@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "design_command.h"
+#include "design_file.h"
 #include "process_io.h"
 #include "response_command.h"
 
@@ -37,14 +38,14 @@ constexpr std::array<command_row, 5> commands = {{
      "one line per VALUE, or per line of standard input (UTF-8) when no VALUE is given: the seven results "
      "C1 (pF), C2, C3, C4 (uF), R2, R4, R5 (kOhm) separated by tabs, or the message the program shows for "
      "the value. With a series each result is followed by its nearest standard value."},
-    {command::response, "response", "[OPTION]... VALUE",
+    {command::response, "response", "[OPTION]... (VALUE | --project FILE)",
      "response: the network's frequency response for R = VALUE as CSV: a header, then for each point from "
      "20 Hz to 20 kHz the frequency (Hz), gain (dB) and phase (degrees). Numbers take the decimal "
      "separator; the fields are separated by \";\" when it is \",\", else by \",\"."},
-    {command::netlist, "netlist", "[OPTION]... VALUE",
+    {command::netlist, "netlist", "[OPTION]... (VALUE | --project FILE)",
      "netlist: the same network as a SPICE netlist; each pot is two resistors that follow the parameters "
      "\"treble\" and \"bass\"."},
-    {command::summary, "summary", "[OPTION]... VALUE",
+    {command::summary, "summary", "[OPTION]... (VALUE | --project FILE)",
      "summary: the network's figures, one \"NAME<TAB>VALUE\" line each in this order, each a property of "
      "the response over the band from 20 Hz to 20 kHz (--points changes none of them); dB and rotations "
      "with 2 decimals, Hz with 1, ohms whole, kOhm as the pot is sold; no value for a turnover that never "
@@ -236,6 +237,8 @@ struct parse_state {
   std::optional<network::e_series> series, capacitor_series;
   // Why a setter refused its text, when it says more than "invalid value".
   std::string reason;
+  // Why --project refused its file: not a usage error but the file's fault.
+  std::optional<std::string> refused_file;
 };
 
 // Stores what the option's text says; false when the text is not a value
@@ -332,6 +335,29 @@ bool set_load_picofarads(parse_state& s, std::string_view text) {
   return picofarads.has_value();
 }
 
+// Everything the design file says that the commands take: R, the series,
+// the parts of the user's own, the pots and stages, and design's targets.
+// Options after it override it, as any later option does.
+bool set_project(parse_state& s, std::string_view path) {
+  const project::read_result read = project::read_project_file(std::string(path));
+  if (const auto* refused = std::get_if<project::refusal>(&read)) {
+    s.refused_file = "project '" + printable(path) + "': " + project::refusal_text(*refused);
+    return false;
+  }
+  const project::design_file& f = std::get<project::design_file>(read);
+  s.series = f.resistor_series;
+  s.capacitor_series = f.capacitor_series;
+  s.call.controls = project::controls_of(f);
+  s.call.project = project_parts{f.r_kohm, project::own_parts(f)};
+  design_targets& t = s.call.design;
+  t.bass_turnover_hz = f.targets.bass_turnover_hz;
+  t.treble_turnover_hz = f.targets.treble_turnover_hz;
+  t.bass_range_db = f.targets.bass_range_db;
+  t.treble_range_db = f.targets.treble_range_db;
+  s.call.pot_series = f.targets.pot_series;
+  return true;
+}
+
 constexpr auto options = std::to_array<option_row>({
     {"--separator", "C", every_command, timing::at_once,
      [](parse_state& s, std::string_view text) {
@@ -356,6 +382,10 @@ constexpr auto options = std::to_array<option_row>({
      "treble pot rotation 0..1, 1 the most treble (default 0.5)"},
     {"--bass", "P", network_commands, timing::in_order, set_control<&network::controls::bass>,
      "bass pot rotation 0..1, 1 the most bass (default 0.5)"},
+    {"--project", "FILE", stage_commands, timing::in_order, set_project,
+     "R, the series, every part as used, the pots (rotation, taper, end resistance), the source and the "
+     "load, and for design the targets and pot series, from a design file the response window saved "
+     "(docs/project-format.md); later options override it; no VALUE with it"},
     {"--taper", "T", stage_commands, timing::in_order, set_taper<treble_pot, bass_pot>,
      "taper of both pots: {tapers}; M is the share of the track at mid rotation in percent, 5..50 "
      "(default 10); default audio:10"},
@@ -503,7 +533,10 @@ std::optional<usage_error> whole_call_error(const invocation& call) {
     if (!call.design.bass_turnover_hz || !call.design.treble_turnover_hz)
       return usage_error{"design needs --bass-turnover and --treble-turnover"};
   }
-  if (call.command != command::design && call.values.empty()) return usage_error{word + " needs a value"};
+  if (call.command != command::design && call.values.empty() && !call.project)
+    return usage_error{word + " needs a value"};
+  if (call.command != command::design && !call.values.empty() && call.project)
+    return usage_error{"--project gives R: " + word + " takes no value with it"};
   if (call.values.size() > 1) return usage_error{word + " takes one value"};
   if (const std::optional<std::string_view> error = network::controls_error(call.controls))
     return usage_error{std::string(*error)};
@@ -565,7 +598,10 @@ parsed_arguments parse_arguments(std::span<const std::string_view> arguments,
   for (const std::string_view argument : undecided)
     if (!is_negative_fraction(argument, state.call.separator)) return unknown_option(argument);
   for (const auto& [row, text] : in_order)
-    if (!row->set(state, text)) return invalid_value(row->name, text, state.reason);
+    if (!row->set(state, text)) {
+      if (state.refused_file) return refused_file{*std::move(state.refused_file)};
+      return invalid_value(row->name, text, state.reason);
+    }
   // design prints standard values whether a series is given or not.
   if (state.call.command == command::design && !state.series) state.series = network::e_series::e12;
   state.call.choice.resistor_series = state.series;
@@ -726,8 +762,8 @@ constexpr std::array<exit_status_row, 3> exit_statuses = {{
     {"0", "every value got its answer (for the lines a message is an answer too)"},
     {"1",
      "response, netlist or summary refused the value, the end resistance or the pots' tolerance, or design "
-     "a target, with the message on standard error; or a read or write error, or the memory ran out "
-     "(\"out of memory\")"},
+     "a target, or a --project file could not be read or was refused, with the message on standard error; "
+     "or a read or write error, or the memory ran out (\"out of memory\")"},
     {"2", "a usage error, with the reason on standard error"},
 }};
 

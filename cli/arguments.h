@@ -4,6 +4,7 @@
 // usage text printed from those tables.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,6 +31,14 @@ struct design_targets {
   std::optional<double> bass_turnover_hz, treble_turnover_hz, bass_range_db, treble_range_db, pot_kohm;
 };
 
+// R and the parts of the user's own that a design file (--project) gives.
+struct project_parts {
+  std::string r_kohm;  // as typed in the window, "." before the fraction
+  // Typed or designed parts in ohms and farads, by fixed_parts' order;
+  // nothing: the standard value of the call's series.
+  std::array<std::optional<double>, result_field_count> own{};
+};
+
 // What the arguments ask for.
 struct invocation {
   enum class action : std::uint8_t { answer, help, version };
@@ -37,8 +46,10 @@ struct invocation {
   cli::command command = command::lines;
   text::decimal_separator separator;
   // Views into the arguments, in order. The lines: none means standard input
-  // is read; the other commands: exactly one.
+  // is read; the other commands: exactly one, or none with --project.
   std::vector<std::string_view> values;
+  // R and the parts from --project, instead of the value.
+  std::optional<project_parts> project;
   // Where the fixed parts' values come from (--series, --cap-series, --exact).
   network::value_choice choice;
   network::controls controls;
@@ -58,7 +69,14 @@ struct usage_error {
   std::string message;
 };
 
-using parsed_arguments = std::variant<invocation, usage_error>;
+// A --project file that could not be read or was refused: one line naming
+// the file and the reason, exit status 1.
+//   "project 'old.json': version: version 2 is newer than this program's 1"
+struct refused_file {
+  std::string message;
+};
+
+using parsed_arguments = std::variant<invocation, usage_error, refused_file>;
 
 // Every argument after the program name. A first argument that is a
 // command's word chooses that command. --help and --version end the parse at
@@ -71,6 +89,8 @@ using parsed_arguments = std::variant<invocation, usage_error>;
 //   {"response", "--treble=0,9", "120"}, U','  -> response, treble 0.9, {"120"}
 //   {"netlist", "--svg", "-", "120"}, U'.'   -> error "option '--svg' is for response only"
 //   {"response", "--help"}, U'.'             -> help
+//   {"summary", "--project", "a.json"}, U'.' -> summary with R, parts and stages of a.json
+//   {"summary", "--project", "bad.json"}      -> refused_file "project 'bad.json': not JSON"
 parsed_arguments parse_arguments(std::span<const std::string_view> arguments,
                                  text::decimal_separator default_separator);
 

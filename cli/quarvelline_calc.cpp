@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const parsed_arguments parsed = parse_arguments(arguments, locale_decimal_separator());
     if (const auto* error = std::get_if<usage_error>(&parsed)) return report_usage_error(*error, stderr);
+    if (const auto* refused = std::get_if<refused_file>(&parsed)) {
+      write_message(stderr, refused->message);
+      return 1;
+    }
     const invocation& call = std::get<invocation>(parsed);
     if (call.what == invocation::action::answer && call.command != command::lines)
       return run_network_command(call, stdout, stderr);

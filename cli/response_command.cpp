@@ -11,6 +11,7 @@
 
 #include "atomic_file.h"
 #include "design_command.h"
+#include "design_file.h"
 #include "netlist.h"
 #include "process_io.h"
 #include "response_figure.h"
@@ -163,10 +164,20 @@ std::string parts_note(const network::value_choice& choice) {
   return note;
 }
 
+// R as the title shows it: the value, or the project's with the call's separator.
+//   "120" -> "120"     project "4.7", separator "," -> "4,7"
+std::string r_title(const invocation& call) {
+  if (!call.project) return std::string(call.values.front());
+  std::string text = call.project->r_kohm;
+  if (const std::size_t point = text.find('.'); point != std::string::npos)
+    text.replace(point, 1, call.separator.utf8());
+  return text;
+}
+
 refused_or<std::string> svg_of(const network::part_values& values, const invocation& call) {
   const std::string parts = parts_note(call.choice);
-  const plot::figure f = plot::response_figure(values, call.controls, call.per_decade,
-                                               {call.values.front(), call.separator, parts});
+  const plot::figure f =
+      plot::response_figure(values, call.controls, call.per_decade, {r_title(call), call.separator, parts});
   if (const std::optional<refusal> refused = meaningless_point(f)) return *refused;
   return plot::svg_document(f);
 }
@@ -204,14 +215,30 @@ refused_or<summary_output> summary_of(const network::part_values& values, const 
 
 }  // namespace
 
-refused_or<network::part_values> part_values_of_call(const invocation& call) {
-  if (call.values.size() != 1) return refusal{"one value is needed"};
-  const tone_block_result checked = compute_tone_block(call.values.front(), call.separator.character());
+namespace {
+
+// The parts for R: the value with the call's separator, or the project's R
+// with "." and the project's own parts over the standard ones.
+refused_or<network::part_values> parts_for_r(const invocation& call) {
+  const std::string_view r_text = call.project ? std::string_view(call.project->r_kohm) : call.values.front();
+  const char32_t separator = call.project ? U'.' : call.separator.character();
+  const tone_block_result checked = compute_tone_block(r_text, separator);
   if (const auto* message = std::get_if<calc_message>(&checked))
     return refusal{std::string(message_text(*message))};
   const std::optional<network::part_values> values =
-      network::part_values_from_components(std::get<component_values>(checked), call.choice);
+      call.project ? project::parts_as_used(r_text, call.choice, call.project->own)
+                   : network::part_values_from_components(std::get<component_values>(checked), call.choice);
   if (!values) return refusal{std::string(message_text(calc_message::display_error))};
+  return *values;
+}
+
+}  // namespace
+
+refused_or<network::part_values> part_values_of_call(const invocation& call) {
+  if (call.values.size() != (call.project ? 0 : 1)) return refusal{"one value is needed"};
+  const refused_or<network::part_values> parts = parts_for_r(call);
+  if (const auto* refused = std::get_if<refusal>(&parts)) return *refused;
+  const network::part_values* values = &std::get<network::part_values>(parts);
   if (const std::optional<std::string_view> error = network::end_ohms_error(call.controls, values->pot_ohms))
     return refusal{std::string(*error)};
   if (call.tolerances)

@@ -12,7 +12,7 @@ set -euo pipefail
 runtime=(
   g++ cmake ninja-build pkgconf
   qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-qpa-plugins
-  libeigen3-dev
+  libeigen3-dev nlohmann-json3-dev
   fonts-liberation fonts-dejavu-core
   fp-utils librsvg2-bin xchm xdg-utils
   dpkg-dev fakeroot file

@@ -10,8 +10,9 @@ target_link_libraries(utf8_tests PRIVATE quarvelline_calc GTest::gtest_main)
 gtest_discover_tests(utf8_tests DISCOVERY_MODE PRE_TEST)
 
 # quarvelline-calc: its logic in-process, then the program with real streams.
-add_executable(cli_tests ${CMAKE_CURRENT_LIST_DIR}/cli_arguments_test.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_network_test.cpp)
-target_link_libraries(cli_tests PRIVATE quarvelline_cli GTest::gtest_main)
+add_executable(cli_tests ${CMAKE_CURRENT_LIST_DIR}/cli_arguments_test.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_network_test.cpp
+                         ${CMAKE_CURRENT_LIST_DIR}/cli_project_test.cpp)
+target_link_libraries(cli_tests PRIVATE quarvelline_cli quarvelline_project GTest::gtest_main)
 gtest_discover_tests(cli_tests DISCOVERY_MODE PRE_TEST)
 
 add_test(NAME quarvelline_calc_command
@@ -20,6 +21,9 @@ add_test(NAME quarvelline_calc_command
 add_test(NAME quarvelline_calc_readme_usage
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/cli_readme_usage.sh $<TARGET_FILE:quarvelline-calc>
                  ${PROJECT_SOURCE_DIR}/README.md)
+# Design files that cannot be read or are refused: one line, exit status 1.
+add_test(NAME quarvelline_calc_project_files
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/cli_project_files.sh $<TARGET_FILE:quarvelline-calc>)
 # LibreOffice imports the response CSV as a Russian user would; skipped without soffice.
 add_test(NAME quarvelline_calc_spreadsheet
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/cli_spreadsheet_test.sh $<TARGET_FILE:quarvelline-calc>)

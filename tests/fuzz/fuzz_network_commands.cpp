@@ -93,6 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "!error->message.empty() && error->message.find('\\n') == std::string::npos");
     return 0;
   }
+  if (const auto* refused = std::get_if<cli::refused_file>(&parsed)) {
+    require(!refused->message.empty() && refused->message.find('\n') == std::string::npos,
+            "!refused->message.empty() && refused->message.find('\\n') == std::string::npos");
+    return 0;
+  }
   cli::invocation call = std::get<cli::invocation>(parsed);
   require(call.command != cli::command::lines, "call.command != cli::command::lines");
   if (call.what != cli::invocation::action::answer) return 0;
