@@ -112,30 +112,6 @@ frequency_axis axis_of(const figure& f) {
   return {lowest_hz, highest_hz};
 }
 
-// The scale of every shown panel on `axis`, from its curves and bands.
-gain_scale scale_of(const figure& f, panel_axis axis) {
-  double lowest = std::numeric_limits<double>::infinity();
-  double highest = -lowest;
-  // A value that is no number has no place on a scale; its point is not drawn.
-  const auto take = [&](double value) {
-    if (!std::isfinite(value)) return;
-    lowest = std::min(lowest, value);
-    highest = std::max(highest, value);
-  };
-  for (const panel& p : f.panels) {
-    if (!p.shown || p.axis != axis) continue;
-    for (const curve& c : p.curves)
-      for (const point& pt : c.points) take(pt.gain_db);
-    for (const shaded_band& b : p.bands)
-      for (const band_edge& e : b.edges) {
-        take(e.low_db);
-        take(e.high_db);
-      }
-  }
-  if (lowest > highest) return nothing_drawn;
-  return gain_scale_for(lowest, highest);
-}
-
 std::string frequency_grid(const box& area, const frequency_axis& axis, const std::vector<double>& labelled) {
   std::string svg;
   for (const double hz : frequency_gridlines(axis.low_hz, axis.high_hz)) {
@@ -586,6 +562,33 @@ figure_layout layout_of(const figure& f) {
   return layout;
 }
 
+gain_scale value_scale(const figure& f, panel_axis axis) {
+  double lowest = std::numeric_limits<double>::infinity();
+  double highest = -lowest;
+  // A value that is no number has no place on a scale; its point is not drawn.
+  const auto take = [&](double value) {
+    if (!std::isfinite(value)) return;
+    lowest = std::min(lowest, value);
+    highest = std::max(highest, value);
+  };
+  if (const std::optional<axis_range>& held = f.held_axes[static_cast<std::size_t>(axis)]) {
+    take(held->low);
+    take(held->high);
+  }
+  for (const panel& p : f.panels) {
+    if (!p.shown || p.axis != axis) continue;
+    for (const curve& c : p.curves)
+      for (const point& pt : c.points) take(pt.gain_db);
+    for (const shaded_band& b : p.bands)
+      for (const band_edge& e : b.edges) {
+        take(e.low_db);
+        take(e.high_db);
+      }
+  }
+  if (lowest > highest) return nothing_drawn;
+  return gain_scale_for(lowest, highest);
+}
+
 gain_scale gain_scale_for(double lowest_db, double highest_db) {
   if (!std::isfinite(lowest_db) || !std::isfinite(highest_db) || lowest_db > highest_db) return nothing_drawn;
   // Beyond this the steps and the ends would overflow.
@@ -676,11 +679,11 @@ std::string svg_document(const figure& f) {
   if (!f.title_lines.empty()) svg += "<title>" + escape_xml(f.title_lines.front()) + "</title>\n";
   svg += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
   svg += title_svg(layout.title);
-  const gain_scale gain = scale_of(f, panel_axis::gain);
+  const gain_scale gain = value_scale(f, panel_axis::gain);
   for (std::size_t i = 0; i < f.panels.size(); ++i)
     if (f.panels[i].shown)
       svg += panel_svg(f.panels[i], i, layout,
-                       f.panels[i].axis == panel_axis::phase ? scale_of(f, panel_axis::phase) : gain, f);
+                       f.panels[i].axis == panel_axis::phase ? value_scale(f, panel_axis::phase) : gain, f);
   return svg + "</svg>\n";
 }
 

@@ -66,6 +66,12 @@ struct panel {
   bool shown = true;  // a hidden panel takes no room
 };
 
+// A value axis held by its user rather than chosen from the data, so that it
+// stays put while the curves move: the scale covers it, and data beyond it too.
+struct axis_range {
+  double low, high;
+};
+
 inline constexpr double lowest_hz = 20;
 inline constexpr double highest_hz = 20000;
 
@@ -87,6 +93,8 @@ struct figure {
   // take what it leaves. Nothing: figure_width wide, each plot
   // default_plot_height high, as a document wants it.
   std::optional<figure_size> size{};
+  // By panel_axis; nothing: the shown data choose the scale.
+  std::array<std::optional<axis_range>, 2> held_axes{};
 };
 
 inline constexpr double figure_width = 800;
@@ -161,6 +169,12 @@ struct gain_scale {
   double low, high, step;
 };
 gain_scale gain_scale_for(double lowest_db, double highest_db);
+
+// The scale the shown panels on `axis` are drawn on: from their curves and
+// bands, and the held range when the figure has one.
+//   a gain panel of -20.3 .. -0.1 dB              -> {-25, 0, 5}
+//   the same, held_axes[gain] = {-40, 10}         -> {-40, 10, 10}
+gain_scale value_scale(const figure& f, panel_axis axis);
 
 // The tick values of the scale, low to high; none for a scale of more than
 // eight steps or of no numbers.

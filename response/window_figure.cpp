@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "response_figure.h"
 
@@ -101,6 +102,49 @@ std::vector<double> window_frequencies(frequency_range range) {
   return network::decade_sweep(curve_per_decade, limits.low_hz, limits.high_hz);
 }
 
+namespace {
+
+struct extremes {
+  double low = std::numeric_limits<double>::infinity();
+  double high = -std::numeric_limits<double>::infinity();
+  void take(double value) {
+    if (!std::isfinite(value)) return;
+    low = std::min(low, value);
+    high = std::max(high, value);
+  }
+  bool any() const { return low <= high; }
+};
+
+// [low, high] widened to multiples of `step`: {-43.2, -1} by 5 -> {-45, 0}.
+plot::axis_range rounded_out(const extremes& e, double step) {
+  return {std::floor(e.low / step) * step, std::ceil(e.high / step) * step};
+}
+
+}  // namespace
+
+std::optional<held_axes> held_axes_for(const network::part_values& used, const network::controls& c,
+                                       frequency_range range, bool normalise) {
+  const std::vector<double> hz = window_frequencies(range);
+  extremes gain, phase;
+  network::controls at = c;
+  for (int treble = 0; treble <= scale_top; ++treble)
+    for (int bass = 0; bass <= scale_top; ++bass) {
+      at.treble = static_cast<double>(treble) / scale_top;
+      at.bass = static_cast<double>(bass) / scale_top;
+      const traced_curve t = trace(used, at, hz, normalise);
+      for (const network::response_point& p : t.points) {
+        gain.take(p.gain_db - t.offset_db);
+        phase.take(p.phase_deg);
+      }
+    }
+  if (!gain.any() || !phase.any()) return std::nullopt;
+  constexpr double gain_step = 5, phase_step = 45, phase_limit = 180;
+  plot::axis_range phase_range = rounded_out(phase, phase_step);
+  phase_range.low = std::max(phase_range.low, -phase_limit);
+  phase_range.high = std::min(phase_range.high, phase_limit);
+  return held_axes{rounded_out(gain, gain_step), phase_range};
+}
+
 window_figure make_window_figure(const figure_request& r) {
   const std::vector<double> hz = window_frequencies(r.range);
   const range_limits limits = limits_of(r.range);
@@ -110,6 +154,7 @@ window_figure make_window_figure(const figure_request& r) {
   f.separator = r.separator;
   f.low_hz = limits.low_hz;
   f.high_hz = limits.high_hz;
+  if (r.axes) f.held_axes = {r.axes->gain, r.axes->phase};
   f.title_lines = {
       "АЧХ регулятора тембра: R1 = R3 = " + r.r_text + " кОм" + (r.normalise ? ", относительно 1 кГц" : ""),
       plot::conditions_line(r.controls, r.separator, r.parts)};

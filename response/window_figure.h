@@ -35,6 +35,21 @@ std::vector<double> window_frequencies(frequency_range range);
 // The pots' scale on the window: 0 to 10, a rotation of 0 to 1.
 inline constexpr int scale_top = 10;
 
+// The value axes that hold the curves of every position of both pots.
+struct held_axes {
+  plot::axis_range gain, phase;
+};
+
+// The gain and phase over the window's frequencies at every position of both
+// pots, each 0 to 10 by whole steps (121 curves, each normalised at 1 kHz
+// when `normalise`); the gain rounded outward to 5 dB, the phase to 45°
+// within -180..180. Computed once per change of the parts or the stages, so
+// that a slider step moves the curves, not the axes. Nothing when no
+// position gives a finite value. For R = 120 with the default controls:
+//   held_axes_for(v, {}, frequency_range::audio, false) -> {{-45, 0}, {-90, 90}}
+std::optional<held_axes> held_axes_for(const network::part_values& used, const network::controls& c,
+                                       frequency_range range, bool normalise);
+
 struct figure_request {
   network::part_values used;                  // the parts the curves use
   std::optional<network::part_values> exact;  // the unrounded parts: an overlay
@@ -47,6 +62,7 @@ struct figure_request {
   std::string r_text;                        // R in kOhm as typed
   text::decimal_separator separator = U',';  // of every number shown
   std::string parts;                         // where the parts come from, for the small print
+  std::optional<held_axes> axes;             // nothing: «Авто», the axes fit the curves drawn
 };
 
 // One column of the figure's data, a value per frequency.

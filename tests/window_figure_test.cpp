@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+// The response window's figure without a window: the axes held across the
+// pots' positions, the readout under the pointer, the compared design and
+// the data's conditions.
+#include "window_figure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "named_rows.h"
+#include "network.h"
+#include "svg_plot.h"
+
+namespace {
+
+using namespace quarvelline;
+using response::figure_request;
+using response::frequency_range;
+
+network::part_values parts_for(double r_kohm) {
+  const std::optional<network::part_values> v = network::part_values_for_r(static_cast<float>(r_kohm), {});
+  if (!v) throw std::runtime_error("R not accepted");
+  return *v;
+}
+
+// A 12AX7 stage: 38 kOhm source into a cathode follower.
+const network::controls stage{.source_ohms = 38e3, .load_ohms = 1e6, .load_farads = 150e-12};
+
+figure_request request_for(const network::controls& c, bool normalise, bool phase) {
+  figure_request r;
+  r.used = parts_for(120);
+  r.controls = c;
+  r.normalise = normalise;
+  r.phase = phase;
+  r.r_text = "120";
+  return r;
+}
+
+// ---- The axes held while the sliders move ----
+
+struct held_case {
+  const char* name;
+  network::controls stages;
+  bool normalise;
+  frequency_range range;
+};
+
+class HeldAxes : public testing::TestWithParam<held_case> {};
+
+// Every corner and the middle of both pots' travel: with the axes held the
+// scales are one.
+TEST_P(HeldAxes, StayPutAcrossPositions) {
+  const held_case& c = GetParam();
+  const std::optional<response::held_axes> axes =
+      response::held_axes_for(parts_for(120), c.stages, c.range, c.normalise);
+  ASSERT_TRUE(axes);
+  std::optional<plot::gain_scale> held_gain, held_phase;
+  for (const auto& [treble, bass] : {std::pair{0.0, 0.0}, {1.0, 1.0}, {0.5, 0.5}, {0.0, 1.0}, {1.0, 0.0}}) {
+    network::controls at = c.stages;
+    at.treble = treble;
+    at.bass = bass;
+    figure_request r = request_for(at, c.normalise, true);
+    r.range = c.range;
+    r.axes = axes;
+    const plot::figure f = response::make_window_figure(r).figure;
+    const plot::gain_scale gain = plot::value_scale(f, plot::panel_axis::gain);
+    const plot::gain_scale phase = plot::value_scale(f, plot::panel_axis::phase);
+    if (!held_gain) held_gain = gain, held_phase = phase;
+    EXPECT_DOUBLE_EQ(gain.low, held_gain->low) << treble << " " << bass;
+    EXPECT_DOUBLE_EQ(gain.high, held_gain->high) << treble << " " << bass;
+    EXPECT_DOUBLE_EQ(phase.low, held_phase->low) << treble << " " << bass;
+    EXPECT_DOUBLE_EQ(phase.high, held_phase->high) << treble << " " << bass;
+  }
+}
+
+// Left to the data, the 12AX7 stage's axis moves between two positions: what
+// holding it is for.
+TEST(HeldAxes, AreNeededForTheStage) {
+  network::controls low = stage, high = stage;
+  low.treble = low.bass = 0;
+  high.treble = high.bass = 1;
+  const auto scale_at = [](const network::controls& c) {
+    return plot::value_scale(response::make_window_figure(request_for(c, false, false)).figure,
+                             plot::panel_axis::gain);
+  };
+  EXPECT_NE(scale_at(low).low, scale_at(high).low);
+}
+
+// The held range holds positions between the whole steps and frequencies
+// between the window's, straight from the library, and its ends are round.
+TEST_P(HeldAxes, HoldEveryPositionOnRoundEnds) {
+  const held_case& c = GetParam();
+  const network::part_values v = parts_for(120);
+  const std::optional<response::held_axes> axes = response::held_axes_for(v, c.stages, c.range, c.normalise);
+  ASSERT_TRUE(axes);
+  EXPECT_EQ(std::fmod(axes->gain.low, 5), 0);
+  EXPECT_EQ(std::fmod(axes->gain.high, 5), 0);
+  EXPECT_GE(axes->phase.low, -180);
+  EXPECT_LE(axes->phase.high, 180);
+  const response::range_limits limits = response::limits_of(c.range);
+  for (const double treble : {0.03, 0.37, 0.61, 0.98})
+    for (const double bass : {0.02, 0.44, 0.77, 0.99})
+      for (double hz = limits.low_hz * 1.07; hz < limits.high_hz; hz *= 1.31) {
+        network::controls at = c.stages;
+        at.treble = treble;
+        at.bass = bass;
+        const double offset = c.normalise ? network::response_at(v, at, 1000).gain_db : 0;
+        const network::response_point p = network::response_at(v, at, hz);
+        EXPECT_GE(p.gain_db - offset, axes->gain.low) << treble << " " << bass << " " << hz;
+        EXPECT_LE(p.gain_db - offset, axes->gain.high) << treble << " " << bass << " " << hz;
+        EXPECT_GE(p.phase_deg, axes->phase.low);
+        EXPECT_LE(p.phase_deg, axes->phase.high);
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HeldAxes,
+                         testing::Values(held_case{"Ideal", {}, false, frequency_range::audio},
+                                         held_case{"Stage", stage, false, frequency_range::audio},
+                                         held_case{"StageNormalised", stage, true, frequency_range::audio},
+                                         held_case{"WideRange", stage, false, frequency_range::wide}),
+                         row_name);
+
+// Data beyond the held range, a band wider than any position, widens it
+// rather than leaving the plot.
+TEST(HeldAxes, WidenForDataBeyondThem) {
+  figure_request r = request_for(stage, false, false);
+  r.axes = response::held_axes{{-10, -5}, {-45, 45}};
+  const plot::figure f = response::make_window_figure(r).figure;
+  const plot::gain_scale gain = plot::value_scale(f, plot::panel_axis::gain);
+  EXPECT_LT(gain.low, -10) << "the curves reach below the held range";
+  for (const plot::curve& c : f.panels[0].curves)
+    for (const plot::point& p : c.points) {
+      EXPECT_GE(p.gain_db, gain.low);
+      EXPECT_LE(p.gain_db, gain.high);
+    }
+}
+
+}  // namespace
