@@ -127,12 +127,13 @@ struct text_line {
 // title and legend are one line. With one, the width is the figure's, the
 // panels' titles are wrapped like the title, a legend too long for the plot
 // goes on in further rows, and the shown plots share alike the height the
-// text leaves them, none below min_plot_height. The frequency labels are
-// those of the 1-2-5 gridlines that do not overlap, the decades' at least:
+// text leaves them, none below min_plot_height. The frequency labels are the
+// decades', then of the ends, the 5s and the 2s each that has room beside
+// those already labelled:
 //   title {"АЧХ", "источник: 0 Ом"}, the upper panel alone, untitled, size
 //   480 x 420 -> width 480, height 420; plots[0] {80, 128, 360, 235}: the
 //   title takes 70, the panel's title, legend and axis labels 115; labels
-//   50, 100, 500, 1 к, 5 к, 10 к (20 к would touch 10 к)
+//   20, 50, 100, 200, 500, 1 к, 2 к, 5 к, 10 к (20 к would touch 10 к)
 struct figure_layout {
   double width;
   std::vector<text_line> title;                        // as wrapped, top to bottom
@@ -144,6 +145,20 @@ struct figure_layout {
 };
 
 figure_layout layout_of(const figure& f);
+
+// The room a drawn text takes: text_width wide, from 0.76 of its size above
+// the baseline to 0.24 below (DejaVu Sans' ascent and descent); a rotated
+// axis title's box is turned with it.
+struct text_box {
+  std::string text;
+  box area;
+  double size;
+};
+
+// Every text svg_document draws, as layout_of places it: the title, and for
+// each shown panel its title, legend, value and frequency labels and the
+// axes' titles.
+std::vector<text_box> text_boxes(const figure& f);
 
 // An upper bound of the width of `text` (UTF-8) at `font_size`, from a few
 // classes of characters sized to the widest of the fonts named (DejaVu

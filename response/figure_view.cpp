@@ -3,14 +3,37 @@
 
 #include <QPainter>
 #include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
 
 namespace quarvelline::response {
 
 figure_view::figure_view(QWidget* owner) : QWidget(owner) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  setMinimumSize(400, 260);
   setFocusPolicy(Qt::NoFocus);
 }
+
+void figure_view::show_figure(const window_figure& drawn) {
+  drawn_ = drawn;
+  has_figure_ = true;
+  lay_out();
+}
+
+void figure_view::lay_out() {
+  if (!has_figure_) return;
+  drawn_.figure.size = plot::figure_size{double(width()), double(height())};
+  layout_ = plot::layout_of(drawn_.figure);
+  show_document(QByteArray::fromStdString(plot::svg_document(drawn_.figure)));
+  updateGeometry();
+}
+
+int figure_view::least_height() const {
+  plot::figure at_least = drawn_.figure;
+  at_least.size = plot::figure_size{double(width()), 0};
+  return int(std::ceil(plot::layout_of(at_least).height));
+}
+
+QSize figure_view::minimumSizeHint() const { return {int(plot::min_figure_width), least_height()}; }
 
 bool figure_view::show_document(const QByteArray& svg) {
   const bool read = renderer_.load(svg);
@@ -20,16 +43,14 @@ bool figure_view::show_document(const QByteArray& svg) {
 
 QSize figure_view::document_size() const { return renderer_.defaultSize(); }
 
-QSize figure_view::sizeHint() const { return {800, 560}; }
+QSize figure_view::sizeHint() const { return {800, std::max(560, least_height())}; }
 
 QRectF figure_view::drawn_area() const {
   const QRectF area(rect());
   const QSizeF natural = renderer_.defaultSize();
   if (natural.isEmpty()) return area;
-  const QSizeF size = natural.width() <= area.width() && natural.height() <= area.height()
-                          ? natural
-                          : natural.scaled(area.size(), Qt::KeepAspectRatio);
-  return {area.left() + (area.width() - size.width()) / 2, area.top(), size.width(), size.height()};
+  return {area.left() + std::max(0.0, (area.width() - natural.width()) / 2), area.top(), natural.width(),
+          natural.height()};
 }
 
 void figure_view::paintEvent(QPaintEvent*) {
@@ -41,6 +62,7 @@ void figure_view::paintEvent(QPaintEvent*) {
 
 void figure_view::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  lay_out();
   emit resized(event->size());
 }
 
