@@ -691,6 +691,10 @@ double frequency_x(double hz, double left, double width, double low_hz, double h
   return left + std::log10(hz / low_hz) / std::log10(high_hz / low_hz) * width;
 }
 
+double frequency_at(double x, double left, double width, double low_hz, double high_hz) {
+  return low_hz * std::pow(high_hz / low_hz, (x - left) / width);
+}
+
 std::vector<double> frequency_gridlines() { return frequency_gridlines(lowest_hz, highest_hz); }
 
 std::vector<double> frequency_gridlines(double low_hz, double high_hz) {

@@ -203,6 +203,10 @@ double frequency_x(double hz, double left, double width);
 //   frequency_x(1000, 0, 400, 10, 100000) -> 200
 double frequency_x(double hz, double left, double width, double low_hz, double high_hz);
 
+// Its inverse, the frequency at `x`:
+//   frequency_at(200, 0, 400, 10, 100000) -> 1000
+double frequency_at(double x, double left, double width, double low_hz, double high_hz);
+
 // 20, 50, 100, 200, ... 10000, 20000 Hz.
 std::vector<double> frequency_gridlines();
 

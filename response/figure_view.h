@@ -42,21 +42,38 @@ class figure_view : public QWidget {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
+  // The readout's frequency: where the pointer or the arrow keys put it;
+  // nothing before either or after the pointer leaves.
+  std::optional<double> cursor_hz() const { return cursor_hz_; }
+  // cursor_text at the cursor; empty without one.
+  QString readout_text() const;
+  // The x of `hz` in the view, and the frequency at an x, on the shown plots.
+  double x_of(double hz) const;
+  double hz_at(double x) const;
+
  signals:
   // The view's new size, to lay the figure out at.
   void resized(QSize size);
+  // The readout changed: cursor_text, or empty when it is gone.
+  void readout_changed(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void lay_out();
+  void set_cursor(std::optional<double> hz);
+  void paint_readout(QPainter& painter) const;
 
   mutable QSvgRenderer renderer_;  // rendering changes no state of the document
   window_figure drawn_;
   plot::figure_layout layout_{};
   bool has_figure_ = false;
+  std::optional<double> cursor_hz_;
 };
 
 // `svg` drawn `width` pixels wide on white, its proportions kept; a null

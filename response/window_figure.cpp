@@ -69,6 +69,12 @@ std::string positions_text(const network::controls& c, text::decimal_separator s
          std::string(pot_name(pot_role::bass)) + " — " + scale_text(c.bass, separator);
 }
 
+// "R1 5,0/R3 5,0": the positions as the readout names their curve.
+std::string readout_positions(const network::controls& c, text::decimal_separator separator) {
+  return std::string(pot_name(pot_role::treble)) + " " + scale_text(c.treble, separator) + "/" +
+         std::string(pot_name(pot_role::bass)) + " " + scale_text(c.bass, separator);
+}
+
 // The other positions of the pot last moved, 0 to 10 by whole steps.
 void add_other_positions(const figure_request& r, const std::vector<double>& hz, plot::panel& gain,
                          std::vector<data_column>& columns) {
@@ -173,9 +179,11 @@ window_figure make_window_figure(const figure_request& r) {
                               text::number_text(*out.largest_exact_difference_db, 2, r.separator) + " дБ)";
     gain.curves.push_back(gain_curve(*exact, label, exact_look));
     out.columns.push_back(column_of("Точные значения деталей, дБ", gain.curves.back()));
+    out.readout.push_back(column_of("точные значения деталей", gain.curves.back()));
   }
   gain.curves.push_back(gain_curve(current, "при этих положениях", current_look));
   out.columns.push_back(column_of(std::string(plot::axis_title(plot::panel_axis::gain)), gain.curves.back()));
+  out.readout.push_back(column_of(readout_positions(r.controls, r.separator), gain.curves.back()));
 
   if (r.band) {
     const double offset = current.offset_db;
@@ -249,6 +257,47 @@ std::string figure_summary(const figure_request& r, const window_figure& drawn) 
     for (const network::band_point& p : *r.band) widest = std::max(widest, p.high_db - p.low_db);
     text += " Разброс 5–95 % шириной до " + db_text(widest, sep) + ".";
   }
+  return text;
+}
+
+cursor_reading cursor_values(const window_figure& drawn, double hz) {
+  const std::vector<double>& f = drawn.hz;
+  if (f.empty() || !(hz > 0)) return {hz, {}};
+  hz = std::clamp(hz, f.front(), f.back());
+  // The first frequency above hz, but for the last: hz lies in [f[i - 1], f[i]].
+  const auto above = std::upper_bound(f.begin(), f.end(), hz);
+  const std::size_t i = std::clamp<std::size_t>(static_cast<std::size_t>(above - f.begin()), 1, f.size() - 1);
+  cursor_reading reading{hz, {}};
+  for (const data_column& c : drawn.readout) {
+    if (c.values.size() != f.size()) continue;
+    double value = c.values[0];
+    if (f.size() > 1) {
+      const double t = std::log(hz / f[i - 1]) / std::log(f[i] / f[i - 1]);
+      value = c.values[i - 1] + t * (c.values[i] - c.values[i - 1]);
+    }
+    if (std::isfinite(value)) reading.gains.emplace_back(c.name, value);
+  }
+  return reading;
+}
+
+namespace {
+
+// Three digits: 245 Гц, 1,00 кГц, 12,3 кГц, 100 кГц.
+std::string readout_hz_text(double hz, text::decimal_separator separator) {
+  if (hz < 999.5) return text::number_text(std::round(hz), 0, separator) + " Гц";
+  const double khz = hz / 1000;
+  const int decimals = khz < 9.995 ? 2 : khz < 99.95 ? 1 : 0;
+  return text::number_text(khz, decimals, separator) + " кГц";
+}
+
+}  // namespace
+
+std::string cursor_text(const cursor_reading& reading, text::decimal_separator separator) {
+  if (!std::isfinite(reading.hz)) return {};
+  std::string text = readout_hz_text(reading.hz, separator) + ":";
+  for (std::size_t i = 0; i < reading.gains.size(); ++i)
+    text += (i > 0 ? "; " : " ") + reading.gains[i].first + " " +
+            text::number_text(reading.gains[i].second, 2, separator) + " дБ";
   return text;
 }
 

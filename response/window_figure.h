@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "network.h"
@@ -75,12 +76,29 @@ struct window_figure {
   plot::figure figure;
   std::vector<double> hz;
   std::vector<data_column> columns;  // in the order of the figure's curves and band edges
+  // The named gain curves a readout gives, as their values in dB over `hz`:
+  // the exact parts', the compared design's, then the pots' positions'.
+  std::vector<data_column> readout;
   // max |G(used) - G(exact)| over the frequencies, at the pots' positions.
   std::optional<double> largest_exact_difference_db;
 };
 
 // The controls must make sense and the values be above zero.
 window_figure make_window_figure(const figure_request& request);
+
+// What the readout under the pointer says at `hz`, clamped to the window's
+// frequencies: each readout curve's gain, interpolated in log f between the
+// two frequencies around; a curve without a finite value there is left out.
+//   cursor_values(drawn, 1000) -> {1000, {{"R1 5,0/R3 5,0", -20.83}}}
+struct cursor_reading {
+  double hz;
+  std::vector<std::pair<std::string, double>> gains;  // name, dB
+};
+cursor_reading cursor_values(const window_figure& drawn, double hz);
+
+// The reading in a line, frequency to three digits, gains to two decimals:
+//   "1,00 кГц: R1 5,0/R3 5,0 −20,83 дБ; точные значения деталей −20,80 дБ"
+std::string cursor_text(const cursor_reading& reading, text::decimal_separator separator);
 
 // The plot in words, for screen readers: the positions, the gain at the
 // range's ends and at 1 kHz, the highest and lowest gain and where.

@@ -8,7 +8,10 @@
 
 #include <QScrollArea>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -104,6 +107,85 @@ TEST(FigureView, ScrollsRatherThanShrinks) {
   EXPECT_GE(view->height(), view->least_height());
   EXPECT_GT(view->height(), area.viewport()->height());
   EXPECT_EQ(view->drawn_area().size(), QSizeF(view->document_size()));
+}
+
+// ---- The readout ----
+
+// The pointer over the plot at 1 kHz's x reads the library's gain there; off
+// the plots it reads nothing.
+TEST(FigureViewReadout, FollowsThePointer) {
+  figure_view view;
+  view.resize(900, 600);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const response::figure_request request = request_for(true);
+  view.show_figure(response::make_window_figure(request));
+  const plot::box& plot = view.layout().plots[0];
+  const double x = view.drawn_area().left() + plot::frequency_x(1000, plot.left, plot.width, 20, 20000);
+  QTest::mouseMove(&view, QPoint(int(std::lround(x)), int(plot.top + plot.height / 2)));
+  ASSERT_TRUE(view.cursor_hz());
+  // Within half a pixel of 1 kHz.
+  EXPECT_NEAR(std::log10(*view.cursor_hz() / 1000), 0, 0.5 * 3 / plot.width);
+  const double expected = network::response_at(request.used, request.controls, *view.cursor_hz()).gain_db;
+  const response::cursor_reading reading = response::cursor_values(view.shown(), *view.cursor_hz());
+  ASSERT_EQ(reading.gains.size(), 1u);
+  EXPECT_NEAR(reading.gains[0].second, expected, 0.02);
+  EXPECT_TRUE(view.readout_text().startsWith(QStringLiteral("1,00 кГц: R1 5,0/R3 5,0 ")))
+      << view.readout_text().toStdString();
+  EXPECT_TRUE(
+      view.readout_text().contains(QString::fromStdString(text::number_text(expected, 2, U',') + " дБ")));
+
+  QTest::mouseMove(&view, QPoint(int(std::lround(x)), 5));
+  EXPECT_FALSE(view.cursor_hz()) << "over the title";
+  EXPECT_TRUE(view.readout_text().isEmpty());
+}
+
+// Where the cursor ends: a step from the window frequency nearest 1 kHz, or
+// from either end.
+enum class from : std::uint8_t { one_kilohertz, first, last };
+
+struct key_case {
+  const char* name;
+  std::vector<Qt::Key> keys;
+  from start;
+  int steps;
+};
+
+class FigureViewKeys : public testing::TestWithParam<key_case> {};
+
+// The first arrow puts the cursor at the frequency nearest 1 kHz, the next
+// ones step along the window's frequencies; Home and End go to the ends.
+TEST_P(FigureViewKeys, MoveTheCursor) {
+  figure_view view;
+  view.resize(900, 600);
+  view.show_figure(response::make_window_figure(request_for(false)));
+  const std::vector<double>& hz = view.shown().hz;
+  std::size_t near_1k = 0;
+  for (std::size_t i = 0; i < hz.size(); ++i)
+    if (std::abs(std::log(hz[i] / 1000)) < std::abs(std::log(hz[near_1k] / 1000))) near_1k = i;
+  const std::size_t start = GetParam().start == from::one_kilohertz ? near_1k
+                            : GetParam().start == from::first       ? 0
+                                                                    : hz.size() - 1;
+  for (const Qt::Key key : GetParam().keys) QTest::keyClick(&view, key);
+  ASSERT_TRUE(view.cursor_hz());
+  EXPECT_DOUBLE_EQ(*view.cursor_hz(), hz[std::size_t(std::ptrdiff_t(start) + GetParam().steps)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FigureViewKeys,
+    testing::Values(key_case{"FirstKeyNearOneKilohertz", {Qt::Key_Right}, from::one_kilohertz, 0},
+                    key_case{"FirstLeftToo", {Qt::Key_Left}, from::one_kilohertz, 0},
+                    key_case{"RightSteps", {Qt::Key_Right, Qt::Key_Right}, from::one_kilohertz, 1},
+                    key_case{
+                        "LeftSteps", {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}, from::one_kilohertz, -2},
+                    key_case{"Home", {Qt::Key_Right, Qt::Key_Home}, from::first, 0},
+                    key_case{"LeftStopsAtTheStart", {Qt::Key_Home, Qt::Key_Left}, from::first, 0},
+                    key_case{"RightStopsAtTheEnd", {Qt::Key_End, Qt::Key_Right}, from::last, 0}),
+    row_name);
+
+TEST(FigureViewReadout, TakesFocusByClickAndTab) {
+  figure_view view;
+  EXPECT_EQ(view.focusPolicy(), Qt::StrongFocus);
 }
 
 }  // namespace

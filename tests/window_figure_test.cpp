@@ -140,4 +140,51 @@ TEST(HeldAxes, WidenForDataBeyondThem) {
     }
 }
 
+// ---- The readout under the pointer ----
+
+// At the window's frequencies and between them, the library's gain within
+// what a straight line in log f over a 24th of a decade misses.
+TEST(CursorValues, AreTheLibrarysGainThere) {
+  network::controls at = stage;
+  at.treble = 0.3;
+  at.bass = 0.8;
+  figure_request r = request_for(at, false, false);
+  r.exact = network::part_values_for_r(120, {.origin = network::value_origin::exact_single});
+  const response::window_figure drawn = response::make_window_figure(r);
+  for (const double hz : {20.0, 37.3, 1000.0, 2345.6, 20000.0}) {
+    const response::cursor_reading reading = response::cursor_values(drawn, hz);
+    EXPECT_DOUBLE_EQ(reading.hz, hz);
+    ASSERT_EQ(reading.gains.size(), 2u);
+    EXPECT_EQ(reading.gains[0].first, "точные значения деталей");
+    EXPECT_NEAR(reading.gains[0].second, network::response_at(*r.exact, at, hz).gain_db, 0.02) << hz;
+    EXPECT_EQ(reading.gains[1].first, "R1 3,0/R3 8,0");
+    EXPECT_NEAR(reading.gains[1].second, network::response_at(r.used, at, hz).gain_db, 0.02) << hz;
+  }
+  EXPECT_DOUBLE_EQ(response::cursor_values(drawn, 5).hz, 20) << "held to the window's frequencies";
+  EXPECT_DOUBLE_EQ(response::cursor_values(drawn, 1e6).hz, 20000);
+}
+
+struct readout_case {
+  const char* name;
+  double hz;
+  std::vector<std::pair<std::string, double>> gains;
+  const char* expected;
+};
+
+class CursorText : public testing::TestWithParam<readout_case> {};
+
+TEST_P(CursorText, SaysFrequencyAndGainsInRussian) {
+  EXPECT_EQ(response::cursor_text({GetParam().hz, GetParam().gains}, U','), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CursorText,
+    testing::Values(
+        readout_case{
+            "OneKilohertz", 1000, {{"R1 5,0/R3 5,0", -20.8312}}, "1,00 кГц: R1 5,0/R3 5,0 −20,83 дБ"},
+        readout_case{"Hertz", 245.4, {{"R1 0,0/R3 10,0", 3.456}}, "245 Гц: R1 0,0/R3 10,0 3,46 дБ"},
+        readout_case{"TensOfKilohertz", 12345, {{"а", -1}, {"б", -2}}, "12,3 кГц: а −1,00 дБ; б −2,00 дБ"},
+        readout_case{"RoundsUpToTheNextUnit", 999.7, {}, "1,00 кГц:"}),
+    row_name);
+
 }  // namespace
