@@ -737,6 +737,12 @@ std::string svg_document(const figure& f) {
       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" baseProfile=\"tiny\" width=\"" +
       w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
   if (!f.title_lines.empty()) svg += "<title>" + escape_xml(f.title_lines.front()) + "</title>\n";
+  // The small print once more, whole, for readers that take no drawn text.
+  if (f.title_lines.size() > 1) {
+    std::string desc;
+    for (std::size_t i = 1; i < f.title_lines.size(); ++i) desc += (i > 1 ? "\n" : "") + f.title_lines[i];
+    svg += "<desc>" + escape_xml(desc) + "</desc>\n";
+  }
   svg += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
   svg += title_svg(layout.title);
   const gain_scale gain = value_scale(f, panel_axis::gain);

@@ -229,7 +229,8 @@ std::string escape_xml(std::string_view text);
 // that is no number is the least, one above 100000 px is 100000.
 // The title lines, the panel titles and the plot frames carry ids
 // ("title-0", "panel-title-1", "plot-0") for those who measure them; a
-// panel title's further lines have their own ("panel-title-1-1").
+// panel title's further lines have their own ("panel-title-1-1"). The
+// heading is the document's <title>, the small print its <desc>, a line each.
 std::string svg_document(const figure& f);
 
 }  // namespace quarvelline::plot

@@ -19,6 +19,7 @@ constexpr double reference_hz = 1000;
 const plot::stroke current_look{"#440154", 3.5, false};
 const plot::stroke other_look{"#b4b4b4", 1.2, false};
 const plot::stroke exact_look{"#d55e00", 2, true};
+const plot::stroke compared_look{"#0072b2", 2.5, true};
 constexpr std::string_view band_colour = "#21918c";
 
 std::size_t index_of(pot_role role) { return static_cast<std::size_t>(role); }
@@ -64,9 +65,12 @@ data_column column_of(std::string name, const plot::curve& c) {
   return column;
 }
 
-std::string positions_text(const network::controls& c, text::decimal_separator separator) {
-  return std::string(pot_name(pot_role::treble)) + " — " + scale_text(c.treble, separator) + ", " +
-         std::string(pot_name(pot_role::bass)) + " — " + scale_text(c.bass, separator);
+// "R1 — 5,0; R3 — 5,0" with `between` " — ": a semicolon parts them, the
+// comma being the decimal separator.
+std::string positions_text(const network::controls& c, text::decimal_separator separator,
+                           std::string_view between = " — ") {
+  return std::string(pot_name(pot_role::treble)) + std::string(between) + scale_text(c.treble, separator) +
+         "; " + std::string(pot_name(pot_role::bass)) + std::string(between) + scale_text(c.bass, separator);
 }
 
 // "R1 5,0/R3 5,0": the positions as the readout names their curve.
@@ -90,11 +94,35 @@ void add_other_positions(const figure_request& r, const std::vector<double>& hz,
   }
 }
 
-double largest_difference(const traced_curve& a, const traced_curve& b) {
-  double largest = 0;
-  for (std::size_t i = 0; i < a.points.size() && i < b.points.size(); ++i)
-    largest = std::max(largest, std::abs(a.points[i].gain_db - b.points[i].gain_db));
+// The largest |a - b| of finite gains, and its frequency; {0, first} when
+// none. As drawn: each less its offset.
+difference largest_difference(const traced_curve& a, const traced_curve& b, bool as_drawn) {
+  difference largest{0, a.points.empty() ? 0 : a.points.front().hz};
+  const double offset = as_drawn ? a.offset_db - b.offset_db : 0;
+  for (std::size_t i = 0; i < a.points.size() && i < b.points.size(); ++i) {
+    const double d = std::abs(a.points[i].gain_db - b.points[i].gain_db - offset);
+    if (std::isfinite(d) && d > largest.db) largest = {d, a.points[i].hz};
+  }
   return largest;
+}
+
+std::string hz_text(double hz, text::decimal_separator separator);
+
+// The compared design at the request's positions, after the exact overlay.
+void add_compared(const figure_request& r, const std::vector<double>& hz, const traced_curve& current,
+                  window_figure& out) {
+  network::controls c = r.compared->stages;
+  c.treble = r.controls.treble;
+  c.bass = r.controls.bass;
+  const traced_curve compared = trace(r.compared->parts, c, hz, r.normalise);
+  const difference d = largest_difference(current, compared, true);
+  out.largest_compared_difference = d;
+  const std::string label = "Проект «" + r.compared->name + "»: наибольшее отличие " +
+                            text::number_text(d.db, 2, r.separator) + " дБ на " + hz_text(d.hz, r.separator);
+  plot::panel& gain = out.figure.panels[0];
+  gain.curves.push_back(gain_curve(compared, label, compared_look));
+  out.columns.push_back(column_of("Проект «" + r.compared->name + "», дБ", gain.curves.back()));
+  out.readout.push_back(column_of("проект «" + r.compared->name + "»", gain.curves.back()));
 }
 
 }  // namespace
@@ -164,31 +192,36 @@ window_figure make_window_figure(const figure_request& r) {
   f.title_lines = {
       "АЧХ регулятора тембра: R1 = R3 = " + r.r_text + " кОм" + (r.normalise ? ", относительно 1 кГц" : ""),
       plot::conditions_line(r.controls, r.separator, r.parts)};
+  f.title_lines.insert(f.title_lines.end(), r.conditions.begin(), r.conditions.end());
+  out.conditions.assign(f.title_lines.begin() + 1, f.title_lines.end());
 
   plot::panel& gain = f.panels[0];
-  gain.title = "Положения: " + positions_text(r.controls, r.separator) + "; серые линии — " +
-               std::string(pot_name(r.last_moved)) + " в других положениях";
+  gain.title = "Положения: " + positions_text(r.controls, r.separator) + ". Серые линии — " +
+               std::string(pot_name(r.last_moved)) + " в других положениях.";
   add_other_positions(r, hz, gain, out.columns);
 
   const traced_curve current = trace(r.used, r.controls, hz, r.normalise);
   std::optional<traced_curve> exact;
   if (r.exact) {
     exact = trace(*r.exact, r.controls, hz, r.normalise);
-    out.largest_exact_difference_db = largest_difference(current, *exact);
+    out.largest_exact_difference_db = largest_difference(current, *exact, false).db;
     const std::string label = "точные значения деталей (расхождение до " +
                               text::number_text(*out.largest_exact_difference_db, 2, r.separator) + " дБ)";
     gain.curves.push_back(gain_curve(*exact, label, exact_look));
     out.columns.push_back(column_of("Точные значения деталей, дБ", gain.curves.back()));
     out.readout.push_back(column_of("точные значения деталей", gain.curves.back()));
   }
+  if (r.compared) add_compared(r, hz, current, out);
   gain.curves.push_back(gain_curve(current, "при этих положениях", current_look));
-  out.columns.push_back(column_of(std::string(plot::axis_title(plot::panel_axis::gain)), gain.curves.back()));
+  out.columns.push_back(
+      column_of("Коэффициент передачи при " + positions_text(r.controls, r.separator, " = ") + ", дБ",
+                gain.curves.back()));
   out.readout.push_back(column_of(readout_positions(r.controls, r.separator), gain.curves.back()));
 
   if (r.band) {
     const double offset = current.offset_db;
     plot::shaded_band band{"разброс 5–95 %", std::string(band_colour), {}};
-    data_column low{"Разброс 5 %, дБ", {}}, high{"Разброс 95 %, дБ", {}};
+    data_column low{"Нижняя граница разброса (5 %), дБ", {}}, high{"Верхняя граница разброса (95 %), дБ", {}};
     for (const network::band_point& p : *r.band) {
       band.edges.push_back({p.hz, p.low_db - offset, p.high_db - offset});
       low.values.push_back(p.low_db - offset);
@@ -252,6 +285,9 @@ std::string figure_summary(const figure_request& r, const window_figure& drawn) 
   if (drawn.largest_exact_difference_db)
     text += " С точными значениями деталей расхождение до " +
             text::number_text(*drawn.largest_exact_difference_db, 2, sep) + " дБ.";
+  if (const std::optional<difference>& d = drawn.largest_compared_difference; d && r.compared)
+    text += " С проектом «" + r.compared->name + "» наибольшее отличие " + text::number_text(d->db, 2, sep) +
+            " дБ на " + hz_text(d->hz, sep) + ".";
   if (r.band) {
     double widest = 0;
     for (const network::band_point& p : *r.band) widest = std::max(widest, p.high_db - p.low_db);
@@ -316,9 +352,12 @@ std::string csv_text(const window_figure& drawn, text::decimal_separator separat
   // A number that is not finite is an empty field.
   const auto number = [separator](double x) { return text::fixed_text(x, 4, separator).value_or(""); };
   constexpr std::string_view line_end = "\r\n";
+  // The conditions first, each a line of one field, so the numbers below stay numbers.
+  std::string csv;
+  for (const std::string& line : drawn.conditions) csv += csv_field(line) + std::string(line_end);
   std::vector<std::string> fields = {csv_field("Частота, Гц")};
   for (const data_column& c : drawn.columns) fields.push_back(csv_field(c.name));
-  std::string csv = text::csv_line(fields, separator) + std::string(line_end);
+  csv += text::csv_line(fields, separator) + std::string(line_end);
   for (std::size_t row = 0; row < drawn.hz.size(); ++row) {
     fields = {number(drawn.hz[row])};
     for (const data_column& c : drawn.columns)

@@ -51,6 +51,14 @@ struct held_axes {
 std::optional<held_axes> held_axes_for(const network::part_values& used, const network::controls& c,
                                        frequency_range range, bool normalise);
 
+// Another design drawn over this one: its parts and stages at this
+// request's pots' positions.
+struct compared_design {
+  std::string name;  // as the user knows it: the file's name
+  network::part_values parts;
+  network::controls stages;  // its positions are not used
+};
+
 struct figure_request {
   network::part_values used;                  // the parts the curves use
   std::optional<network::part_values> exact;  // the unrounded parts: an overlay
@@ -64,6 +72,15 @@ struct figure_request {
   text::decimal_separator separator = U',';  // of every number shown
   std::string parts;                         // where the parts come from, for the small print
   std::optional<held_axes> axes;             // nothing: «Авто», the axes fit the curves drawn
+  std::optional<compared_design> compared;   // a dashed curve, its largest difference in its legend
+  // Further lines of the small print, after the conditions the figure
+  // states itself, e.g. "Цель: подъём низких 15 дБ"; in the CSV's heading too.
+  std::vector<std::string> conditions;
+};
+
+// The largest difference of two curves and where.
+struct difference {
+  double db, hz;
 };
 
 // One column of the figure's data, a value per frequency.
@@ -81,6 +98,10 @@ struct window_figure {
   std::vector<data_column> readout;
   // max |G(used) - G(exact)| over the frequencies, at the pots' positions.
   std::optional<double> largest_exact_difference_db;
+  // max |G(used) - G(compared)| over the frequencies, at the pots' positions.
+  std::optional<difference> largest_compared_difference;
+  // The figure's small print, line by line: the CSV's heading lines.
+  std::vector<std::string> conditions;
 };
 
 // The controls must make sense and the values be above zero.
@@ -102,14 +123,16 @@ std::string cursor_text(const cursor_reading& reading, text::decimal_separator s
 
 // The plot in words, for screen readers: the positions, the gain at the
 // range's ends and at 1 kHz, the highest and lowest gain and where.
-//   "Положения: R1 — 5, R3 — 5. Коэффициент передачи: 20 Гц −20,3 дБ, 1 кГц −20,8 дБ, ..."
+//   "Положения: R1 — 5,0; R3 — 5,0. Коэффициент передачи: 20 Гц −20,3 дБ, 1 кГц −20,8 дБ, ..."
+// then the differences from the exact parts and the compared design.
 std::string figure_summary(const figure_request& request, const window_figure& drawn);
 
 // The data as CSV for a spreadsheet of the locale with `decimal_separator`:
-// a header row, then a row per frequency; fields parted by
+// the conditions a line each, a header row, then a row per frequency; fields parted by
 // text::csv_delimiter; numbers with four decimals and an ASCII
 // minus; CR LF line ends. A number that is not finite is left empty.
-//   csv_text(drawn, U',') -> "Частота, Гц;...\r\n20,0000;-20,3012;...\r\n..."
+//   csv_text(drawn, U',') -> "\"Регуляторы R1 и R3: ...; источник: 38 кОм; ...\"\r\n"
+//                             "\"Частота, Гц\";...\r\n20,0000;-20,3012;...\r\n..."
 std::string csv_text(const window_figure& drawn, text::decimal_separator decimal_separator);
 
 }  // namespace quarvelline::response

@@ -14,6 +14,8 @@
 
 #include "named_rows.h"
 #include "network.h"
+#include "number_text.h"
+#include "response_figure.h"
 #include "svg_plot.h"
 
 namespace {
@@ -186,5 +188,96 @@ INSTANTIATE_TEST_SUITE_P(
         readout_case{"TensOfKilohertz", 12345, {{"а", -1}, {"б", -2}}, "12,3 кГц: а −1,00 дБ; б −2,00 дБ"},
         readout_case{"RoundsUpToTheNextUnit", 999.7, {}, "1,00 кГц:"}),
     row_name);
+
+}  // namespace
+
+namespace {
+
+// ---- A design compared ----
+
+// Another R and another load, at this design's positions: the legend's
+// largest difference is the largest over the window's frequencies, each
+// gain straight from the library.
+TEST(ComparedDesign, LegendStatesTheLargestDifference) {
+  network::controls at = stage;
+  at.treble = 0.7;
+  at.bass = 0.2;
+  figure_request r = request_for(at, false, false);
+  network::controls other = stage;
+  other.load_ohms = 100e3;
+  other.treble = other.bass = 0;  // not used: the request's positions are
+  r.compared = response::compared_design{"x.json", parts_for(100), other};
+  const response::window_figure drawn = response::make_window_figure(r);
+
+  other.treble = at.treble;
+  other.bass = at.bass;
+  double largest = 0, where = 0;
+  for (const double hz : response::window_frequencies(frequency_range::audio)) {
+    const double d = std::abs(network::response_at(r.used, at, hz).gain_db -
+                              network::response_at(parts_for(100), other, hz).gain_db);
+    if (d > largest) largest = d, where = hz;
+  }
+  ASSERT_TRUE(drawn.largest_compared_difference);
+  EXPECT_NEAR(drawn.largest_compared_difference->db, largest, 1e-9);
+  EXPECT_DOUBLE_EQ(drawn.largest_compared_difference->hz, where);
+  const std::string hz_text = where >= 1000 ? text::number_text(where / 1000, 1, U',') + " кГц"
+                                            : text::number_text(where, 0, U',') + " Гц";
+  const std::string label =
+      "Проект «x.json»: наибольшее отличие " + text::number_text(largest, 2, U',') + " дБ на " + hz_text;
+  bool dashed_with_label = false;
+  for (const plot::curve& c : drawn.figure.panels[0].curves)
+    if (c.label == label) dashed_with_label = c.look && c.look->dashed;
+  EXPECT_TRUE(dashed_with_label) << label;
+  EXPECT_NE(response::csv_text(drawn, U',').find("\"Проект «x.json», дБ\""), std::string::npos);
+  EXPECT_NE(response::figure_summary(r, drawn).find("С проектом «x.json» наибольшее отличие"),
+            std::string::npos);
+}
+
+// ---- Texts ----
+
+// The positions parted by a semicolon, the comma being the decimal separator;
+// the CSV's headings as a spreadsheet shows them.
+TEST(FigureTexts, PositionsAndHeadings) {
+  network::controls at = stage;
+  at.treble = 1;
+  at.bass = 0.8;
+  figure_request r = request_for(at, false, false);
+  r.band = std::vector<network::band_point>{};
+  for (const double hz : response::window_frequencies(frequency_range::audio))
+    r.band->push_back({hz, -30, -10});
+  const response::window_figure drawn = response::make_window_figure(r);
+  EXPECT_EQ(drawn.figure.panels[0].title,
+            "Положения: R1 — 10,0; R3 — 8,0. Серые линии — R3 в других положениях.");
+  EXPECT_TRUE(response::figure_summary(r, drawn).starts_with("Положения: R1 — 10,0; R3 — 8,0. "));
+  const std::string csv = response::csv_text(drawn, U',');
+  const std::string header = csv.substr(csv.find("\"Частота, Гц\""));
+  for (const char* heading :
+       {"\"Коэффициент передачи при R1 = 10,0; R3 = 8,0, дБ\"", "\"Нижняя граница разброса (5 %), дБ\"",
+        "\"Верхняя граница разброса (95 %), дБ\""})
+    EXPECT_NE(header.substr(0, header.find("\r\n")).find(heading), std::string::npos) << heading;
+}
+
+// The conditions stated once, for every surface: the figure's small print,
+// the SVG's description and the CSV's first lines, before its header.
+TEST(FigureTexts, ConditionsHeadTheCsvAndTheSvg) {
+  figure_request r = request_for(stage, false, false);
+  r.conditions = {"Цель: подъём низких 15 дБ; подъём высоких 15 дБ"};
+  const response::window_figure drawn = response::make_window_figure(r);
+  ASSERT_EQ(drawn.conditions.size(), 2u);
+  EXPECT_EQ(drawn.conditions[0], plot::conditions_line(stage, U',', ""));
+  EXPECT_NE(drawn.conditions[0].find("источник: 38 кОм"), std::string::npos);
+  EXPECT_EQ(drawn.conditions[1], r.conditions[0]);
+  EXPECT_EQ(std::vector<std::string>(drawn.figure.title_lines.begin() + 1, drawn.figure.title_lines.end()),
+            drawn.conditions);
+
+  const std::string csv = response::csv_text(drawn, U',');
+  EXPECT_TRUE(csv.starts_with("\"" + drawn.conditions[0] + "\"\r\n\"" + drawn.conditions[1] +
+                              "\"\r\n\"Частота, Гц\";"))
+      << csv.substr(0, 300);
+  const std::string svg = plot::svg_document(drawn.figure);
+  EXPECT_NE(
+      svg.find("<desc>" + plot::escape_xml(drawn.conditions[0] + "\n" + drawn.conditions[1]) + "</desc>"),
+      std::string::npos);
+}
 
 }  // namespace
