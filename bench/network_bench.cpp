@@ -14,6 +14,9 @@
 #include "design.h"
 #include "figures.h"
 #include "network.h"
+#ifdef QUARVELLINE_HELD_AXES
+#include "window_figure.h"
+#endif
 
 namespace {
 
@@ -134,5 +137,17 @@ void one_point(benchmark::State& state) {
 BENCHMARK(one_point);
 
 }  // namespace
+
+#ifdef QUARVELLINE_HELD_AXES
+// The response window's held axes: both pots at every whole step, once per
+// change of the parts or the stages.
+void held_axes(benchmark::State& state) {
+  const qn::part_values v = values();
+  const auto range = state.range(0) ? quarvelline::response::frequency_range::wide
+                                    : quarvelline::response::frequency_range::audio;
+  for (auto _ : state) benchmark::DoNotOptimize(quarvelline::response::held_axes_for(v, stage, range, true));
+}
+BENCHMARK(held_axes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+#endif
 
 BENCHMARK_MAIN();

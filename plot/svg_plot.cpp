@@ -46,6 +46,7 @@ constexpr double frequency_title_below = 40;
 constexpr double below_plot = 57;
 
 constexpr double plot_left = 80;
+constexpr double value_title_x = 26;      // the baseline of the value axis' turned title
 constexpr double plot_right_margin = 40;  // room for the centred "100 к" at the plot's end
 constexpr double label_size = 13;
 constexpr double label_gap = 6;  // at least between two frequency labels
@@ -112,30 +113,6 @@ frequency_axis axis_of(const figure& f) {
   return {lowest_hz, highest_hz};
 }
 
-// The scale of every shown panel on `axis`, from its curves and bands.
-gain_scale scale_of(const figure& f, panel_axis axis) {
-  double lowest = std::numeric_limits<double>::infinity();
-  double highest = -lowest;
-  // A value that is no number has no place on a scale; its point is not drawn.
-  const auto take = [&](double value) {
-    if (!std::isfinite(value)) return;
-    lowest = std::min(lowest, value);
-    highest = std::max(highest, value);
-  };
-  for (const panel& p : f.panels) {
-    if (!p.shown || p.axis != axis) continue;
-    for (const curve& c : p.curves)
-      for (const point& pt : c.points) take(pt.gain_db);
-    for (const shaded_band& b : p.bands)
-      for (const band_edge& e : b.edges) {
-        take(e.low_db);
-        take(e.high_db);
-      }
-  }
-  if (lowest > highest) return nothing_drawn;
-  return gain_scale_for(lowest, highest);
-}
-
 std::string frequency_grid(const box& area, const frequency_axis& axis, const std::vector<double>& labelled) {
   std::string svg;
   for (const double hz : frequency_gridlines(axis.low_hz, axis.high_hz)) {
@@ -159,7 +136,7 @@ std::string value_grid(const box& area, const gain_scale& scale, text::decimal_s
     svg += text_element(area.left - 8, y + 4.5, number_text(db, decimals_for(scale.step), separator),
                         {.anchor = "end"});
   }
-  const double x = 26;
+  const double x = value_title_x;
   const double y = area.top + area.height / 2;
   svg += text_element(x, y, axis_title(axis), {.anchor = "middle"},
                       " transform=\"rotate(-90 " + coordinate(x) + " " + coordinate(y) + ")\"");
@@ -451,43 +428,45 @@ std::vector<std::string> wrap_text(std::string_view text, double font_size, bool
 
 namespace {
 
-// The gridlines' mantissas whose labels are shown, tried in turn: the ends
-// of the audio band are 2s, so those before the 5s.
-constexpr std::array<std::array<bool, 3>, 4> label_choices = {{
-    {true, true, true},  // 1, 2, 5
-    {true, true, false},
-    {true, false, true},
-    {true, false, false},
-}};
-
 // 1, 2 or 5 for a 1-2-5 gridline: 0, 1 or 2.
 std::size_t mantissa_index(double hz) {
   const double mantissa = hz / std::pow(10, std::floor(std::log10(hz) + 1e-9));
   return mantissa < 1.5 ? 0 : mantissa < 3.5 ? 1 : 2;
 }
 
-bool labels_overlap(const std::vector<double>& labelled, double low_hz, double high_hz, double width) {
-  for (std::size_t i = 1; i < labelled.size(); ++i) {
-    const double a = labelled[i - 1], b = labelled[i];
-    const double half_widths = (text_width(frequency_label(a), label_size, false) +
-                                text_width(frequency_label(b), label_size, false)) /
-                               2;
-    if (frequency_x(b, 0, width, low_hz, high_hz) - frequency_x(a, 0, width, low_hz, high_hz) <
-        half_widths + label_gap)
-      return true;
-  }
-  return false;
+// Whether labels at `a` and `b` Hz stand apart by half of each one's width and a gap.
+bool labels_apart(double a, double b, double low_hz, double high_hz, double width) {
+  const double half_widths = (text_width(frequency_label(a), label_size, false) +
+                              text_width(frequency_label(b), label_size, false)) /
+                             2;
+  return std::abs(frequency_x(b, 0, width, low_hz, high_hz) - frequency_x(a, 0, width, low_hz, high_hz)) >=
+         half_widths + label_gap;
 }
 
-// The densest choice whose labels do not overlap on a plot `width` wide; the
-// decades' when none does.
+// Which gridlines are labelled first: the decades, the axis' ends, the 5s,
+// then the 2s; lower first within each.
+int label_priority(double hz, double low_hz, double high_hz) {
+  constexpr std::array<int, 3> by_mantissa = {0, 3, 2};
+  if (mantissa_index(hz) == 0) return 0;
+  if (hz == low_hz || hz == high_hz) return 1;
+  return by_mantissa[mantissa_index(hz)];
+}
+
+// The gridlines labelled on a plot `width` wide: taken in order of priority,
+// each that stands apart from those already taken; the decades always.
+//   20 Hz .. 20 kHz, 300 px -> 20, 50, 100, 1 к, 10 к
 std::vector<double> frequency_labels(double low_hz, double high_hz, double width) {
+  std::vector<double> candidates = frequency_gridlines(low_hz, high_hz);
+  std::stable_sort(candidates.begin(), candidates.end(), [&](double a, double b) {
+    return label_priority(a, low_hz, high_hz) < label_priority(b, low_hz, high_hz);
+  });
   std::vector<double> labelled;
-  for (const std::array<bool, 3>& shown : label_choices) {
-    labelled.clear();
-    for (const double hz : frequency_gridlines(low_hz, high_hz))
-      if (shown[mantissa_index(hz)]) labelled.push_back(hz);
-    if (!labels_overlap(labelled, low_hz, high_hz, width)) break;
+  for (const double hz : candidates) {
+    const auto next = std::lower_bound(labelled.begin(), labelled.end(), hz);
+    const bool fits = mantissa_index(hz) == 0 ||
+                      ((next == labelled.end() || labels_apart(hz, *next, low_hz, high_hz, width)) &&
+                       (next == labelled.begin() || labels_apart(*(next - 1), hz, low_hz, high_hz, width)));
+    if (fits) labelled.insert(next, hz);
   }
   return labelled;
 }
@@ -586,6 +565,86 @@ figure_layout layout_of(const figure& f) {
   return layout;
 }
 
+namespace {
+
+constexpr double ascent = 0.76, descent = 0.24;
+
+text_box box_of(std::string_view text, double x, double baseline, double size, bool bold,
+                std::string_view anchor) {
+  const double width = text_width(text, size, bold);
+  const double left = anchor == "end" ? x - width : anchor == "middle" ? x - width / 2 : x;
+  return {std::string(text), {left, baseline - ascent * size, width, (ascent + descent) * size}, size};
+}
+
+void add_panel_boxes(const figure& f, const figure_layout& layout, std::size_t index,
+                     std::vector<text_box>& boxes) {
+  const panel& p = f.panels[index];
+  const box& area = layout.plots[index];
+  for (const text_line& line : layout.panel_titles[index])
+    boxes.push_back(box_of(line.text, line.x, line.baseline, line.size, line.bold, "start"));
+  const double legend_baseline = layout.panel_titles[index].back().baseline + legend_below_title;
+  if (!p.legend_title.empty())
+    boxes.push_back(box_of(p.legend_title, plot_left, legend_baseline, label_size, false, "start"));
+  for (const legend_entry& e : legend_rows(p, legend_baseline, panel_text_end(f, area.right())))
+    boxes.push_back(box_of(e.label, e.x + legend_label_offset, e.baseline, label_size, false, "start"));
+  const frequency_axis axis = axis_of(f);
+  for (const double hz : layout.labelled_hz)
+    boxes.push_back(box_of(frequency_label(hz), axis.x(hz, area), area.bottom() + frequency_label_below,
+                           label_size, false, "middle"));
+  boxes.push_back(box_of("Частота, Гц", area.left + area.width / 2, area.bottom() + frequency_title_below,
+                         label_size, false, "middle"));
+  const gain_scale scale = value_scale(f, p.axis);
+  for (const double db : gain_ticks(scale))
+    boxes.push_back(box_of(number_text(db, decimals_for(scale.step), f.separator), area.left - 8,
+                           gain_y(db, scale, area) + 4.5, label_size, false, "end"));
+  // Turned a quarter to the left about its baseline's middle.
+  const double length = text_width(axis_title(p.axis), label_size, false);
+  const double middle = area.top + area.height / 2;
+  boxes.push_back(
+      {std::string(axis_title(p.axis)),
+       {value_title_x - ascent * label_size, middle - length / 2, (ascent + descent) * label_size, length},
+       label_size});
+}
+
+}  // namespace
+
+std::vector<text_box> text_boxes(const figure& f) {
+  const figure_layout layout = layout_of(f);
+  std::vector<text_box> boxes;
+  for (const text_line& line : layout.title)
+    boxes.push_back(box_of(line.text, line.x, line.baseline, line.size, line.bold, "start"));
+  for (std::size_t i = 0; i < f.panels.size(); ++i)
+    if (f.panels[i].shown) add_panel_boxes(f, layout, i, boxes);
+  return boxes;
+}
+
+gain_scale value_scale(const figure& f, panel_axis axis) {
+  double lowest = std::numeric_limits<double>::infinity();
+  double highest = -lowest;
+  // A value that is no number has no place on a scale; its point is not drawn.
+  const auto take = [&](double value) {
+    if (!std::isfinite(value)) return;
+    lowest = std::min(lowest, value);
+    highest = std::max(highest, value);
+  };
+  if (const std::optional<axis_range>& held = f.held_axes[static_cast<std::size_t>(axis)]) {
+    take(held->low);
+    take(held->high);
+  }
+  for (const panel& p : f.panels) {
+    if (!p.shown || p.axis != axis) continue;
+    for (const curve& c : p.curves)
+      for (const point& pt : c.points) take(pt.gain_db);
+    for (const shaded_band& b : p.bands)
+      for (const band_edge& e : b.edges) {
+        take(e.low_db);
+        take(e.high_db);
+      }
+  }
+  if (lowest > highest) return nothing_drawn;
+  return gain_scale_for(lowest, highest);
+}
+
 gain_scale gain_scale_for(double lowest_db, double highest_db) {
   if (!std::isfinite(lowest_db) || !std::isfinite(highest_db) || lowest_db > highest_db) return nothing_drawn;
   // Beyond this the steps and the ends would overflow.
@@ -632,6 +691,10 @@ double frequency_x(double hz, double left, double width, double low_hz, double h
   return left + std::log10(hz / low_hz) / std::log10(high_hz / low_hz) * width;
 }
 
+double frequency_at(double x, double left, double width, double low_hz, double high_hz) {
+  return low_hz * std::pow(high_hz / low_hz, (x - left) / width);
+}
+
 std::vector<double> frequency_gridlines() { return frequency_gridlines(lowest_hz, highest_hz); }
 
 std::vector<double> frequency_gridlines(double low_hz, double high_hz) {
@@ -674,13 +737,19 @@ std::string svg_document(const figure& f) {
       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" baseProfile=\"tiny\" width=\"" +
       w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
   if (!f.title_lines.empty()) svg += "<title>" + escape_xml(f.title_lines.front()) + "</title>\n";
+  // The small print once more, whole, for readers that take no drawn text.
+  if (f.title_lines.size() > 1) {
+    std::string desc;
+    for (std::size_t i = 1; i < f.title_lines.size(); ++i) desc += (i > 1 ? "\n" : "") + f.title_lines[i];
+    svg += "<desc>" + escape_xml(desc) + "</desc>\n";
+  }
   svg += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
   svg += title_svg(layout.title);
-  const gain_scale gain = scale_of(f, panel_axis::gain);
+  const gain_scale gain = value_scale(f, panel_axis::gain);
   for (std::size_t i = 0; i < f.panels.size(); ++i)
     if (f.panels[i].shown)
       svg += panel_svg(f.panels[i], i, layout,
-                       f.panels[i].axis == panel_axis::phase ? scale_of(f, panel_axis::phase) : gain, f);
+                       f.panels[i].axis == panel_axis::phase ? value_scale(f, panel_axis::phase) : gain, f);
   return svg + "</svg>\n";
 }
 

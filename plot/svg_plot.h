@@ -66,6 +66,12 @@ struct panel {
   bool shown = true;  // a hidden panel takes no room
 };
 
+// A value axis held by its user rather than chosen from the data, so that it
+// stays put while the curves move: the scale covers it, and data beyond it too.
+struct axis_range {
+  double low, high;
+};
+
 inline constexpr double lowest_hz = 20;
 inline constexpr double highest_hz = 20000;
 
@@ -87,6 +93,8 @@ struct figure {
   // take what it leaves. Nothing: figure_width wide, each plot
   // default_plot_height high, as a document wants it.
   std::optional<figure_size> size{};
+  // By panel_axis; nothing: the shown data choose the scale.
+  std::array<std::optional<axis_range>, 2> held_axes{};
 };
 
 inline constexpr double figure_width = 800;
@@ -119,12 +127,13 @@ struct text_line {
 // title and legend are one line. With one, the width is the figure's, the
 // panels' titles are wrapped like the title, a legend too long for the plot
 // goes on in further rows, and the shown plots share alike the height the
-// text leaves them, none below min_plot_height. The frequency labels are
-// those of the 1-2-5 gridlines that do not overlap, the decades' at least:
+// text leaves them, none below min_plot_height. The frequency labels are the
+// decades', then of the ends, the 5s and the 2s each that has room beside
+// those already labelled:
 //   title {"АЧХ", "источник: 0 Ом"}, the upper panel alone, untitled, size
 //   480 x 420 -> width 480, height 420; plots[0] {80, 128, 360, 235}: the
 //   title takes 70, the panel's title, legend and axis labels 115; labels
-//   50, 100, 500, 1 к, 5 к, 10 к (20 к would touch 10 к)
+//   20, 50, 100, 200, 500, 1 к, 2 к, 5 к, 10 к (20 к would touch 10 к)
 struct figure_layout {
   double width;
   std::vector<text_line> title;                        // as wrapped, top to bottom
@@ -136,6 +145,20 @@ struct figure_layout {
 };
 
 figure_layout layout_of(const figure& f);
+
+// The room a drawn text takes: text_width wide, from 0.76 of its size above
+// the baseline to 0.24 below (DejaVu Sans' ascent and descent); a rotated
+// axis title's box is turned with it.
+struct text_box {
+  std::string text;
+  box area;
+  double size;
+};
+
+// Every text svg_document draws, as layout_of places it: the title, and for
+// each shown panel its title, legend, value and frequency labels and the
+// axes' titles.
+std::vector<text_box> text_boxes(const figure& f);
 
 // An upper bound of the width of `text` (UTF-8) at `font_size`, from a few
 // classes of characters sized to the widest of the fonts named (DejaVu
@@ -162,6 +185,12 @@ struct gain_scale {
 };
 gain_scale gain_scale_for(double lowest_db, double highest_db);
 
+// The scale the shown panels on `axis` are drawn on: from their curves and
+// bands, and the held range when the figure has one.
+//   a gain panel of -20.3 .. -0.1 dB              -> {-25, 0, 5}
+//   the same, held_axes[gain] = {-40, 10}         -> {-40, 10, 10}
+gain_scale value_scale(const figure& f, panel_axis axis);
+
 // The tick values of the scale, low to high; none for a scale of more than
 // eight steps or of no numbers.
 std::vector<double> gain_ticks(const gain_scale& scale);
@@ -173,6 +202,10 @@ double frequency_x(double hz, double left, double width);
 // The same on an axis from `low_hz` to `high_hz`:
 //   frequency_x(1000, 0, 400, 10, 100000) -> 200
 double frequency_x(double hz, double left, double width, double low_hz, double high_hz);
+
+// Its inverse, the frequency at `x`:
+//   frequency_at(200, 0, 400, 10, 100000) -> 1000
+double frequency_at(double x, double left, double width, double low_hz, double high_hz);
 
 // 20, 50, 100, 200, ... 10000, 20000 Hz.
 std::vector<double> frequency_gridlines();
@@ -196,7 +229,8 @@ std::string escape_xml(std::string_view text);
 // that is no number is the least, one above 100000 px is 100000.
 // The title lines, the panel titles and the plot frames carry ids
 // ("title-0", "panel-title-1", "plot-0") for those who measure them; a
-// panel title's further lines have their own ("panel-title-1-1").
+// panel title's further lines have their own ("panel-title-1-1"). The
+// heading is the document's <title>, the small print its <desc>, a line each.
 std::string svg_document(const figure& f);
 
 }  // namespace quarvelline::plot

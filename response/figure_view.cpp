@@ -1,16 +1,148 @@
 // SPDX-License-Identifier: MIT
 #include "figure_view.h"
 
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 namespace quarvelline::response {
 
 figure_view::figure_view(QWidget* owner) : QWidget(owner) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  setMinimumSize(400, 260);
-  setFocusPolicy(Qt::NoFocus);
+  // Focus by click or Tab, for the arrow keys' cursor; the wheel is not ours.
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
 }
+
+void figure_view::show_figure(const window_figure& drawn) {
+  drawn_ = drawn;
+  has_figure_ = true;
+  lay_out();
+  if (cursor_hz_) emit readout_changed(readout_text());
+}
+
+QString figure_view::readout_text() const {
+  if (!cursor_hz_ || !has_figure_) return {};
+  return QString::fromStdString(cursor_text(cursor_values(drawn_, *cursor_hz_), drawn_.figure.separator));
+}
+
+double figure_view::x_of(double hz) const {
+  const plot::box& plot = layout_.plots[0];
+  return drawn_area().left() +
+         plot::frequency_x(hz, plot.left, plot.width, drawn_.figure.low_hz, drawn_.figure.high_hz);
+}
+
+double figure_view::hz_at(double x) const {
+  const plot::box& plot = layout_.plots[0];
+  return plot::frequency_at(x - drawn_area().left(), plot.left, plot.width, drawn_.figure.low_hz,
+                            drawn_.figure.high_hz);
+}
+
+void figure_view::set_cursor(std::optional<double> hz) {
+  cursor_hz_ = hz;
+  update();
+  emit readout_changed(readout_text());
+}
+
+void figure_view::mouseMoveEvent(QMouseEvent* event) {
+  QWidget::mouseMoveEvent(event);
+  if (!has_figure_ || drawn_.hz.empty()) return;
+  const QPointF at = event->position() - drawn_area().topLeft();
+  // Over a shown plot only: the titles and legends are read, not measured.
+  for (std::size_t i = 0; i < layout_.plots.size(); ++i) {
+    const plot::box& plot = layout_.plots[i];
+    if (!drawn_.figure.panels[i].shown || at.x() < plot.left || at.x() > plot.right() || at.y() < plot.top ||
+        at.y() > plot.bottom())
+      continue;
+    return set_cursor(hz_at(event->position().x()));
+  }
+  if (cursor_hz_) set_cursor(std::nullopt);
+}
+
+void figure_view::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  // A cursor the keys hold stays; one the pointer held goes with it.
+  if (cursor_hz_ && !hasFocus()) set_cursor(std::nullopt);
+}
+
+void figure_view::keyPressEvent(QKeyEvent* event) {
+  const std::vector<double>& hz = drawn_.hz;
+  const int key = event->key();
+  if (hz.empty() ||
+      (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Home && key != Qt::Key_End))
+    return QWidget::keyPressEvent(event);
+  // The window frequency nearest the cursor, or 1 kHz the first time.
+  const double from = cursor_hz_.value_or(1000);
+  const auto nearest = std::min_element(hz.begin(), hz.end(), [from](double a, double b) {
+    return std::abs(std::log(a / from)) < std::abs(std::log(b / from));
+  });
+  auto index = nearest - hz.begin();
+  const auto last = static_cast<decltype(index)>(hz.size()) - 1;
+  if (key == Qt::Key_Home) index = 0;
+  if (key == Qt::Key_End) index = last;
+  if (key == Qt::Key_Left && cursor_hz_) index = std::max<decltype(index)>(0, index - 1);
+  if (key == Qt::Key_Right && cursor_hz_) index = std::min(last, index + 1);
+  set_cursor(hz[std::size_t(index)]);
+}
+
+void figure_view::paint_readout(QPainter& painter) const {
+  if (!cursor_hz_ || !has_figure_) return;
+  const double x = x_of(std::clamp(*cursor_hz_, drawn_.hz.front(), drawn_.hz.back()));
+  const QPointF origin = drawn_area().topLeft();
+  painter.setPen(QPen(QColor(0x33, 0x33, 0x33), 1, Qt::DashLine));
+  for (std::size_t i = 0; i < layout_.plots.size(); ++i)
+    if (drawn_.figure.panels[i].shown)
+      painter.drawLine(QPointF(x, origin.y() + layout_.plots[i].top),
+                       QPointF(x, origin.y() + layout_.plots[i].bottom()));
+  // The reading a line a curve, in a box at the plot's top corner away from the cursor.
+  const cursor_reading reading = cursor_values(drawn_, *cursor_hz_);
+  QStringList lines;
+  const std::string all = cursor_text(reading, drawn_.figure.separator);
+  const std::size_t colon = all.find(':');
+  lines << QString::fromStdString(all.substr(0, colon));
+  for (const auto& [name, db] : reading.gains)
+    lines << QString::fromStdString(name + ": " + text::number_text(db, 2, drawn_.figure.separator) + " дБ");
+  QFont font = painter.font();
+  font.setPixelSize(13);
+  painter.setFont(font);
+  const QFontMetrics metrics(font);
+  int width = 0;
+  for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+  const QSizeF size(width + 12, lines.size() * metrics.height() + 8);
+  const plot::box& plot = layout_.plots[0];
+  const bool right_side = x < origin.x() + plot.left + plot.width / 2;
+  const QPointF corner(right_side ? origin.x() + plot.right() - size.width() - 6 : origin.x() + plot.left + 6,
+                       origin.y() + plot.top + 6);
+  const QRectF box(corner, size);
+  painter.setPen(QPen(QColor(0x33, 0x33, 0x33), 1));
+  painter.setBrush(QColor(255, 255, 255, 230));
+  painter.drawRect(box);
+  painter.setPen(Qt::black);
+  for (int i = 0; i < lines.size(); ++i)
+    painter.drawText(QPointF(box.left() + 6, box.top() + 4 + metrics.ascent() + i * metrics.height()),
+                     lines[i]);
+}
+
+void figure_view::lay_out() {
+  if (!has_figure_) return;
+  drawn_.figure.size = plot::figure_size{double(width()), double(height())};
+  layout_ = plot::layout_of(drawn_.figure);
+  show_document(QByteArray::fromStdString(plot::svg_document(drawn_.figure)));
+  updateGeometry();
+}
+
+int figure_view::least_height() const {
+  plot::figure at_least = drawn_.figure;
+  at_least.size = plot::figure_size{double(width()), 0};
+  return int(std::ceil(plot::layout_of(at_least).height));
+}
+
+QSize figure_view::minimumSizeHint() const { return {int(plot::min_figure_width), least_height()}; }
 
 bool figure_view::show_document(const QByteArray& svg) {
   const bool read = renderer_.load(svg);
@@ -20,16 +152,14 @@ bool figure_view::show_document(const QByteArray& svg) {
 
 QSize figure_view::document_size() const { return renderer_.defaultSize(); }
 
-QSize figure_view::sizeHint() const { return {800, 560}; }
+QSize figure_view::sizeHint() const { return {800, std::max(560, least_height())}; }
 
 QRectF figure_view::drawn_area() const {
   const QRectF area(rect());
   const QSizeF natural = renderer_.defaultSize();
   if (natural.isEmpty()) return area;
-  const QSizeF size = natural.width() <= area.width() && natural.height() <= area.height()
-                          ? natural
-                          : natural.scaled(area.size(), Qt::KeepAspectRatio);
-  return {area.left() + (area.width() - size.width()) / 2, area.top(), size.width(), size.height()};
+  return {area.left() + std::max(0.0, (area.width() - natural.width()) / 2), area.top(), natural.width(),
+          natural.height()};
 }
 
 void figure_view::paintEvent(QPaintEvent*) {
@@ -37,10 +167,12 @@ void figure_view::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), Qt::white);
   painter.setRenderHint(QPainter::Antialiasing);
   renderer_.render(&painter, drawn_area());
+  paint_readout(painter);
 }
 
 void figure_view::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  lay_out();
   emit resized(event->size());
 }
 

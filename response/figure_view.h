@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The window's plot: the figure's SVG document drawn by Qt's SVG renderer.
-// The window lays the figure out at the view's size, so it is drawn one to
-// one; only a figure taller than the view (its plots at their least height)
-// is scaled down to fit, its proportions kept.
+// The window's plot: the figure laid out at the view's size and drawn one to
+// one by Qt's SVG renderer. The text never shrinks: a view lower than the
+// figure's least height reports that height as its least, so the window
+// scrolls or grows instead. Under the pointer, or at a cursor moved by the
+// arrow keys, a box reads the frequency and the gain of each drawn curve.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
 #include <QSvgRenderer>
 #include <QWidget>
+#include <optional>
+
+#include "svg_plot.h"
+#include "window_figure.h"
 
 namespace quarvelline::response {
 
@@ -18,24 +23,57 @@ class figure_view : public QWidget {
  public:
   explicit figure_view(QWidget* owner = nullptr);
 
+  // Lays `drawn` out at the view's size and draws it; laid out again on
+  // each resize. The readout follows its curves.
+  void show_figure(const window_figure& drawn);
+  const window_figure& shown() const { return drawn_; }
+  // As laid out now: where the plots are.
+  const plot::figure_layout& layout() const { return layout_; }
+
   // False when the renderer cannot read the document.
   bool show_document(const QByteArray& svg);
   // The document's own size, as its width and height say.
   QSize document_size() const;
-  // Where the document is drawn in the view: the whole view when the sizes agree.
+  // Where the document is drawn in the view: at its own size, never scaled,
+  // at the top and centred across.
   QRectF drawn_area() const;
+  // The figure's height at the view's width with every plot at its least.
+  int least_height() const;
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+  // The readout's frequency: where the pointer or the arrow keys put it;
+  // nothing before either or after the pointer leaves.
+  std::optional<double> cursor_hz() const { return cursor_hz_; }
+  // cursor_text at the cursor; empty without one.
+  QString readout_text() const;
+  // The x of `hz` in the view, and the frequency at an x, on the shown plots.
+  double x_of(double hz) const;
+  double hz_at(double x) const;
 
  signals:
   // The view's new size, to lay the figure out at.
   void resized(QSize size);
+  // The readout changed: cursor_text, or empty when it is gone.
+  void readout_changed(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void lay_out();
+  void set_cursor(std::optional<double> hz);
+  void paint_readout(QPainter& painter) const;
+
   mutable QSvgRenderer renderer_;  // rendering changes no state of the document
+  window_figure drawn_;
+  plot::figure_layout layout_{};
+  bool has_figure_ = false;
+  std::optional<double> cursor_hz_;
 };
 
 // `svg` drawn `width` pixels wide on white, its proportions kept; a null

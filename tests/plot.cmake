@@ -12,3 +12,16 @@ if(QUARVELLINE_BUILD_UI)
   # A missing chromium fails its test instead of skipping it.
   target_compile_definitions(plot_render_tests PRIVATE QUARVELLINE_CHROMIUM="${QUARVELLINE_CHROMIUM}")
 endif()
+
+# The response window's figure, Qt-free: its axes, readout, comparison and data.
+if(QUARVELLINE_BUILD_UI)
+  add_executable(window_figure_tests ${CMAKE_CURRENT_LIST_DIR}/window_figure_test.cpp)
+  target_link_libraries(window_figure_tests PRIVATE quarvelline_response_model GTest::gtest_main)
+  gtest_discover_tests(window_figure_tests DISCOVERY_MODE PRE_TEST)
+endif()
+
+# The window's plot view on the offscreen platform.
+if(QUARVELLINE_BUILD_UI)
+  quarvelline_widget_test(figure_view_tests ${CMAKE_CURRENT_LIST_DIR}/figure_view_test.cpp)
+  target_link_libraries(figure_view_tests PRIVATE quarvelline_response_window)
+endif()

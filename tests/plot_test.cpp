@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <regex>
 #include <string>
 #include <tuple>
@@ -643,9 +644,53 @@ TEST_P(SizedLayout, FrequencyLabelsDoNotOverlap) {
   }
 }
 
+// Every text as large as in the document, inside the figure, none on another,
+// at any size a window gives.
+TEST_P(SizedLayout, TextsKeepTheirSizeAndNeverOverlap) {
+  plot::figure f = make();
+  std::map<std::string, double> document_sizes;
+  for (const plot::text_box& t : plot::text_boxes(f)) document_sizes[t.text] = t.size;
+  f.size = GetParam().size;
+  const plot::figure_layout layout = plot::layout_of(f);
+  const std::vector<plot::text_box> boxes = plot::text_boxes(f);
+  ASSERT_GT(boxes.size(), 20u);
+  for (const plot::text_box& t : boxes) {
+    if (const auto same = document_sizes.find(t.text); same != document_sizes.end()) {
+      EXPECT_DOUBLE_EQ(t.size, same->second) << t.text;
+    }
+    EXPECT_GE(t.area.left, 0) << t.text;
+    EXPECT_GE(t.area.top, 0) << t.text;
+    EXPECT_LE(t.area.right(), layout.width) << t.text;
+    EXPECT_LE(t.area.bottom(), layout.height) << t.text;
+  }
+  const auto overlap = [](const plot::box& a, const plot::box& b) {
+    return a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
+  };
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t k = i + 1; k < boxes.size(); ++k)
+      EXPECT_FALSE(overlap(boxes[i].area, boxes[k].area)) << boxes[i].text << " and " << boxes[k].text;
+}
+
+// A plot 300 px wide labels more than the decades: each other gridline that
+// has room beside its neighbours.
+TEST(FrequencyLabels, TakeEveryGridlineWithRoomBesideTheDecades) {
+  plot::figure f;
+  f.panels[1].shown = false;
+  f.size = plot::figure_size{300 + 80 + 40, 400};
+  const plot::figure_layout layout = plot::layout_of(f);
+  ASSERT_DOUBLE_EQ(layout.plots[0].width, 300);
+  EXPECT_EQ(layout.labelled_hz, (std::vector<double>{20, 50, 100, 1000, 10000}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, SizedLayout,
-    testing::Values(sized_case{"SmallOnePanel", {480, 420}, false, 480, false},
+    testing::Values(sized_case{"PlotArea300", {420, 300}, false, 420, false},
+                    sized_case{"PlotArea300WithPhase", {420, 300}, true, 420, false},
+                    sized_case{"Screen1024", {700, 430}, false, 700, true},
+                    sized_case{"Screen1024WithPhase", {700, 430}, true, 700, true},
+                    sized_case{"Screen1920", {1500, 850}, false, 1500, true},
+                    sized_case{"Screen1920WithPhase", {1500, 850}, true, 1500, true},
+                    sized_case{"SmallOnePanel", {480, 420}, false, 480, false},
                     sized_case{"SmallBothPanelsGrowTaller", {480, 420}, true, 480, false},
                     sized_case{"LargeBothPanels", {1400, 900}, true, 1400, true},
                     sized_case{"TallOnePanel", {700, 1200}, false, 700, true},

@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: MIT
+// The window's plot on the offscreen platform: laid out at the view's size
+// and drawn one to one at every size, never lower than its least height,
+// and the readout under the pointer and at the keyboard's cursor.
+#include "figure_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollArea>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "named_rows.h"
+#include "network.h"
+#include "svg_plot.h"
+#include "window_figure.h"
+
+namespace {
+
+using namespace quarvelline;
+using response::figure_view;
+
+// A 12AX7 stage: 38 kOhm source into a cathode follower.
+const network::controls stage{.source_ohms = 38e3, .load_ohms = 1e6, .load_farads = 150e-12};
+
+network::part_values parts_for_120() {
+  const std::optional<network::part_values> v = network::part_values_for_r(120, {});
+  if (!v) throw std::runtime_error("R not accepted");
+  return *v;
+}
+
+response::figure_request request_for(bool phase) {
+  response::figure_request r;
+  r.used = parts_for_120();
+  r.controls = stage;
+  r.phase = phase;
+  r.r_text = "120";
+  return r;
+}
+
+struct view_case {
+  const char* name;
+  QSize size;
+  bool phase;
+};
+
+class FigureViewSize : public testing::TestWithParam<view_case> {};
+
+// At every size the figure is drawn at its own size, as wide as the view and
+// at least as high; its text as large as the document's.
+TEST_P(FigureViewSize, DrawsTheFigureOneToOneWithItsTextsFullSize) {
+  figure_view view;
+  view.resize(GetParam().size);
+  view.show_figure(response::make_window_figure(request_for(GetParam().phase)));
+  EXPECT_EQ(view.document_size().width(), view.width());
+  EXPECT_GE(view.document_size().height(), view.height());
+  EXPECT_EQ(view.drawn_area().size(), QSizeF(view.document_size())) << "never scaled";
+
+  plot::figure document = view.shown().figure;
+  document.size.reset();
+  std::map<std::string, double> document_sizes;
+  for (const plot::text_box& t : plot::text_boxes(document)) document_sizes[t.text] = t.size;
+  for (const plot::text_box& t : plot::text_boxes(view.shown().figure)) {
+    if (const auto same = document_sizes.find(t.text); same != document_sizes.end()) {
+      EXPECT_DOUBLE_EQ(t.size, same->second) << t.text;
+    }
+  }
+
+  plot::figure least = view.shown().figure;
+  least.size = plot::figure_size{double(view.width()), 0};
+  EXPECT_EQ(view.minimumSizeHint().height(), int(std::ceil(plot::layout_of(least).height)));
+  if (GetParam().phase) {
+    EXPECT_DOUBLE_EQ(view.layout().plots[0].height, view.layout().plots[1].height) << "the panels share";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FigureViewSize,
+                         testing::Values(view_case{"PlotArea300", {420, 300}, false},
+                                         view_case{"PlotArea300WithPhase", {420, 300}, true},
+                                         view_case{"Screen1024", {700, 430}, false},
+                                         view_case{"Screen1024WithPhase", {700, 430}, true},
+                                         view_case{"Screen1366WithPhase", {950, 520}, true},
+                                         view_case{"Screen1920", {1500, 850}, false},
+                                         view_case{"Screen1920WithPhase", {1500, 850}, true}),
+                         row_name);
+
+// In a scrolled area lower than the figure needs, the view keeps its least
+// height and the area scrolls.
+TEST(FigureView, ScrollsRatherThanShrinks) {
+  QScrollArea area;
+  area.setWidgetResizable(true);
+  auto* view = new figure_view;
+  area.setWidget(view);
+  area.resize(720, 260);
+  view->show_figure(response::make_window_figure(request_for(true)));
+  area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  QCoreApplication::processEvents();
+  EXPECT_GE(view->height(), view->least_height());
+  EXPECT_GT(view->height(), area.viewport()->height());
+  EXPECT_EQ(view->drawn_area().size(), QSizeF(view->document_size()));
+}
+
+// ---- The readout ----
+
+// The pointer over the plot at 1 kHz's x reads the library's gain there; off
+// the plots it reads nothing.
+TEST(FigureViewReadout, FollowsThePointer) {
+  figure_view view;
+  view.resize(900, 600);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const response::figure_request request = request_for(true);
+  view.show_figure(response::make_window_figure(request));
+  const plot::box& plot = view.layout().plots[0];
+  const double x = view.drawn_area().left() + plot::frequency_x(1000, plot.left, plot.width, 20, 20000);
+  QTest::mouseMove(&view, QPoint(int(std::lround(x)), int(plot.top + plot.height / 2)));
+  ASSERT_TRUE(view.cursor_hz());
+  // Within half a pixel of 1 kHz.
+  EXPECT_NEAR(std::log10(*view.cursor_hz() / 1000), 0, 0.5 * 3 / plot.width);
+  const double expected = network::response_at(request.used, request.controls, *view.cursor_hz()).gain_db;
+  const response::cursor_reading reading = response::cursor_values(view.shown(), *view.cursor_hz());
+  ASSERT_EQ(reading.gains.size(), 1u);
+  EXPECT_NEAR(reading.gains[0].second, expected, 0.02);
+  EXPECT_TRUE(view.readout_text().startsWith(QStringLiteral("1,00 кГц: R1 5,0/R3 5,0 ")))
+      << view.readout_text().toStdString();
+  EXPECT_TRUE(
+      view.readout_text().contains(QString::fromStdString(text::number_text(expected, 2, U',') + " дБ")));
+
+  QTest::mouseMove(&view, QPoint(int(std::lround(x)), 5));
+  EXPECT_FALSE(view.cursor_hz()) << "over the title";
+  EXPECT_TRUE(view.readout_text().isEmpty());
+}
+
+// Where the cursor ends: a step from the window frequency nearest 1 kHz, or
+// from either end.
+enum class from : std::uint8_t { one_kilohertz, first, last };
+
+struct key_case {
+  const char* name;
+  std::vector<Qt::Key> keys;
+  from start;
+  int steps;
+};
+
+class FigureViewKeys : public testing::TestWithParam<key_case> {};
+
+// The first arrow puts the cursor at the frequency nearest 1 kHz, the next
+// ones step along the window's frequencies; Home and End go to the ends.
+TEST_P(FigureViewKeys, MoveTheCursor) {
+  figure_view view;
+  view.resize(900, 600);
+  view.show_figure(response::make_window_figure(request_for(false)));
+  const std::vector<double>& hz = view.shown().hz;
+  std::size_t near_1k = 0;
+  for (std::size_t i = 0; i < hz.size(); ++i)
+    if (std::abs(std::log(hz[i] / 1000)) < std::abs(std::log(hz[near_1k] / 1000))) near_1k = i;
+  const std::size_t start = GetParam().start == from::one_kilohertz ? near_1k
+                            : GetParam().start == from::first       ? 0
+                                                                    : hz.size() - 1;
+  for (const Qt::Key key : GetParam().keys) QTest::keyClick(&view, key);
+  ASSERT_TRUE(view.cursor_hz());
+  EXPECT_DOUBLE_EQ(*view.cursor_hz(), hz[std::size_t(std::ptrdiff_t(start) + GetParam().steps)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FigureViewKeys,
+    testing::Values(key_case{"FirstKeyNearOneKilohertz", {Qt::Key_Right}, from::one_kilohertz, 0},
+                    key_case{"FirstLeftToo", {Qt::Key_Left}, from::one_kilohertz, 0},
+                    key_case{"RightSteps", {Qt::Key_Right, Qt::Key_Right}, from::one_kilohertz, 1},
+                    key_case{
+                        "LeftSteps", {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}, from::one_kilohertz, -2},
+                    key_case{"Home", {Qt::Key_Right, Qt::Key_Home}, from::first, 0},
+                    key_case{"LeftStopsAtTheStart", {Qt::Key_Home, Qt::Key_Left}, from::first, 0},
+                    key_case{"RightStopsAtTheEnd", {Qt::Key_End, Qt::Key_Right}, from::last, 0}),
+    row_name);
+
+TEST(FigureViewReadout, TakesFocusByClickAndTab) {
+  figure_view view;
+  EXPECT_EQ(view.focusPolicy(), Qt::StrongFocus);
+}
+
+}  // namespace
