@@ -41,14 +41,20 @@
 
 #include "application.h"
 #include "atomic_file.h"
+#include "band_panel.h"
 #include "figure_view.h"
 #include "file_names.h"
 #include "named.h"
 #include "netlist.h"
+#include "outputs_panel.h"
+#include "pots_panel.h"
+#include "r_panel.h"
 #include "report_reading.h"
 #include "stage_advice.h"
+#include "stages_panel.h"
 #include "svg_plot.h"
 #include "utf8_text.h"
+#include "view_panel.h"
 
 namespace quarvelline::response {
 
@@ -60,53 +66,9 @@ using ui::named;
 
 const QString window_title = QStringLiteral("Кварвеллин — АЧХ регулятора тембра");
 
-// ---- The parts ----
-
-// The choices of the series boxes, named as the network library names them.
-constexpr std::array resistor_series_choices = {network::e_series::e12, network::e_series::e24,
-                                                network::e_series::e96};
-constexpr std::array capacitor_series_choices = {network::e_series::e6, network::e_series::e12,
-                                                 network::e_series::e24, network::e_series::e96};
-
-// ---- The pots ----
-
-struct pot_row {
-  const char* caption;
-  const char* key;  // in the settings
-};
-constexpr std::array<pot_row, 2> pot_rows = {
-    {{"Регулятор высоких частот R1", "treble"}, {"Регулятор низких частот R3", "bass"}}};
-
 // Points a decade of the exported netlist's sweep, as quarvelline-calc netlist takes by default.
 constexpr int netlist_per_decade = 10;
-// Rows of figures the window shows without scrolling, as many as the plot leaves room for.
-constexpr int readouts_in_sight = 10;
-constexpr int readouts_least_width = 420;
-constexpr int slider_steps_per_unit = 10;  // a tenth of the 0..10 scale per arrow key
 constexpr int slider_top = scale_top * slider_steps_per_unit;
-
-QString taper_caption(const network::taper_name& t) {
-  QString text = from_utf8(t.russian);
-  if (t.has_mid) text += QStringLiteral(" M %");
-  text += QStringLiteral(" (группа ") + from_utf8(t.group);
-  if (!t.asian.empty()) text += QStringLiteral(", ") + from_utf8(t.asian);
-  return text + QLatin1Char(')');
-}
-
-// ---- Tolerances ----
-
-struct tolerance_row {
-  const char* caption;
-  const char* key;
-  double network::tolerances::*field;
-  double initial;
-};
-constexpr std::array<tolerance_row, 4> tolerance_rows = {{
-    {"Резисторы, ±%", "resistors", &network::tolerances::resistor_percent, 5},
-    {"Конденсаторы, ±%", "capacitors", &network::tolerances::capacitor_percent, 10},
-    {"Регуляторы (сопротивление), ±%", "pots", &network::tolerances::pot_percent, 20},
-    {"Регуляторы (доля в середине), ±%", "mid", &network::tolerances::mid_percent, 20},
-}};
 
 // ---- Files ----
 
@@ -115,24 +77,6 @@ const QString write_failure_text = QStringLiteral(
 const QString read_failure_text = QStringLiteral("Невозможно прочитать файл.");
 const QString not_a_report_text =
     QStringLiteral("В файле нет сопротивления резисторов R1 и R3: это не отчёт Кварвеллина.");
-
-QDoubleSpinBox* make_number(double low, double high, int decimals, const QString& suffix, const QString& name,
-                            QWidget* owner) {
-  auto* box = new QDoubleSpinBox(owner);
-  box->setRange(low, high);
-  box->setDecimals(decimals);
-  box->setSuffix(suffix);
-  box->setAccessibleName(name);
-  box->setToolTip(name);
-  box->setKeyboardTracking(false);  // one change per finished number, not per key
-  return box;
-}
-
-QTableWidgetItem* read_only_item(const QString& text) {
-  auto* item = new QTableWidgetItem(text);
-  item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-  return item;
-}
 
 class real_desktop : public window_desktop {
  public:
@@ -210,231 +154,78 @@ void response_window::build_window() {
   scroller->setMinimumWidth(inputs->sizeHint().width() + scroller->verticalScrollBar()->sizeHint().width() +
                             2 * scroller->frameWidth());
   splitter->addWidget(scroller);
-  splitter->addWidget(build_outputs());
+  outputs_panel_ = new outputs_panel(splitter);
+  splitter->addWidget(outputs_panel_);
   splitter->setStretchFactor(1, 1);
   setCentralWidget(splitter);
   ui_.status = named(new QLabel(this), "Status");
   ui_.status->setAccessibleName(QStringLiteral("Состояние"));
   statusBar()->addWidget(ui_.status, 1);
-  // Room for the plot beside the inputs, but never more than the screen it opens on.
-  const QSize wanted(1360, 860);
-  resize(screen() != nullptr ? wanted.boundedTo(screen()->availableGeometry().size() * 0.95) : wanted);
-}
-
-QWidget* response_window::build_inputs() {
-  auto* column = new QWidget;
-  auto* layout = new QVBoxLayout(column);
-  auto* r_group = named(new QGroupBox(QStringLiteral("Исходные данные"), column), "InputGroup");
-  auto* r_row = new QHBoxLayout(r_group);
-  auto* caption = new QLabel(from_utf8(input_caption), r_group);
-  ui_.r_field = named(new QLineEdit(r_group), "RField");
-  ui_.r_field->setAccessibleName(caption->text());
-  caption->setBuddy(ui_.r_field);
-  ui_.calculate = named(new QPushButton(QStringLiteral("&Рассчитать"), r_group), "Calculate");
-  ui_.calculate->setAccessibleName(QStringLiteral("Рассчитать"));
-  r_row->addWidget(caption);
-  r_row->addWidget(ui_.r_field);
-  r_row->addWidget(ui_.calculate);
-  layout->addWidget(r_group);
-  layout->addWidget(build_parts());
-  layout->addWidget(build_pots());
-  layout->addWidget(build_stages());
-  layout->addWidget(build_view_options());
-  layout->addWidget(build_band());
-  layout->addStretch(1);
-  return column;
-}
-
-QWidget* response_window::build_parts() {
-  auto* group = named(new QGroupBox(QStringLiteral("Детали"), nullptr), "PartsGroup");
-  auto* layout = new QVBoxLayout(group);
-  auto* series = new QFormLayout;
-  ui_.resistor_series = named(new QComboBox(group), "ResistorSeries");
-  for (const network::e_series series : resistor_series_choices)
-    ui_.resistor_series->addItem(from_utf8(network::series_name(series)));
-  ui_.resistor_series->setCurrentIndex(1);
-  ui_.resistor_series->setAccessibleName(QStringLiteral("Ряд номиналов резисторов"));
-  ui_.capacitor_series = named(new QComboBox(group), "CapacitorSeries");
-  for (const network::e_series series : capacitor_series_choices)
-    ui_.capacitor_series->addItem(from_utf8(network::series_name(series)));
-  ui_.capacitor_series->setCurrentIndex(1);
-  ui_.capacitor_series->setAccessibleName(QStringLiteral("Ряд номиналов конденсаторов"));
-  series->addRow(QStringLiteral("Ряд резисторов:"), ui_.resistor_series);
-  series->addRow(QStringLiteral("Ряд конденсаторов:"), ui_.capacitor_series);
-  layout->addLayout(series);
-
-  ui_.parts = named(new QTableWidget(int(result_field_count), part_column_count, group), "Parts");
-  ui_.parts->setAccessibleName(QStringLiteral("Детали: расчётные, стандартные и используемые значения"));
-  ui_.parts->setHorizontalHeaderLabels({QStringLiteral("Деталь"), QStringLiteral("Расчёт"),
-                                        QStringLiteral("Стандартное"), QStringLiteral("Используемое")});
-  ui_.parts->verticalHeader()->hide();
-  ui_.parts->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  ui_.parts->setSelectionMode(QAbstractItemView::SingleSelection);
-  for (std::size_t i = 0; i < result_field_count; ++i) {
-    const int row = int(i);
-    auto* name = read_only_item(from_utf8(network::fixed_parts[i].name));
-    name->setToolTip(QString::fromStdString(field_caption(all_result_fields[i])));
-    ui_.parts->setItem(row, int(part_column::name), name);
-    for (const part_column c : {part_column::computed, part_column::standard})
-      ui_.parts->setItem(row, int(c), read_only_item({}));
-    auto* used = new QTableWidgetItem;
-    used->setToolTip(QStringLiteral("Значение детали, которая у вас есть; пусто — стандартное"));
-    ui_.parts->setItem(row, int(part_column::used), used);
-  }
-  ui_.parts->resizeRowsToContents();
-  int height = ui_.parts->horizontalHeader()->sizeHint().height() + 4;
-  for (int row = 0; row < ui_.parts->rowCount(); ++row) height += ui_.parts->rowHeight(row);
-  ui_.parts->setFixedHeight(height);
-  layout->addWidget(ui_.parts);
-  return group;
-}
-
-QWidget* response_window::build_pots() {
-  auto* group = named(new QGroupBox(QStringLiteral("Регуляторы"), nullptr), "PotsGroup");
-  auto* layout = new QVBoxLayout(group);
-  for (std::size_t i = 0; i < pot_rows.size(); ++i) {
-    const QString caption = QString::fromUtf8(pot_rows[i].caption);
-    auto* title = new QLabel(caption + QLatin1Char(':'), group);
-    auto* row = new QHBoxLayout;
-    QSlider* slider = ui_.sliders[i] = named(new QSlider(Qt::Horizontal, group), pot_rows[i].key);
-    slider->setRange(0, slider_top);
-    slider->setSingleStep(1);
-    slider->setPageStep(slider_steps_per_unit);
-    slider->setTickInterval(slider_steps_per_unit);
-    slider->setTickPosition(QSlider::TicksBelow);
-    slider->setValue(slider_top / 2);
-    slider->setAccessibleName(caption + QStringLiteral(", положение от 0 до 10"));
-    title->setBuddy(slider);
-    ui_.positions[i] = new QLabel(group);
-    ui_.positions[i]->setMinimumWidth(36);
-    ui_.positions[i]->setAccessibleName(caption + QStringLiteral(", положение"));
-    row->addWidget(slider, 1);
-    row->addWidget(ui_.positions[i]);
-
-    auto* taper_row = new QHBoxLayout;
-    QComboBox* taper = ui_.tapers[i] = new QComboBox(group);
-    for (const network::taper_name& t : network::taper_names) taper->addItem(taper_caption(t));
-    taper->setCurrentIndex(int(network::default_taper.kind));
-    taper->setAccessibleName(caption + QStringLiteral(", закон изменения сопротивления"));
-    QDoubleSpinBox* mid = ui_.mids[i] =
-        make_number(network::lowest_mid * 100, network::highest_mid * 100, 1, QStringLiteral(" %"),
-                    caption + QStringLiteral(", доля сопротивления в середине (M)"), group);
-    mid->setValue(network::default_taper.mid * 100);
-    taper_row->addWidget(new QLabel(QStringLiteral("Закон:"), group));
-    taper_row->addWidget(taper, 1);
-    taper_row->addWidget(new QLabel(QStringLiteral("M ="), group));
-    taper_row->addWidget(mid);
-
-    auto* end_row = new QFormLayout;
-    ui_.end_ohms[i] = make_number(0, 100000, 0, QStringLiteral(" Ом"),
-                                  caption + QStringLiteral(", остаточное сопротивление на концах"), group);
-    end_row->addRow(QStringLiteral("Остаточное сопротивление на концах:"), ui_.end_ohms[i]);
-    layout->addWidget(title);
-    layout->addLayout(row);
-    layout->addLayout(taper_row);
-    layout->addLayout(end_row);
-  }
-  return group;
-}
-
-QWidget* response_window::build_stages() {
-  auto* group = named(new QGroupBox(QStringLiteral("Источник и нагрузка"), nullptr), "StagesGroup");
-  auto* form = new QFormLayout(group);
-  ui_.source_ohms =
-      make_number(0, 10e6, 0, QStringLiteral(" Ом"), QStringLiteral("Сопротивление источника"), group);
-  form->addRow(QStringLiteral("Сопротивление источника:"), ui_.source_ohms);
-  ui_.load = named(new QCheckBox(QStringLiteral("Нагрузка, сопротивление:"), group), "Load");
-  ui_.load->setAccessibleName(QStringLiteral("Есть резистивная нагрузка"));
-  ui_.load_kohm =
-      make_number(0.001, 100000, 3, QStringLiteral(" кОм"), QStringLiteral("Сопротивление нагрузки"), group);
-  ui_.load_kohm->setValue(1000);
-  form->addRow(ui_.load, ui_.load_kohm);
-  ui_.load_pf = make_number(0, 1e7, 0, QStringLiteral(" пФ"), QStringLiteral("Ёмкость нагрузки"), group);
-  form->addRow(QStringLiteral("Ёмкость нагрузки:"), ui_.load_pf);
-  return group;
-}
-
-QWidget* response_window::build_view_options() {
-  auto* group = named(new QGroupBox(QStringLiteral("График"), nullptr), "ViewGroup");
-  auto* layout = new QVBoxLayout(group);
-  const auto check = [&](QCheckBox*& box, const char* name, const QString& text) {
-    box = named(new QCheckBox(text, group), name);
-    box->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-    layout->addWidget(box);
-  };
-  check(ui_.wide_range, "WideRange", QStringLiteral("&Частоты от 10 Гц до 100 кГц"));
-  check(ui_.phase, "Phase", QStringLiteral("&Фаза"));
-  check(ui_.normalise, "Normalise", QStringLiteral("&Нормировать к 1 кГц"));
-  check(ui_.exact, "Exact", QStringLiteral("&Кривая с точными (неокруглёнными) значениями деталей"));
-  return group;
-}
-
-QWidget* response_window::build_band() {
-  auto* group = named(new QGroupBox(QStringLiteral("Разброс параметров деталей"), nullptr), "BandGroup");
-  auto* form = new QFormLayout(group);
-  ui_.band = named(new QCheckBox(QStringLiteral("&Показать полосу 5–95 %"), group), "Band");
-  ui_.band->setAccessibleName(QStringLiteral("Показать полосу разброса 5–95 %"));
-  form->addRow(ui_.band);
-  for (std::size_t i = 0; i < tolerance_rows.size(); ++i) {
-    const QString caption = QString::fromUtf8(tolerance_rows[i].caption);
-    ui_.tolerances[i] = make_number(0, 99, 1, QStringLiteral(" %"), caption, group);
-    ui_.tolerances[i]->setValue(tolerance_rows[i].initial);
-    form->addRow(caption + QLatin1Char(':'), ui_.tolerances[i]);
-  }
-  ui_.samples = named(new QSpinBox(group), "Samples");
-  ui_.samples->setRange(10, 100000);
-  ui_.samples->setValue(400);
-  ui_.samples->setAccessibleName(QStringLiteral("Число испытаний"));
-  ui_.samples->setKeyboardTracking(false);
-  form->addRow(QStringLiteral("Число испытаний:"), ui_.samples);
-  auto* row = new QHBoxLayout;
-  ui_.progress = named(new QProgressBar(group), "BandProgress");
-  ui_.progress->setAccessibleName(QStringLiteral("Расчёт разброса"));
-  ui_.progress->setVisible(false);
-  ui_.cancel_band = named(new QPushButton(QStringLiteral("Прервать"), group), "CancelBand");
-  ui_.cancel_band->setAccessibleName(QStringLiteral("Прервать расчёт разброса"));
-  ui_.cancel_band->setVisible(false);
-  row->addWidget(ui_.progress, 1);
-  row->addWidget(ui_.cancel_band);
-  form->addRow(row);
+  collect_widgets();
+  // Laid out again at the new size; the curves stay as they are.
+  connect(ui_.plot, &figure_view::resized, this, [this] { show_figure(); });
   band_delay_ = new QTimer(this);
   band_delay_->setSingleShot(true);
   band_delay_->setInterval(300);
   band_progress_ = new QTimer(this);
   band_progress_->setInterval(100);
-  return group;
+  // Room for the plot beside the inputs, but never more than the screen it opens on.
+  const QSize wanted(1360, 860);
+  resize(screen() != nullptr ? wanted.boundedTo(screen()->availableGeometry().size() * 0.95) : wanted);
 }
 
-QWidget* response_window::build_outputs() {
+// The inputs column: one group per panel, top to bottom. A further panel
+// (the design from a target) goes in as one more group here.
+QWidget* response_window::build_inputs() {
   auto* column = new QWidget;
   auto* layout = new QVBoxLayout(column);
-  ui_.plot = named(new figure_view(column), "Plot");
-  ui_.plot->setAccessibleName(QStringLiteral("График АЧХ"));
-  // Laid out again at the new size; the curves stay as they are.
-  connect(ui_.plot, &figure_view::resized, this, [this] { show_figure(); });
-  layout->addWidget(ui_.plot, 1);
-  auto* row = new QHBoxLayout;
-  ui_.readouts = named(new QTableWidget(0, 2, column), "Readouts");
-  ui_.readouts->setAccessibleName(QStringLiteral("Показатели регулятора"));
-  ui_.readouts->setHorizontalHeaderLabels({QStringLiteral("Показатель"), QStringLiteral("Значение")});
-  ui_.readouts->verticalHeader()->hide();
-  ui_.readouts->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  // Sized to the contents, never stretched: the table's width is what they need.
-  ui_.readouts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ui_.readouts->setMinimumWidth(readouts_least_width);
-  ui_.readouts->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  row->addWidget(ui_.readouts);
-  ui_.warning = named(new QLabel(column), "Warning");
-  ui_.warning->setWordWrap(true);
-  ui_.warning->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-  ui_.warning->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  ui_.warning->setAccessibleName(QStringLiteral("Предупреждение"));
-  // Below the table, the column's whole width to wrap in, and only when it says something.
-  ui_.warning->setVisible(false);
-  row->addStretch(1);
-  layout->addLayout(row);
-  layout->addWidget(ui_.warning);
+  r_panel_ = new r_panel(column);
+  parts_panel_ = new parts_panel(column);
+  pots_panel_ = new pots_panel(column);
+  stages_panel_ = new stages_panel(column);
+  view_panel_ = new view_panel(column);
+  band_panel_ = new band_panel(column);
+  for (QWidget* group : std::initializer_list<QWidget*>{r_panel_, parts_panel_, pots_panel_, stages_panel_,
+                                                        view_panel_, band_panel_})
+    layout->addWidget(group);
+  layout->addStretch(1);
   return column;
+}
+
+void response_window::collect_widgets() {
+  const r_panel::widgets& r = r_panel_->ui();
+  ui_.r_field = r.r_field;
+  ui_.calculate = r.calculate;
+  const parts_panel::widgets& parts = parts_panel_->ui();
+  ui_.resistor_series = parts.resistor_series;
+  ui_.capacitor_series = parts.capacitor_series;
+  ui_.parts = parts.parts;
+  const pots_panel::widgets& pots = pots_panel_->ui();
+  ui_.sliders = pots.sliders;
+  ui_.positions = pots.positions;
+  ui_.tapers = pots.tapers;
+  ui_.mids = pots.mids;
+  ui_.end_ohms = pots.end_ohms;
+  const stages_panel::widgets& stages = stages_panel_->ui();
+  ui_.source_ohms = stages.source_ohms;
+  ui_.load = stages.load;
+  ui_.load_kohm = stages.load_kohm;
+  ui_.load_pf = stages.load_pf;
+  const view_panel::widgets& view = view_panel_->ui();
+  ui_.wide_range = view.wide_range;
+  ui_.phase = view.phase;
+  ui_.normalise = view.normalise;
+  ui_.exact = view.exact;
+  const band_panel::widgets& band = band_panel_->ui();
+  ui_.band = band.band;
+  ui_.tolerances = band.tolerances;
+  ui_.samples = band.samples;
+  ui_.progress = band.progress;
+  ui_.cancel_band = band.cancel_band;
+  const outputs_panel::widgets& outputs = outputs_panel_->ui();
+  ui_.plot = outputs.plot;
+  ui_.readouts = outputs.readouts;
+  ui_.warning = outputs.warning;
 }
 
 void response_window::build_menu() {
@@ -552,8 +343,8 @@ void response_window::load_settings() {
     const QVariant own = s.value(QStringLiteral("own/") + from_utf8(part_key(i)));
     if (own.isValid() && own.toDouble() > 0 && std::isfinite(own.toDouble())) own_[i] = own.toDouble();
   }
-  for (std::size_t i = 0; i < pot_rows.size(); ++i) {
-    const QString key = QString::fromLatin1(pot_rows[i].key);
+  for (std::size_t i = 0; i < ui_.sliders.size(); ++i) {
+    const QString key = QString::fromLatin1(pots_panel::key(static_cast<pot_role>(i)));
     ui_.sliders[i]->setValue(s.value(key + QStringLiteral("/position"), slider_top / 2).toInt());
     ui_.tapers[i]->setCurrentIndex(
         s.value(key + QStringLiteral("/taper"), int(network::default_taper.kind)).toInt());
@@ -593,8 +384,8 @@ void response_window::save_settings() const {
     else
       s.remove(key);
   }
-  for (std::size_t i = 0; i < pot_rows.size(); ++i) {
-    const QString key = QString::fromLatin1(pot_rows[i].key);
+  for (std::size_t i = 0; i < ui_.sliders.size(); ++i) {
+    const QString key = QString::fromLatin1(pots_panel::key(static_cast<pot_role>(i)));
     s.setValue(key + QStringLiteral("/position"), ui_.sliders[i]->value());
     s.setValue(key + QStringLiteral("/taper"), ui_.tapers[i]->currentIndex());
     s.setValue(key + QStringLiteral("/mid"), ui_.mids[i]->value());
@@ -628,26 +419,12 @@ text::decimal_separator response_window::separator() const {
   return text::decimal_separator::of(desktop_.decimal_separator()).value_or(text::decimal_separator{});
 }
 
-network::value_choice response_window::choice() const {
-  network::value_choice c;
-  c.resistor_series = resistor_series_choices[std::size_t(std::max(0, ui_.resistor_series->currentIndex()))];
-  c.capacitor_series =
-      capacitor_series_choices[std::size_t(std::max(0, ui_.capacitor_series->currentIndex()))];
-  return c;
-}
+network::value_choice response_window::choice() const { return parts_panel_->choice(); }
 
 network::controls response_window::controls() const {
   network::controls c;
-  c.treble = double(ui_.sliders[0]->value()) / slider_top;
-  c.bass = double(ui_.sliders[1]->value()) / slider_top;
-  for (std::size_t i = 0; i < c.tapers.size(); ++i) {
-    c.tapers[i] = {network::taper_names[std::size_t(std::max(0, ui_.tapers[i]->currentIndex()))].kind,
-                   ui_.mids[i]->value() / 100};
-    c.end_ohms[i] = ui_.end_ohms[i]->value();
-  }
-  c.source_ohms = ui_.source_ohms->value();
-  if (ui_.load->isChecked()) c.load_ohms = ui_.load_kohm->value() * 1e3;
-  c.load_farads = ui_.load_pf->value() * 1e-12;
+  pots_panel_->read_controls(c);
+  stages_panel_->read_controls(c);
   return c;
 }
 
@@ -701,32 +478,9 @@ void response_window::apply_r(bool with_messages) {
 // ---- The parts table ----
 
 void response_window::fill_parts_table() {
-  const bool was_loading = std::exchange(loading_, true);
-  const char32_t separator_char = desktop_.decimal_separator();
-  const text::decimal_separator sep = separator();
   const std::optional<network::part_values> standard =
       computed_ && r_kohm_ ? network::part_values_from_components(*computed_, choice()) : std::nullopt;
-  for (std::size_t i = 0; i < result_field_count; ++i) {
-    const int row = int(i);
-    const result_field field = all_result_fields[i];
-    QString computed_text, standard_text, used_text;
-    if (computed_) {
-      if (const std::optional<std::string> text = display_text(field, (*computed_)[field], separator_char))
-        computed_text = from_utf8(*text);
-    }
-    if (standard)
-      standard_text =
-          from_utf8(text::scaled_decimal_text(standard->fixed[i], -network::shown_unit_exponents[i], sep));
-    used_text = own_[i] ? from_utf8(text::decimal_text(*own_[i], sep)) : standard_text;
-    ui_.parts->item(row, int(part_column::computed))->setText(computed_text);
-    ui_.parts->item(row, int(part_column::standard))->setText(standard_text);
-    QTableWidgetItem* used = ui_.parts->item(row, int(part_column::used));
-    used->setText(used_text);
-    QFont font = used->font();
-    font.setBold(own_[i].has_value());  // a part of the user's own stands out
-    used->setFont(font);
-  }
-  loading_ = was_loading;
+  parts_panel_->show_parts(computed_, standard, own_, desktop_.decimal_separator(), separator());
 }
 
 void response_window::part_edited(int row, int column) {
@@ -768,10 +522,7 @@ void response_window::pot_moved(pot_role role) {
 }
 
 void response_window::inputs_changed() {
-  for (std::size_t i = 0; i < ui_.mids.size(); ++i)
-    ui_.mids[i]->setEnabled(
-        network::taper_names[std::size_t(std::max(0, ui_.tapers[i]->currentIndex()))].has_mid);
-  ui_.load_kohm->setEnabled(ui_.load->isChecked());
+  stages_panel_->show_state();
   update_summary();
   band_.reset();
   redraw();
@@ -779,16 +530,11 @@ void response_window::inputs_changed() {
   save_settings();
 }
 
-void response_window::set_warning(const QString& text) {
-  ui_.warning->setText(text);
-  ui_.warning->setVisible(!text.isEmpty());
-}
-
 void response_window::show_status(const QString& text) { ui_.status->setText(text); }
 
 void response_window::update_summary() {
-  ui_.readouts->setRowCount(0);
-  set_warning({});
+  outputs_panel_->show_readouts({});
+  outputs_panel_->show_warning({});
   const std::optional<network::part_values> v = used_values();
   if (!v) return;
   const network::controls c = controls();
@@ -798,37 +544,18 @@ void response_window::update_summary() {
       if (network::end_ohms_error(c, static_cast<pot_role>(i), v->pot_ohms))
         lines << QStringLiteral("Остаточное сопротивление на концах %1 не оставляет дорожки регулятора.")
                      .arg(from_utf8(network::pots[i].name));
-    set_warning(lines.join(QLatin1Char('\n')));
+    outputs_panel_->show_warning(lines.join(QLatin1Char('\n')));
     return;
   }
   const network::summary_figures s = network::summarise(*v, c);
   const network::pot_advice advice = network::advise_pot(*v, c, network::default_pot_series);
   const text::decimal_separator sep = separator();
-  const std::vector<readout> rows = readouts(s, advice, network::default_pot_series, sep);
-  ui_.readouts->setRowCount(int(rows.size()));
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    ui_.readouts->setItem(int(i), 0, read_only_item(from_utf8(rows[i].name)));
-    ui_.readouts->setItem(int(i), 1, read_only_item(from_utf8(rows[i].value)));
-  }
-  // The boosts, ranges and turnovers in sight, the plot still tall; the rest a scroll away.
-  ui_.readouts->resizeRowsToContents();
-  int height = ui_.readouts->horizontalHeader()->height() + 2 * ui_.readouts->frameWidth();
-  for (int row = 0; row < std::min(ui_.readouts->rowCount(), readouts_in_sight); ++row)
-    height += ui_.readouts->rowHeight(row);
-  ui_.readouts->setFixedHeight(height);
-  // Wide enough for the longest name and value beside the scroll bar.
-  ui_.readouts->resizeColumnsToContents();
-  int width = 2 * ui_.readouts->frameWidth() + ui_.readouts->verticalScrollBar()->sizeHint().width();
-  for (int column = 0; column < ui_.readouts->columnCount(); ++column)
-    width += ui_.readouts->columnWidth(column);
-  ui_.readouts->setMinimumWidth(std::max(width, readouts_least_width));
-  set_warning(from_utf8(stage_warning(s, c, advice, network::default_pot_series, sep)));
+  outputs_panel_->show_readouts(readouts(s, advice, network::default_pot_series, sep));
+  outputs_panel_->show_warning(from_utf8(stage_warning(s, c, advice, network::default_pot_series, sep)));
 }
 
 void response_window::redraw() {
-  for (std::size_t i = 0; i < ui_.sliders.size(); ++i)
-    ui_.positions[i]->setText(from_utf8(
-        text::number_text(double(ui_.sliders[i]->value()) / slider_steps_per_unit, 1, separator())));
+  pots_panel_->show_state(separator());
   const std::optional<network::part_values> v = used_values();
   const network::controls c = controls();
   if (!v || network::end_ohms_error(c, v->pot_ohms) || network::controls_error(c)) {
@@ -844,7 +571,7 @@ void response_window::redraw() {
         network::part_values_from_components(*computed_, {.origin = network::value_origin::exact_single});
   request.controls = c;
   request.last_moved = last_moved_;
-  request.range = ui_.wide_range->isChecked() ? frequency_range::wide : frequency_range::audio;
+  request.range = view_panel_->range();
   request.phase = ui_.phase->isChecked();
   request.normalise = ui_.normalise->isChecked();
   request.band = band_;
@@ -886,9 +613,7 @@ void response_window::start_band() {
   const std::optional<network::part_values> v = used_values();
   const network::controls c = controls();
   if (!v || network::end_ohms_error(c, v->pot_ohms) || network::controls_error(c)) return;
-  network::tolerances t;
-  for (std::size_t i = 0; i < tolerance_rows.size(); ++i)
-    t.*tolerance_rows[i].field = ui_.tolerances[i]->value();
+  const network::tolerances t = band_panel_->tolerances();
   if (const auto error = network::tolerances_error(t)) return show_status(from_utf8(*error));
   // A drawn track no longer than its two ends is no pot: say so rather than draw it.
   if (const std::optional<pot_role> short_pot = network::pot_with_short_drawn_track(c, t, v->pot_ohms)) {
@@ -902,8 +627,7 @@ void response_window::start_band() {
 
   auto run = std::make_shared<band_run>();
   run->samples = ui_.samples->value();
-  const std::vector<double> hz =
-      window_frequencies(ui_.wide_range->isChecked() ? frequency_range::wide : frequency_range::audio);
+  const std::vector<double> hz = window_frequencies(view_panel_->range());
   // The thread holds the run, not the window.
   run->future = QtConcurrent::run([run, values = *v, c, t, hz] {
     return network::tolerance_band(values, c, t, run->samples, band_seed, hz, [&run](int done) {
@@ -912,10 +636,7 @@ void response_window::start_band() {
     });
   });
   band_run_ = run;
-  ui_.progress->setRange(0, run->samples);
-  ui_.progress->setValue(0);
-  ui_.progress->setVisible(true);
-  ui_.cancel_band->setVisible(true);
+  band_panel_->show_running(true, run->samples);
   band_progress_->start();
   show_status(QStringLiteral("Расчёт разброса…"));
   band_watcher_.setFuture(run->future);
@@ -928,8 +649,7 @@ void response_window::cancel_band() {
   band_run_.reset();
   band_watcher_.setFuture({});
   band_progress_->stop();
-  ui_.progress->setVisible(false);
-  ui_.cancel_band->setVisible(false);
+  band_panel_->show_running(false);
   show_status(QStringLiteral("Расчёт разброса прерван."));
 }
 
@@ -938,8 +658,7 @@ void response_window::band_finished() {
   if (!band_run_ || !band_run_->future.isFinished()) return;
   const std::shared_ptr<band_run> run = std::exchange(band_run_, nullptr);
   band_progress_->stop();
-  ui_.progress->setVisible(false);
-  ui_.cancel_band->setVisible(false);
+  band_panel_->show_running(false);
   band_ = run->future.result();
   show_status(band_ ? QString() : QStringLiteral("Расчёт разброса прерван."));
   redraw();

@@ -19,6 +19,7 @@
 
 #include "help_topic.h"
 #include "network.h"
+#include "parts_panel.h"
 #include "platform.h"
 #include "tone_block.h"
 #include "window_figure.h"
@@ -38,7 +39,13 @@ class QTimer;
 
 namespace quarvelline::response {
 
+class band_panel;
 class figure_view;
+class outputs_panel;
+class pots_panel;
+class r_panel;
+class stages_panel;
+class view_panel;
 
 // The few services of the desktop this window needs beyond ui::platform:
 // the open-file dialog and starting a program; tests answer them themselves.
@@ -67,10 +74,6 @@ inline constexpr const char* settings_application = "quarvelline-response";
 //   "/opt/app-\xff/Help for Quarvelline.chm" -> "file:///opt/app-%FF/Help%20for%20..."
 QString viewer_page_address(const std::filesystem::path& help_path, const QString& page);
 
-// Columns of the parts table.
-enum class part_column { name, computed, standard, used };
-inline constexpr int part_column_count = 4;
-
 // The tolerance band: samples drawn and the seed, so a band is repeatable.
 inline constexpr std::uint64_t band_seed = 1;
 
@@ -78,6 +81,7 @@ class response_window : public QMainWindow {
   Q_OBJECT
 
  public:
+  // Every control of the panels, for tests and the benchmark.
   struct widgets {
     QLineEdit* r_field = nullptr;
     QPushButton* calculate = nullptr;
@@ -150,12 +154,7 @@ class response_window : public QMainWindow {
  private:
   void build_window();
   QWidget* build_inputs();
-  QWidget* build_parts();
-  QWidget* build_pots();
-  QWidget* build_stages();
-  QWidget* build_view_options();
-  QWidget* build_band();
-  QWidget* build_outputs();
+  void collect_widgets();
   void build_menu();
   void connect_inputs();
 
@@ -170,13 +169,13 @@ class response_window : public QMainWindow {
   void pot_moved(network::pot_role role);
   void inputs_changed();  // everything but the positions
   void update_summary();
+  // The flow from the inputs to the figure: network, curves, the figure shown.
   void redraw();
   // The drawn figure laid out at the view's size and shown.
   void show_figure();
   void schedule_band();
   void band_finished();
   void show_status(const QString& text);
-  void set_warning(const QString& text);
 
   void save_with_dialog(const QString& title, const QString& filter, const QString& suffix,
                         bool (response_window::*save)(const std::filesystem::path&));
@@ -186,6 +185,14 @@ class response_window : public QMainWindow {
 
   ui::platform& desktop_;
   window_desktop& own_desktop_;
+  // The panels, the inputs column in this order, then the outputs.
+  r_panel* r_panel_ = nullptr;
+  parts_panel* parts_panel_ = nullptr;
+  pots_panel* pots_panel_ = nullptr;
+  stages_panel* stages_panel_ = nullptr;
+  view_panel* view_panel_ = nullptr;
+  band_panel* band_panel_ = nullptr;
+  outputs_panel* outputs_panel_ = nullptr;
   widgets ui_;
   bool loading_ = true;  // no reaction to the inputs while they are set up
 
@@ -193,8 +200,7 @@ class response_window : public QMainWindow {
   QString r_text_;
   std::optional<float> r_kohm_;
   std::optional<component_values> computed_;
-  // The parts the user has, in the window's units (pF, uF, kOhm); nothing: the standard value.
-  std::array<std::optional<double>, result_field_count> own_{};
+  own_parts own_{};
   network::pot_role last_moved_ = network::pot_role::bass;
 
   window_figure drawn_;

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#include "band_panel.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "named.h"
+#include "panel_widgets.h"
+
+namespace quarvelline::response {
+
+const std::array<tolerance_row, 4> tolerance_rows = {{
+    {"Резисторы, ±%", "resistors", &network::tolerances::resistor_percent, 5},
+    {"Конденсаторы, ±%", "capacitors", &network::tolerances::capacitor_percent, 10},
+    {"Регуляторы (сопротивление), ±%", "pots", &network::tolerances::pot_percent, 20},
+    {"Регуляторы (доля в середине), ±%", "mid", &network::tolerances::mid_percent, 20},
+}};
+
+band_panel::band_panel(QWidget* owner) : QGroupBox(QStringLiteral("Разброс параметров деталей"), owner) {
+  ui::named(this, "BandGroup");
+  auto* form = new QFormLayout(this);
+  ui_.band = ui::named(new QCheckBox(QStringLiteral("&Показать полосу 5–95 %"), this), "Band");
+  ui_.band->setAccessibleName(QStringLiteral("Показать полосу разброса 5–95 %"));
+  form->addRow(ui_.band);
+  for (std::size_t i = 0; i < tolerance_rows.size(); ++i) {
+    const QString caption = QString::fromUtf8(tolerance_rows[i].caption);
+    ui_.tolerances[i] = make_number(0, 99, 1, QStringLiteral(" %"), caption, this);
+    ui_.tolerances[i]->setValue(tolerance_rows[i].initial);
+    form->addRow(caption + QLatin1Char(':'), ui_.tolerances[i]);
+  }
+  ui_.samples = ui::named(new QSpinBox(this), "Samples");
+  ui_.samples->setRange(10, 100000);
+  ui_.samples->setValue(400);
+  ui_.samples->setAccessibleName(QStringLiteral("Число испытаний"));
+  ui_.samples->setKeyboardTracking(false);
+  form->addRow(QStringLiteral("Число испытаний:"), ui_.samples);
+  auto* row = new QHBoxLayout;
+  ui_.progress = ui::named(new QProgressBar(this), "BandProgress");
+  ui_.progress->setAccessibleName(QStringLiteral("Расчёт разброса"));
+  ui_.progress->setVisible(false);
+  ui_.cancel_band = ui::named(new QPushButton(QStringLiteral("Прервать"), this), "CancelBand");
+  ui_.cancel_band->setAccessibleName(QStringLiteral("Прервать расчёт разброса"));
+  ui_.cancel_band->setVisible(false);
+  row->addWidget(ui_.progress, 1);
+  row->addWidget(ui_.cancel_band);
+  form->addRow(row);
+}
+
+void band_panel::show_running(bool running, int samples) {
+  if (running) {
+    ui_.progress->setRange(0, samples);
+    ui_.progress->setValue(0);
+  }
+  ui_.progress->setVisible(running);
+  ui_.cancel_band->setVisible(running);
+}
+
+network::tolerances band_panel::tolerances() const {
+  network::tolerances t;
+  for (std::size_t i = 0; i < tolerance_rows.size(); ++i)
+    t.*tolerance_rows[i].field = ui_.tolerances[i]->value();
+  return t;
+}
+
+}  // namespace quarvelline::response
