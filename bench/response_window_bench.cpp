@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QSettings>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -30,7 +31,7 @@ class no_files : public response::window_desktop {
 // without a band.
 void slider_step(benchmark::State& state) {
   QTemporaryDir settings;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
   no_files opener;
   response::response_window window(ui::desktop_platform(), opener);
   // The size it opens at on a desktop screen; the offscreen screen is smaller.

@@ -30,12 +30,10 @@ band_panel::band_panel(QWidget* owner) : QGroupBox(QStringLiteral("Разбро�
   for (std::size_t i = 0; i < tolerance_rows.size(); ++i) {
     const QString caption = QString::fromUtf8(tolerance_rows[i].caption);
     ui_.tolerances[i] = make_number(0, 99, 1, QStringLiteral(" %"), caption, this);
-    ui_.tolerances[i]->setValue(tolerance_rows[i].initial);
     form->addRow(caption + QLatin1Char(':'), ui_.tolerances[i]);
   }
   ui_.samples = ui::named(new QSpinBox(this), "Samples");
   ui_.samples->setRange(10, 100000);
-  ui_.samples->setValue(400);
   ui_.samples->setAccessibleName(QStringLiteral("Число испытаний"));
   ui_.samples->setKeyboardTracking(false);
   form->addRow(QStringLiteral("Число испытаний:"), ui_.samples);

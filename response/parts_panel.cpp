@@ -30,8 +30,8 @@ template <std::size_t n>
 QComboBox* series_box(const std::array<network::e_series, n>& choices, const char* name,
                       const QString& accessible, QWidget* owner) {
   auto* box = named(new QComboBox(owner), name);
-  for (const network::e_series series : choices) box->addItem(from_utf8(network::series_name(series)));
-  box->setCurrentIndex(1);
+  for (const network::e_series series : choices)
+    box->addItem(from_utf8(network::series_name(series)), from_utf8(network::series_name(series)));
   box->setAccessibleName(accessible);
   return box;
 }

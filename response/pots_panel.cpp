@@ -61,7 +61,6 @@ pots_panel::pots_panel(QWidget* owner) : QGroupBox(QStringLiteral("Регуля�
     slider->setPageStep(slider_steps_per_unit);
     slider->setTickInterval(slider_steps_per_unit);
     slider->setTickPosition(QSlider::TicksBelow);
-    slider->setValue(slider_top / 2);
     slider->setAccessibleName(caption + QStringLiteral(", положение от 0 до 10"));
     title->setBuddy(slider);
     ui_.positions[i] = new QLabel(this);
@@ -72,13 +71,12 @@ pots_panel::pots_panel(QWidget* owner) : QGroupBox(QStringLiteral("Регуля�
 
     auto* taper_row = new QHBoxLayout;
     QComboBox* taper = ui_.tapers[i] = new QComboBox(this);
-    for (const network::taper_name& t : network::taper_names) taper->addItem(taper_caption(t));
-    taper->setCurrentIndex(int(network::default_taper.kind));
+    for (const network::taper_name& t : network::taper_names)
+      taper->addItem(taper_caption(t), from_utf8(t.option));
     taper->setAccessibleName(caption + QStringLiteral(", закон изменения сопротивления"));
     QDoubleSpinBox* mid = ui_.mids[i] =
         make_number(network::lowest_mid * 100, network::highest_mid * 100, 1, QStringLiteral(" %"),
                     caption + QStringLiteral(", доля сопротивления в середине (M)"), this);
-    mid->setValue(network::default_taper.mid * 100);
     taper_row->addWidget(new QLabel(QStringLiteral("Закон:"), this));
     taper_row->addWidget(taper, 1);
     taper_row->addWidget(new QLabel(QStringLiteral("M ="), this));

@@ -123,9 +123,9 @@ response_window::response_window(ui::platform& desktop, window_desktop& own_desk
     : QMainWindow(owner), desktop_(desktop), own_desktop_(own_desktop) {
   build_window();
   build_menu();
+  build_settings();
   load_settings();
   connect_inputs();
-  loading_ = false;
   // R as the user left it; a text that no longer reads stays in the field without a message.
   apply_r(false);
 }
@@ -262,9 +262,7 @@ void response_window::build_menu() {
 
 void response_window::connect_inputs() {
   const auto guarded = [this](auto handler) {
-    return [this, handler] {
-      if (!loading_) ui::run_guarded(desktop_, this, handler);
-    };
+    return [this, handler] { ui::run_guarded(desktop_, this, handler); };
   };
   connect(ui_.calculate, &QPushButton::clicked, this, guarded([this] { calculate(); }));
   connect(ui_.r_field, &QLineEdit::returnPressed, this, guarded([this] { calculate(); }));
@@ -274,7 +272,7 @@ void response_window::connect_inputs() {
               inputs_changed();
             }));
   connect(ui_.parts, &QTableWidget::cellChanged, this, [this](int row, int column) {
-    if (!loading_) ui::run_guarded(desktop_, this, [&] { part_edited(row, column); });
+    ui::run_guarded(desktop_, this, [&] { part_edited(row, column); });
   });
   for (std::size_t i = 0; i < ui_.sliders.size(); ++i) {
     const auto role = static_cast<pot_role>(i);
@@ -291,10 +289,7 @@ void response_window::connect_inputs() {
             inputs_changed();
           }));
   for (QCheckBox* box : {ui_.phase, ui_.normalise, ui_.exact})
-    connect(box, &QCheckBox::toggled, this, guarded([this] {
-              redraw();
-              save_settings();
-            }));
+    connect(box, &QCheckBox::toggled, this, guarded([this] { redraw(); }));
   connect(ui_.band, &QCheckBox::toggled, this, guarded([this] {
             if (!ui_.band->isChecked()) {
               cancel_band();
@@ -303,17 +298,11 @@ void response_window::connect_inputs() {
             } else {
               schedule_band();
             }
-            save_settings();
           }));
   for (QDoubleSpinBox* box : ui_.tolerances)
-    connect(box, &QDoubleSpinBox::valueChanged, this, guarded([this] {
-              schedule_band();
-              save_settings();
-            }));
-  connect(ui_.samples, &QSpinBox::valueChanged, this, guarded([this] {
-            schedule_band();
-            save_settings();
-          }));
+    connect(box, &QDoubleSpinBox::valueChanged, this, guarded([this] { schedule_band(); }));
+  connect(ui_.samples, &QSpinBox::valueChanged, this, guarded([this] { schedule_band(); }));
+  settings_.watch(this, [this] { remember(); });
   connect(ui_.cancel_band, &QPushButton::clicked, this, guarded([this] { cancel_band(); }));
   connect(band_delay_, &QTimer::timeout, this, guarded([this] { start_band(); }));
   connect(band_progress_, &QTimer::timeout, this, [this] {
@@ -324,89 +313,71 @@ void response_window::connect_inputs() {
 
 // ---- Settings ----
 
-namespace {
-
-QSettings window_settings() {
-  return QSettings(QString::fromLatin1(settings_organisation), QString::fromLatin1(settings_application));
+QString settings_path() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/quarvelline/quarvelline-response.conf");
 }
 
-std::string_view part_key(std::size_t field) { return network::fixed_parts[field].name; }
+namespace {
+
+QString part_key(std::size_t field) {
+  return QStringLiteral("own/") + from_utf8(network::fixed_parts[field].name);
+}
 
 }  // namespace
 
-void response_window::load_settings() {
-  QSettings s = window_settings();
-  ui_.r_field->setText(s.value(QStringLiteral("r"), QStringLiteral("120")).toString());
-  ui_.resistor_series->setCurrentIndex(s.value(QStringLiteral("resistor_series"), 1).toInt());
-  ui_.capacitor_series->setCurrentIndex(s.value(QStringLiteral("capacitor_series"), 1).toInt());
-  for (std::size_t i = 0; i < result_field_count; ++i) {
-    const QVariant own = s.value(QStringLiteral("own/") + from_utf8(part_key(i)));
-    if (own.isValid() && own.toDouble() > 0 && std::isfinite(own.toDouble())) own_[i] = own.toDouble();
-  }
+void response_window::build_settings() {
+  settings_.add(QStringLiteral("r"), QStringLiteral("120"), ui_.r_field);
+  settings_.add(QStringLiteral("resistor_series"), QStringLiteral("E24"), ui_.resistor_series);
+  settings_.add(QStringLiteral("capacitor_series"), QStringLiteral("E12"), ui_.capacitor_series);
   for (std::size_t i = 0; i < ui_.sliders.size(); ++i) {
-    const QString key = QString::fromLatin1(pots_panel::key(static_cast<pot_role>(i)));
-    ui_.sliders[i]->setValue(s.value(key + QStringLiteral("/position"), slider_top / 2).toInt());
-    ui_.tapers[i]->setCurrentIndex(
-        s.value(key + QStringLiteral("/taper"), int(network::default_taper.kind)).toInt());
-    ui_.mids[i]->setValue(s.value(key + QStringLiteral("/mid"), network::default_taper.mid * 100).toDouble());
+    const QString pot = QString::fromLatin1(pots_panel::key(static_cast<pot_role>(i))) + QLatin1Char('/');
+    settings_.add(pot + QStringLiteral("position"), ui_.sliders[i]->maximum() / 2, ui_.sliders[i]);
+    settings_.add(pot + QStringLiteral("taper"),
+                  from_utf8(network::names_of(network::default_taper.kind).option), ui_.tapers[i]);
+    settings_.add(pot + QStringLiteral("mid"), network::default_taper.mid * 100, ui_.mids[i]);
     // Before each pot had its own, one end resistance served both.
-    ui_.end_ohms[i]->setValue(
-        s.value(key + QStringLiteral("/end_ohms"), s.value(QStringLiteral("end_ohms"), 0)).toDouble());
+    settings_.add(pot + QStringLiteral("end_ohms"), 0, ui_.end_ohms[i], QStringLiteral("end_ohms"));
+  }
+  settings_.add(QStringLiteral("source_ohms"), 0, ui_.source_ohms);
+  settings_.add(QStringLiteral("load"), false, ui_.load);
+  settings_.add(QStringLiteral("load_kohm"), 1000, ui_.load_kohm);
+  settings_.add(QStringLiteral("load_pf"), 0, ui_.load_pf);
+  settings_.add(QStringLiteral("wide_range"), false, ui_.wide_range);
+  settings_.add(QStringLiteral("phase"), false, ui_.phase);
+  settings_.add(QStringLiteral("normalise"), false, ui_.normalise);
+  settings_.add(QStringLiteral("exact"), false, ui_.exact);
+  settings_.add(QStringLiteral("band"), false, ui_.band);
+  for (std::size_t i = 0; i < tolerance_rows.size(); ++i)
+    settings_.add(QStringLiteral("tolerance/") + QString::fromLatin1(tolerance_rows[i].key),
+                  tolerance_rows[i].initial, ui_.tolerances[i]);
+  settings_.add(QStringLiteral("samples"), 400, ui_.samples);
+}
+
+void response_window::load_settings() {
+  const QSettings s(settings_path(), QSettings::IniFormat);
+  settings_.load(s);
+  for (std::size_t i = 0; i < result_field_count; ++i) {
+    bool read = false;
+    const double own = s.value(part_key(i)).toDouble(&read);
+    if (read && own > 0 && std::isfinite(own)) own_[i] = own;
   }
   last_moved_ = s.value(QStringLiteral("last_moved"), 1).toInt() == 0 ? pot_role::treble : pot_role::bass;
-  ui_.source_ohms->setValue(s.value(QStringLiteral("source_ohms"), 0).toDouble());
-  ui_.load->setChecked(s.value(QStringLiteral("load"), false).toBool());
-  ui_.load_kohm->setValue(s.value(QStringLiteral("load_kohm"), 1000).toDouble());
-  ui_.load_pf->setValue(s.value(QStringLiteral("load_pf"), 0).toDouble());
-  ui_.wide_range->setChecked(s.value(QStringLiteral("wide_range"), false).toBool());
-  ui_.phase->setChecked(s.value(QStringLiteral("phase"), false).toBool());
-  ui_.normalise->setChecked(s.value(QStringLiteral("normalise"), false).toBool());
-  ui_.exact->setChecked(s.value(QStringLiteral("exact"), false).toBool());
-  ui_.band->setChecked(s.value(QStringLiteral("band"), false).toBool());
-  for (std::size_t i = 0; i < tolerance_rows.size(); ++i)
-    ui_.tolerances[i]->setValue(
-        s.value(QStringLiteral("tolerance/") + QString::fromLatin1(tolerance_rows[i].key),
-                tolerance_rows[i].initial)
-            .toDouble());
-  ui_.samples->setValue(s.value(QStringLiteral("samples"), 400).toInt());
 }
 
 void response_window::save_settings() const {
-  if (loading_) return;
-  QSettings s = window_settings();
-  s.setValue(QStringLiteral("r"), ui_.r_field->text());
-  s.setValue(QStringLiteral("resistor_series"), ui_.resistor_series->currentIndex());
-  s.setValue(QStringLiteral("capacitor_series"), ui_.capacitor_series->currentIndex());
+  QSettings s(settings_path(), QSettings::IniFormat);
+  settings_.save(s);
   for (std::size_t i = 0; i < result_field_count; ++i) {
-    const QString key = QStringLiteral("own/") + from_utf8(part_key(i));
     if (own_[i])
-      s.setValue(key, *own_[i]);
+      s.setValue(part_key(i), *own_[i]);
     else
-      s.remove(key);
+      s.remove(part_key(i));
   }
-  for (std::size_t i = 0; i < ui_.sliders.size(); ++i) {
-    const QString key = QString::fromLatin1(pots_panel::key(static_cast<pot_role>(i)));
-    s.setValue(key + QStringLiteral("/position"), ui_.sliders[i]->value());
-    s.setValue(key + QStringLiteral("/taper"), ui_.tapers[i]->currentIndex());
-    s.setValue(key + QStringLiteral("/mid"), ui_.mids[i]->value());
-    s.setValue(key + QStringLiteral("/end_ohms"), ui_.end_ohms[i]->value());
-  }
-  s.remove(QStringLiteral("end_ohms"));
   s.setValue(QStringLiteral("last_moved"), int(last_moved_));
-  s.setValue(QStringLiteral("source_ohms"), ui_.source_ohms->value());
-  s.setValue(QStringLiteral("load"), ui_.load->isChecked());
-  s.setValue(QStringLiteral("load_kohm"), ui_.load_kohm->value());
-  s.setValue(QStringLiteral("load_pf"), ui_.load_pf->value());
-  s.setValue(QStringLiteral("wide_range"), ui_.wide_range->isChecked());
-  s.setValue(QStringLiteral("phase"), ui_.phase->isChecked());
-  s.setValue(QStringLiteral("normalise"), ui_.normalise->isChecked());
-  s.setValue(QStringLiteral("exact"), ui_.exact->isChecked());
-  s.setValue(QStringLiteral("band"), ui_.band->isChecked());
-  for (std::size_t i = 0; i < tolerance_rows.size(); ++i)
-    s.setValue(QStringLiteral("tolerance/") + QString::fromLatin1(tolerance_rows[i].key),
-               ui_.tolerances[i]->value());
-  s.setValue(QStringLiteral("samples"), ui_.samples->value());
 }
+
+void response_window::remember() { save_settings(); }
 
 void response_window::closeEvent(QCloseEvent* event) {
   save_settings();
@@ -506,6 +477,7 @@ void response_window::part_edited(int row, int column) {
   }
   fill_parts_table();
   inputs_changed();
+  remember();
 }
 
 // ---- Reactions ----
@@ -518,7 +490,6 @@ void response_window::pot_moved(pot_role role) {
     band_.reset();
     schedule_band();
   }
-  save_settings();
 }
 
 void response_window::inputs_changed() {
@@ -527,7 +498,6 @@ void response_window::inputs_changed() {
   band_.reset();
   redraw();
   schedule_band();
-  save_settings();
 }
 
 void response_window::show_status(const QString& text) { ui_.status->setText(text); }
@@ -603,7 +573,7 @@ std::string response_window::document_svg() const {
 // ---- The tolerance band ----
 
 void response_window::schedule_band() {
-  if (!ui_.band->isChecked() || loading_) return;
+  if (!ui_.band->isChecked()) return;
   band_delay_->start();
 }
 

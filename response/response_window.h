@@ -21,6 +21,7 @@
 #include "network.h"
 #include "parts_panel.h"
 #include "platform.h"
+#include "settings_table.h"
 #include "tone_block.h"
 #include "window_figure.h"
 
@@ -63,9 +64,10 @@ class window_desktop {
 };
 window_desktop& real_window_desktop();
 
-// Where the inputs are remembered: ~/.config/quarvelline/quarvelline-response.conf.
-inline constexpr const char* settings_organisation = "quarvelline";
-inline constexpr const char* settings_application = "quarvelline-response";
+// Where the inputs are remembered, in QSettings' INI format:
+//   XDG_CONFIG_HOME=/x -> "/x/quarvelline/quarvelline-response.conf"
+//   unset, HOME=/home/u -> "/home/u/.config/quarvelline/quarvelline-response.conf"
+QString settings_path();
 
 // The viewer's address of a page inside a help file, the file as a URL of
 // its bytes, which need not be UTF-8:
@@ -158,8 +160,12 @@ class response_window : public QMainWindow {
   void build_menu();
   void connect_inputs();
 
+  // Every remembered input's row: its key, initial value and widget.
+  void build_settings();
   void load_settings();
   void save_settings() const;
+  // An input changed: remembered soon.
+  void remember();
 
   // R from the field; with messages as the main window shows them, else silently.
   void apply_r(bool with_messages);
@@ -194,7 +200,7 @@ class response_window : public QMainWindow {
   band_panel* band_panel_ = nullptr;
   outputs_panel* outputs_panel_ = nullptr;
   widgets ui_;
-  bool loading_ = true;  // no reaction to the inputs while they are set up
+  settings_table settings_;
 
   // R as last calculated, and its parts.
   QString r_text_;

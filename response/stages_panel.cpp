@@ -20,7 +20,6 @@ stages_panel::stages_panel(QWidget* owner) : QGroupBox(QStringLiteral("Исто�
   ui_.load->setAccessibleName(QStringLiteral("Есть резистивная нагрузка"));
   ui_.load_kohm =
       make_number(0.001, 100000, 3, QStringLiteral(" кОм"), QStringLiteral("Сопротивление нагрузки"), this);
-  ui_.load_kohm->setValue(1000);
   form->addRow(ui_.load, ui_.load_kohm);
   ui_.load_pf = make_number(0, 1e7, 0, QStringLiteral(" пФ"), QStringLiteral("Ёмкость нагрузки"), this);
   form->addRow(QStringLiteral("Ёмкость нагрузки:"), ui_.load_pf);

@@ -90,8 +90,7 @@ class ResponseWindow : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(settings_dir.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings_dir.path()));
     window = std::make_unique<response::response_window>(desktop, own_desktop);
   }
   void TearDown() override { window.reset(); }
@@ -386,8 +385,7 @@ TEST_F(ResponseWindow, RemembersItsInputs) {
 TEST_F(ResponseWindow, TakesTheEndResistanceRememberedForBothPots) {
   window.reset();
   {
-    QSettings old(QString::fromLatin1(response::settings_organisation),
-                  QString::fromLatin1(response::settings_application));
+    QSettings old(response::settings_path(), QSettings::IniFormat);
     old.clear();  // what the window wrote as it opened
     old.setValue(QStringLiteral("end_ohms"), 250);
   }
@@ -398,6 +396,62 @@ TEST_F(ResponseWindow, TakesTheEndResistanceRememberedForBothPots) {
   reopen();
   EXPECT_EQ(ui().end_ohms[0]->value(), 250);
   EXPECT_EQ(ui().end_ohms[1]->value(), 900);
+}
+
+// A remembered choice is the item's name; an older version's index still reads,
+// and a value that fits no control leaves it at its initial value.
+struct remembered_case {
+  const char* name;
+  const char* key;
+  const char* stored;
+  const char* shown;  // the control's text after opening
+};
+void PrintTo(const remembered_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowRemembered : public ResponseWindow, public testing::WithParamInterface<remembered_case> {
+ protected:
+  QString shown(const QString& key) const {
+    if (key == QLatin1String("resistor_series")) return ui().resistor_series->currentText();
+    if (key == QLatin1String("capacitor_series")) return ui().capacitor_series->currentText();
+    if (key == QLatin1String("bass/taper"))
+      return ui().tapers[1]->currentText().section(QLatin1Char(' '), 0, 0);
+    if (key == QLatin1String("samples")) return ui().samples->text();
+    if (key == QLatin1String("load"))
+      return ui().load->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+    return {};
+  }
+};
+
+TEST_P(ResponseWindowRemembered, ReadsAsTheControlTakesIt) {
+  const remembered_case& c = GetParam();
+  window.reset();
+  {
+    QSettings stored(response::settings_path(), QSettings::IniFormat);
+    stored.setValue(QString::fromLatin1(c.key), QString::fromUtf8(c.stored));
+  }
+  reopen();
+  EXPECT_EQ(shown(QString::fromLatin1(c.key)), QString::fromUtf8(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ResponseWindowRemembered,
+                         testing::Values(remembered_case{"SeriesByName", "resistor_series", "E96", "E96"},
+                                         remembered_case{"SeriesByOldIndex", "resistor_series", "2", "E96"},
+                                         remembered_case{"UnknownSeries", "resistor_series", "E7", "E24"},
+                                         remembered_case{"IndexPastTheList", "capacitor_series", "9", "E12"},
+                                         remembered_case{"TaperByName", "bass/taper", "lin", "линейный"},
+                                         remembered_case{"TaperByOldIndex", "bass/taper", "2",
+                                                         "логарифмический"},
+                                         remembered_case{"NotANumber", "samples", "много", "400"},
+                                         remembered_case{"NotABool", "load", "maybe", "off"}),
+                         row_name);
+
+TEST_F(ResponseWindow, RemembersChoicesByName) {
+  ui().resistor_series->setCurrentIndex(2);
+  ui().tapers[0]->setCurrentIndex(int(network::taper_kind::smooth_audio));
+  window->close();
+  const QSettings stored(response::settings_path(), QSettings::IniFormat);
+  EXPECT_EQ(stored.value(QStringLiteral("resistor_series")).toString(), QStringLiteral("E96"));
+  EXPECT_EQ(stored.value(QStringLiteral("treble/taper")).toString(), QStringLiteral("smooth-audio"));
 }
 
 // ---- End resistance, pot by pot ----
