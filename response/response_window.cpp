@@ -66,6 +66,8 @@ using ui::named;
 
 const QString window_title = QStringLiteral("Кварвеллин — АЧХ регулятора тембра");
 
+// After the last change, for a window that is never closed: killed, or the session ended.
+constexpr int settings_save_delay_ms = 3000;
 // Points a decade of the exported netlist's sweep, as quarvelline-calc netlist takes by default.
 constexpr int netlist_per_decade = 10;
 constexpr int slider_top = scale_top * slider_steps_per_unit;
@@ -131,6 +133,8 @@ response_window::response_window(ui::platform& desktop, window_desktop& own_desk
 }
 
 response_window::~response_window() {
+  // Gone without being closed, as in tests: what was changed is still remembered.
+  if (save_delay_->isActive()) save_settings();
   // The runs refer to nothing of the window, yet none may outlive the program's objects.
   if (band_run_) abandoned_runs_.push_back(band_run_);
   for (const auto& run : abandoned_runs_) {
@@ -164,6 +168,10 @@ void response_window::build_window() {
   collect_widgets();
   // Laid out again at the new size; the curves stay as they are.
   connect(ui_.plot, &figure_view::resized, this, [this] { show_figure(); });
+  save_delay_ = new QTimer(this);
+  save_delay_->setSingleShot(true);
+  save_delay_->setInterval(settings_save_delay_ms);
+  connect(save_delay_, &QTimer::timeout, this, [this] { save_settings(); });
   band_delay_ = new QTimer(this);
   band_delay_->setSingleShot(true);
   band_delay_->setInterval(300);
@@ -377,9 +385,10 @@ void response_window::save_settings() const {
   s.setValue(QStringLiteral("last_moved"), int(last_moved_));
 }
 
-void response_window::remember() { save_settings(); }
+void response_window::remember() { save_delay_->start(); }
 
 void response_window::closeEvent(QCloseEvent* event) {
+  save_delay_->stop();
   save_settings();
   QMainWindow::closeEvent(event);
 }

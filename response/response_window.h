@@ -164,7 +164,8 @@ class response_window : public QMainWindow {
   void build_settings();
   void load_settings();
   void save_settings() const;
-  // An input changed: remembered soon.
+  // An input changed: remembered a few seconds after the last change, so
+  // that a slider's steps write nothing.
   void remember();
 
   // R from the field; with messages as the main window shows them, else silently.
@@ -217,6 +218,7 @@ class response_window : public QMainWindow {
   std::shared_ptr<band_run> band_run_;
   std::vector<std::shared_ptr<band_run>> abandoned_runs_;  // cancelled, still finishing
   QFutureWatcher<std::optional<std::vector<network::band_point>>> band_watcher_;
+  QTimer* save_delay_ = nullptr;
   QTimer* band_delay_ = nullptr;
   QTimer* band_progress_ = nullptr;
 };

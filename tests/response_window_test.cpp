@@ -6,6 +6,7 @@
 #include "response_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -378,6 +379,41 @@ TEST_F(ResponseWindow, RemembersItsInputs) {
   EXPECT_EQ(window->drawn().figure.low_hz, 10);
   // Where they went: the folder QSettings was pointed to.
   EXPECT_TRUE(QFile::exists(settings_dir.filePath(QStringLiteral("quarvelline/quarvelline-response.conf"))));
+}
+
+// The file as it is on disk: which inode, when last written, and its bytes.
+struct file_state {
+  ino_t inode = 0;
+  std::int64_t written_ns = 0;
+  QByteArray bytes;
+  friend bool operator==(const file_state&, const file_state&) = default;
+};
+file_state state_of(const QString& path) {
+  struct stat s {};
+  if (::stat(QFile::encodeName(path).constData(), &s) != 0) return {};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return {s.st_ino, std::int64_t(s.st_mtim.tv_sec) * 1'000'000'000 + s.st_mtim.tv_nsec, file.readAll()};
+}
+
+// A slider's steps write nothing; the settings are written a few seconds
+// after the last change, and at once when the window closes.
+TEST_F(ResponseWindow, SliderStepsWriteNoFile) {
+  const QString path = response::settings_path();
+  EXPECT_FALSE(QFile::exists(path)) << "written as the window opened";
+  window->close();
+  const file_state closed = state_of(path);
+  ASSERT_TRUE(closed.bytes.contains("position=50")) << closed.bytes.toStdString();
+  QSlider* bass = ui().sliders[std::size_t(pot_role::bass)];
+  for (int step = 1; step <= 12; ++step) {
+    bass->setValue(50 + step);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state_of(path), closed) << "after step " << step;
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(state_of(path).bytes.contains("position=62"), 10000);
+  ui().sliders[std::size_t(pot_role::treble)]->setValue(3);
+  window->close();
+  EXPECT_TRUE(state_of(path).bytes.contains("position=3\n")) << state_of(path).bytes.toStdString();
 }
 
 // One end resistance served both pots before each had its own: the
