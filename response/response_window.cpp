@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "response_window.h"
 
+#include <sys/stat.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
@@ -36,6 +38,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cerrno>
 #include <cmath>
 #include <variant>
 
@@ -328,6 +331,21 @@ QString settings_path() {
 
 namespace {
 
+enum class settings_file { absent, regular, other };
+
+// What lies at the settings' path, through links; a link to nothing, a
+// folder, a FIFO or a device is `other`, which is neither read nor replaced:
+// reading a FIFO would block, and replacing a link to /dev/null would put a
+// file in the device's place.
+settings_file kind_of_file(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat s {};
+  if (::stat(name.constData(), &s) == 0)
+    return S_ISREG(s.st_mode) ? settings_file::regular : settings_file::other;
+  const bool nothing_there = errno == ENOENT && ::lstat(name.constData(), &s) != 0 && errno == ENOENT;
+  return nothing_there ? settings_file::absent : settings_file::other;
+}
+
 QString part_key(std::size_t field) {
   return QStringLiteral("own/") + from_utf8(network::fixed_parts[field].name);
 }
@@ -363,6 +381,7 @@ void response_window::build_settings() {
 }
 
 void response_window::load_settings() {
+  if (kind_of_file(settings_path()) != settings_file::regular) return;  // the initial values
   const QSettings s(settings_path(), QSettings::IniFormat);
   settings_.load(s);
   for (std::size_t i = 0; i < result_field_count; ++i) {
@@ -374,6 +393,7 @@ void response_window::load_settings() {
 }
 
 void response_window::save_settings() const {
+  if (kind_of_file(settings_path()) == settings_file::other) return;
   QSettings s(settings_path(), QSettings::IniFormat);
   settings_.save(s);
   for (std::size_t i = 0; i < result_field_count; ++i) {

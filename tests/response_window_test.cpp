@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -415,6 +416,67 @@ TEST_F(ResponseWindow, SliderStepsWriteNoFile) {
   window->close();
   EXPECT_TRUE(state_of(path).bytes.contains("position=3\n")) << state_of(path).bytes.toStdString();
 }
+
+// Something that is no regular file in the settings' place is neither read
+// (a FIFO would block the window's opening) nor replaced: the window opens
+// with the initial values and leaves it as it was.
+enum class odd_settings { device_link, fifo, folder, dangling_link };
+
+struct odd_settings_case {
+  const char* name;
+  odd_settings kind;
+};
+void PrintTo(const odd_settings_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowOddSettings : public ResponseWindow,
+                                  public testing::WithParamInterface<odd_settings_case> {
+ protected:
+  // A null device of the test's own where it may make one (as root), so
+  // that a fault replaces nothing of the system's; else the system's.
+  std::string null_device() {
+    const std::string own = QFile::encodeName(devices.filePath(QStringLiteral("null"))).toStdString();
+    return ::mknod(own.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? own : "/dev/null";
+  }
+  // The node's kind and, for a link, where it leads.
+  static std::string describe(const std::filesystem::path& path) {
+    const std::filesystem::file_status s = std::filesystem::symlink_status(path);
+    std::string text = std::to_string(int(s.type()));
+    if (s.type() == std::filesystem::file_type::symlink)
+      text += " -> " + std::filesystem::read_symlink(path).string();
+    return text;
+  }
+  QTemporaryDir devices;
+};
+
+TEST_P(ResponseWindowOddSettings, IsNeitherReadNorReplaced) {
+  window.reset();
+  const std::filesystem::path path = ui::on_disk(response::settings_path());
+  std::filesystem::create_directories(path.parent_path());
+  switch (GetParam().kind) {
+    case odd_settings::device_link: std::filesystem::create_symlink(null_device(), path); break;
+    case odd_settings::fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+    case odd_settings::folder: std::filesystem::create_directory(path); break;
+    case odd_settings::dangling_link:
+      std::filesystem::create_symlink(path.parent_path() / "gone", path);
+      break;
+  }
+  const std::string before = describe(path);
+  reopen();
+  EXPECT_EQ(ui().r_field->text(), QStringLiteral("120"));
+  EXPECT_EQ(ui().samples->value(), 400);
+  ui().sliders[0]->setValue(80);
+  window->close();
+  EXPECT_EQ(describe(path), before);
+  EXPECT_FALSE(std::filesystem::exists(path.parent_path() / "gone"));
+  EXPECT_TRUE(desktop.messages.isEmpty()) << desktop.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ResponseWindowOddSettings,
+                         testing::Values(odd_settings_case{"LinkToANullDevice", odd_settings::device_link},
+                                         odd_settings_case{"Fifo", odd_settings::fifo},
+                                         odd_settings_case{"Folder", odd_settings::folder},
+                                         odd_settings_case{"LinkToNothing", odd_settings::dangling_link}),
+                         row_name);
 
 // One end resistance served both pots before each had its own: the
 // remembered one is each pot's until the window saves its own.
