@@ -58,6 +58,7 @@
 #include "svg_plot.h"
 #include "utf8_text.h"
 #include "view_panel.h"
+#include "wheel_guard.h"
 
 namespace quarvelline::response {
 
@@ -156,6 +157,7 @@ void response_window::build_window() {
   scroller->setWidgetResizable(true);
   scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QWidget* inputs = build_inputs();
+  guard_wheel(inputs);
   scroller->setWidget(inputs);
   // The inputs at their full width; only their height scrolls.
   scroller->setMinimumWidth(inputs->sizeHint().width() + scroller->verticalScrollBar()->sizeHint().width() +

@@ -10,6 +10,7 @@
 #include <sys/sysmacros.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -20,12 +21,15 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +238,72 @@ TEST_F(ResponseWindow, UnreadablePartKeepsThePreviousValue) {
             QStringLiteral("1,2"));
   EXPECT_EQ(current_curve().points.back().gain_db, before.back().gain_db);
   EXPECT_TRUE(ui().status->text().startsWith(QStringLiteral("R4"))) << ui().status->text().toStdString();
+}
+
+// ---- The wheel ----
+
+// A closed control under the pointer while the wheel scrolls the panel: its
+// value as text, to compare before and after.
+struct wheel_case {
+  const char* name;
+  QWidget* (*control)(const response::response_window::widgets&);
+};
+void PrintTo(const wheel_case& c, std::ostream* os) { *os << c.name; }
+
+QString value_text(const QWidget* w) {
+  if (const auto* box = qobject_cast<const QComboBox*>(w)) return box->currentText();
+  if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) return spin->text();
+  if (const auto* slider = qobject_cast<const QAbstractSlider*>(w)) return QString::number(slider->value());
+  return {};
+}
+
+void turn_wheel(QWidget* w, int notches) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  QWheelEvent wheel(at, w->mapToGlobal(at), {}, QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &wheel);
+}
+
+class ResponseWindowWheel : public ResponseWindow, public testing::WithParamInterface<wheel_case> {};
+
+TEST_P(ResponseWindowWheel, ChangesNoControlWithoutFocus) {
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QWidget* control = GetParam().control(ui());
+  ui().r_field->setFocus();
+  const QString before = value_text(control);
+  for (const int notches : {1, -1, -2, 3}) turn_wheel(control, notches);
+  EXPECT_EQ(value_text(control), before);
+  EXPECT_EQ(control->focusPolicy(), Qt::StrongFocus);
+  // Focused by a click or Tab, it takes the wheel as before.
+  control->setFocus();
+  turn_wheel(control, 1);
+  EXPECT_NE(value_text(control), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ResponseWindowWheel,
+    testing::Values(wheel_case{"SeriesBox", [](const auto& u) -> QWidget* { return u.resistor_series; }},
+                    wheel_case{"TaperBox", [](const auto& u) -> QWidget* { return u.tapers[0]; }},
+                    wheel_case{"Slider", [](const auto& u) -> QWidget* { return u.sliders[1]; }},
+                    wheel_case{"MidShare", [](const auto& u) -> QWidget* { return u.mids[1]; }},
+                    wheel_case{"EndResistance", [](const auto& u) -> QWidget* { return u.end_ohms[0]; }},
+                    wheel_case{"Source", [](const auto& u) -> QWidget* { return u.source_ohms; }},
+                    wheel_case{"Tolerance", [](const auto& u) -> QWidget* { return u.tolerances[2]; }},
+                    wheel_case{"Samples", [](const auto& u) -> QWidget* { return u.samples; }}),
+    row_name);
+
+// The wheel a control does not take scrolls the inputs column.
+TEST_F(ResponseWindow, WheelOverAControlScrollsTheInputs) {
+  window->show();
+  window->resize(1000, 500);
+  QCoreApplication::processEvents();
+  auto* scroller = window->findChild<QScrollArea*>(QStringLiteral("Inputs"));
+  ASSERT_NE(scroller, nullptr);
+  ASSERT_GT(scroller->verticalScrollBar()->maximum(), 0);
+  turn_wheel(ui().tapers[0], -2);
+  EXPECT_GT(scroller->verticalScrollBar()->value(), 0);
 }
 
 // ---- R and its messages ----
