@@ -4,9 +4,6 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QSpinBox>
 
 #include "named.h"
@@ -37,25 +34,6 @@ band_panel::band_panel(QWidget* owner) : QGroupBox(QStringLiteral("Разбро�
   ui_.samples->setAccessibleName(QStringLiteral("Число испытаний"));
   ui_.samples->setKeyboardTracking(false);
   form->addRow(QStringLiteral("Число испытаний:"), ui_.samples);
-  auto* row = new QHBoxLayout;
-  ui_.progress = ui::named(new QProgressBar(this), "BandProgress");
-  ui_.progress->setAccessibleName(QStringLiteral("Расчёт разброса"));
-  ui_.progress->setVisible(false);
-  ui_.cancel_band = ui::named(new QPushButton(QStringLiteral("Прервать"), this), "CancelBand");
-  ui_.cancel_band->setAccessibleName(QStringLiteral("Прервать расчёт разброса"));
-  ui_.cancel_band->setVisible(false);
-  row->addWidget(ui_.progress, 1);
-  row->addWidget(ui_.cancel_band);
-  form->addRow(row);
-}
-
-void band_panel::show_running(bool running, int samples) {
-  if (running) {
-    ui_.progress->setRange(0, samples);
-    ui_.progress->setValue(0);
-  }
-  ui_.progress->setVisible(running);
-  ui_.cancel_band->setVisible(running);
 }
 
 network::tolerances band_panel::tolerances() const {

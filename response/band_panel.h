@@ -10,8 +10,6 @@
 
 class QCheckBox;
 class QDoubleSpinBox;
-class QProgressBar;
-class QPushButton;
 class QSpinBox;
 
 namespace quarvelline::response {
@@ -33,16 +31,12 @@ class band_panel : public QGroupBox {
     QCheckBox* band = nullptr;
     std::array<QDoubleSpinBox*, 4> tolerances{};  // as tolerance_rows
     QSpinBox* samples = nullptr;
-    QProgressBar* progress = nullptr;
-    QPushButton* cancel_band = nullptr;
   };
 
   explicit band_panel(QWidget* owner = nullptr);
   const widgets& ui() const { return ui_; }
 
   network::tolerances tolerances() const;
-  // The progress and «Прервать» shown while a band of `samples` runs, hidden otherwise.
-  void show_running(bool running, int samples = 0);
 
  private:
   widgets ui_;

@@ -4,10 +4,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "figure_view.h"
 #include "named.h"
@@ -21,14 +24,28 @@ namespace {
 // Rows of figures the window shows without scrolling, as many as the plot leaves room for.
 constexpr int readouts_in_sight = 10;
 constexpr int readouts_least_width = 420;
+// At most this share of the column's height for the readouts; the plot keeps the rest.
+constexpr double readouts_height_share = 0.3;
+constexpr int readouts_least_rows = 3;
 
 }  // namespace
 
 outputs_panel::outputs_panel(QWidget* owner) : QWidget(owner) {
   auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins({});
   ui_.plot = ui::named(new figure_view(this), "Plot");
   ui_.plot->setAccessibleName(QStringLiteral("График АЧХ"));
   layout->addWidget(ui_.plot, 1);
+  auto* band_row = new QHBoxLayout;
+  ui_.progress = ui::named(new QProgressBar(this), "BandProgress");
+  ui_.progress->setAccessibleName(QStringLiteral("Расчёт разброса"));
+  ui_.progress->setVisible(false);
+  ui_.cancel_band = ui::named(new QPushButton(QStringLiteral("Прервать"), this), "CancelBand");
+  ui_.cancel_band->setAccessibleName(QStringLiteral("Прервать расчёт разброса"));
+  ui_.cancel_band->setVisible(false);
+  band_row->addWidget(ui_.progress, 1);
+  band_row->addWidget(ui_.cancel_band);
+  layout->addLayout(band_row);
   auto* row = new QHBoxLayout;
   ui_.readouts = ui::named(new QTableWidget(0, 2, this), "Readouts");
   ui_.readouts->setAccessibleName(QStringLiteral("Показатели регулятора"));
@@ -71,6 +88,30 @@ void outputs_panel::show_readouts(const std::vector<readout>& rows) {
   int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
   for (int column = 0; column < table->columnCount(); ++column) width += table->columnWidth(column);
   table->setMinimumWidth(std::max(width, readouts_least_width));
+}
+
+void outputs_panel::fit_readouts() {
+  QTableWidget* table = ui_.readouts;
+  if (readouts_height_ == 0) return;
+  const int row_height = table->rowCount() > 0 ? table->rowHeight(0) : 0;
+  const int least =
+      table->horizontalHeader()->height() + 2 * table->frameWidth() + readouts_least_rows * row_height;
+  const int share = int(std::lround(readouts_height_share * height()));
+  table->setFixedHeight(std::min(readouts_height_, std::max(least, share)));
+}
+
+void outputs_panel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fit_readouts();
+}
+
+void outputs_panel::show_band_running(bool running, int samples) {
+  if (running) {
+    ui_.progress->setRange(0, samples);
+    ui_.progress->setValue(0);
+  }
+  ui_.progress->setVisible(running);
+  ui_.cancel_band->setVisible(running);
 }
 
 void outputs_panel::show_warning(const QString& text) {

@@ -9,6 +9,8 @@
 #include "stage_advice.h"
 
 class QLabel;
+class QProgressBar;
+class QPushButton;
 class QTableWidget;
 
 namespace quarvelline::response {
@@ -23,6 +25,8 @@ class outputs_panel : public QWidget {
     figure_view* plot = nullptr;
     QTableWidget* readouts = nullptr;
     QLabel* warning = nullptr;
+    QProgressBar* progress = nullptr;  // of the tolerance band, under the plot while it runs
+    QPushButton* cancel_band = nullptr;
   };
 
   explicit outputs_panel(QWidget* owner = nullptr);
@@ -32,9 +36,18 @@ class outputs_panel : public QWidget {
   void show_readouts(const std::vector<readout>& rows);
   // The warning below the figures, hidden when `text` is empty.
   void show_warning(const QString& text);
+  // The band's progress and «Прервать» while a band of `samples` runs, hidden otherwise.
+  void show_band_running(bool running, int samples = 0);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The readouts no taller than their share of the column, the plot keeping the rest.
+  void fit_readouts();
+
   widgets ui_;
+  int readouts_height_ = 0;  // all rows in sight, up to readouts_in_sight
 };
 
 }  // namespace quarvelline::response

@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
@@ -69,9 +70,15 @@ using ui::from_utf8;
 using ui::named;
 
 const QString window_title = QStringLiteral("Кварвеллин — АЧХ регулятора тембра");
+const QString restore_question =
+    QStringLiteral("Вернуть все исходные данные к исходным значениям? Ваши значения деталей будут забыты.");
 
 // After the last change, for a window that is never closed: killed, or the session ended.
 constexpr int settings_save_delay_ms = 3000;
+// The window's least first size, and the plot's width beside the inputs.
+constexpr int least_width = 1360;
+constexpr int least_height = 860;
+constexpr int least_plot_width = 900;
 // Points a decade of the exported netlist's sweep, as quarvelline-calc netlist takes by default.
 constexpr int netlist_per_decade = 10;
 constexpr int slider_top = scale_top * slider_steps_per_unit;
@@ -129,6 +136,7 @@ response_window::response_window(ui::platform& desktop, window_desktop& own_desk
     : QMainWindow(owner), desktop_(desktop), own_desktop_(own_desktop) {
   build_window();
   build_menu();
+  resize(initial_size());
   build_settings();
   load_settings();
   connect_inputs();
@@ -152,8 +160,8 @@ response_window::~response_window() {
 void response_window::build_window() {
   named(this, "ResponseWindow");
   setWindowTitle(window_title);
-  auto* splitter = named(new QSplitter(Qt::Horizontal, this), "Splitter");
-  auto* scroller = named(new QScrollArea(splitter), "Inputs");
+  auto* splitter = splitter_ = named(new QSplitter(Qt::Horizontal, this), "Splitter");
+  auto* scroller = inputs_scroller_ = named(new QScrollArea(splitter), "Inputs");
   scroller->setWidgetResizable(true);
   scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QWidget* inputs = build_inputs();
@@ -166,6 +174,8 @@ void response_window::build_window() {
   outputs_panel_ = new outputs_panel(splitter);
   splitter->addWidget(outputs_panel_);
   splitter->setStretchFactor(1, 1);
+  splitter->setCollapsible(0, true);
+  splitter->setCollapsible(1, false);
   setCentralWidget(splitter);
   ui_.status = named(new QLabel(this), "Status");
   ui_.status->setAccessibleName(QStringLiteral("Состояние"));
@@ -182,9 +192,16 @@ void response_window::build_window() {
   band_delay_->setInterval(300);
   band_progress_ = new QTimer(this);
   band_progress_->setInterval(100);
-  // Room for the plot beside the inputs, but never more than the screen it opens on.
-  const QSize wanted(1360, 860);
-  resize(screen() != nullptr ? wanted.boundedTo(screen()->availableGeometry().size() * 0.95) : wanted);
+}
+
+QSize response_window::initial_size() const {
+  const QScrollArea* scroller = inputs_scroller_;
+  const int inputs_height = scroller->widget()->sizeHint().height() + 2 * scroller->frameWidth();
+  const int bars = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+  const int margins = centralWidget()->contentsMargins().top() + centralWidget()->contentsMargins().bottom();
+  const QSize wanted(std::max(least_width, scroller->minimumWidth() + least_plot_width),
+                     std::max(least_height, inputs_height + bars + margins));
+  return screen() != nullptr ? wanted.boundedTo(screen()->availableGeometry().size()) : wanted;
 }
 
 // The inputs column: one group per panel, top to bottom. A further panel
@@ -192,6 +209,8 @@ void response_window::build_window() {
 QWidget* response_window::build_inputs() {
   auto* column = new QWidget;
   auto* layout = new QVBoxLayout(column);
+  // The groups' frames are margin enough; the pixels go to a column that fits a small screen.
+  layout->setContentsMargins({});
   r_panel_ = new r_panel(column);
   parts_panel_ = new parts_panel(column);
   pots_panel_ = new pots_panel(column);
@@ -203,6 +222,18 @@ QWidget* response_window::build_inputs() {
     layout->addWidget(group);
   layout->addStretch(1);
   return column;
+}
+
+void response_window::show_inputs(bool shown) {
+  inputs_scroller_->setVisible(shown);
+  // Dragged shut before: open again at its full width.
+  if (QList<int> sizes = splitter_->sizes(); shown && sizes[0] == 0) {
+    const int total = sizes[0] + sizes[1];
+    sizes[0] = std::min(total / 2, inputs_scroller_->minimumWidth());
+    sizes[1] = total - sizes[0];
+    splitter_->setSizes(sizes);
+  }
+  remember();
 }
 
 void response_window::collect_widgets() {
@@ -233,12 +264,12 @@ void response_window::collect_widgets() {
   ui_.band = band.band;
   ui_.tolerances = band.tolerances;
   ui_.samples = band.samples;
-  ui_.progress = band.progress;
-  ui_.cancel_band = band.cancel_band;
   const outputs_panel::widgets& outputs = outputs_panel_->ui();
   ui_.plot = outputs.plot;
   ui_.readouts = outputs.readouts;
   ui_.warning = outputs.warning;
+  ui_.progress = outputs.progress;
+  ui_.cancel_band = outputs.cancel_band;
 }
 
 void response_window::build_menu() {
@@ -269,6 +300,20 @@ void response_window::build_menu() {
   });
   file->addSeparator();
   add(file, QStringLiteral("В&ыход"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
+  QAction* inputs = view->addAction(QStringLiteral("&Панель исходных данных"));
+  inputs->setObjectName(QStringLiteral("ShowInputs"));
+  inputs->setCheckable(true);
+  inputs->setChecked(true);
+  inputs->setShortcut(QKeySequence(Qt::Key_F6));
+  connect(inputs, &QAction::toggled, this, [this](bool shown) { show_inputs(shown); });
+  // Dragged shut or open in the splitter, the item says so.
+  connect(splitter_, &QSplitter::splitterMoved, inputs, [this, inputs] {
+    const QSignalBlocker quiet(inputs);
+    inputs->setChecked(splitter_->sizes().front() > 0);
+  });
+  view->addSeparator();
+  add(view, QStringLiteral("&Исходные значения"), {}, [this] { restore_defaults(); });
   QMenu* help = menuBar()->addMenu(QStringLiteral("Спр&авка"));
   add(help, QStringLiteral("Файл &справки"), QKeySequence(Qt::Key_F1), [this] { open_help(); });
 }
@@ -392,6 +437,12 @@ void response_window::load_settings() {
     if (read && own > 0 && std::isfinite(own)) own_[i] = own;
   }
   last_moved_ = s.value(QStringLiteral("last_moved"), 1).toInt() == 0 ? pot_role::treble : pot_role::bass;
+  restoreGeometry(s.value(QStringLiteral("geometry")).toByteArray());
+  splitter_->restoreState(s.value(QStringLiteral("splitter")).toByteArray());
+  if (QAction* inputs = findChild<QAction*>(QStringLiteral("ShowInputs"))) {
+    const QSignalBlocker quiet(inputs);
+    inputs->setChecked(splitter_->sizes().front() > 0 || splitter_->sizes().back() == 0);
+  }
 }
 
 void response_window::save_settings() const {
@@ -405,6 +456,18 @@ void response_window::save_settings() const {
       s.remove(part_key(i));
   }
   s.setValue(QStringLiteral("last_moved"), int(last_moved_));
+  s.setValue(QStringLiteral("geometry"), saveGeometry());
+  s.setValue(QStringLiteral("splitter"), splitter_->saveState());
+}
+
+void response_window::restore_defaults() {
+  if (desktop_.ask_question(this, restore_question) != ui::answer::yes) return;
+  cancel_band();
+  settings_.reset();
+  own_ = {};
+  last_moved_ = pot_role::bass;
+  apply_r(true);
+  remember();
 }
 
 void response_window::remember() { save_delay_->start(); }
@@ -637,7 +700,7 @@ void response_window::start_band() {
     });
   });
   band_run_ = run;
-  band_panel_->show_running(true, run->samples);
+  outputs_panel_->show_band_running(true, run->samples);
   band_progress_->start();
   show_status(QStringLiteral("Расчёт разброса…"));
   band_watcher_.setFuture(run->future);
@@ -650,7 +713,7 @@ void response_window::cancel_band() {
   band_run_.reset();
   band_watcher_.setFuture({});
   band_progress_->stop();
-  band_panel_->show_running(false);
+  outputs_panel_->show_band_running(false);
   show_status(QStringLiteral("Расчёт разброса прерван."));
 }
 
@@ -659,7 +722,7 @@ void response_window::band_finished() {
   if (!band_run_ || !band_run_->future.isFinished()) return;
   const std::shared_ptr<band_run> run = std::exchange(band_run_, nullptr);
   band_progress_->stop();
-  band_panel_->show_running(false);
+  outputs_panel_->show_band_running(false);
   band_ = run->future.result();
   show_status(band_ ? QString() : QStringLiteral("Расчёт разброса прерван."));
   redraw();

@@ -32,9 +32,11 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QSettings;
 class QSlider;
 class QSpinBox;
+class QSplitter;
 class QTableWidget;
 class QTimer;
 
@@ -118,6 +120,8 @@ class response_window : public QMainWindow {
   ~response_window() override;
 
   const widgets& ui() const { return ui_; }
+  // The remembered inputs, row by row.
+  const settings_table& settings() const { return settings_; }
 
   // What the window shows now, for tests and the benchmark; the figure at
   // the view's size.
@@ -146,6 +150,9 @@ class response_window : public QMainWindow {
   bool save_png(const std::filesystem::path& path);
   bool save_csv(const std::filesystem::path& path);
   bool save_netlist(const std::filesystem::path& path);
+  // After a question, every input back at its initial value and the parts
+  // of the user's own forgotten; the window's size and place stay.
+  void restore_defaults();
   // Starts the tolerance band now, without waiting for the inputs to settle.
   void start_band();
   void cancel_band();
@@ -155,8 +162,11 @@ class response_window : public QMainWindow {
 
  private:
   void build_window();
+  // Tall enough for the inputs without scrolling, the plot beside them, never larger than the screen.
+  QSize initial_size() const;
   QWidget* build_inputs();
   void collect_widgets();
+  void show_inputs(bool shown);
   void build_menu();
   void connect_inputs();
 
@@ -200,6 +210,9 @@ class response_window : public QMainWindow {
   view_panel* view_panel_ = nullptr;
   band_panel* band_panel_ = nullptr;
   outputs_panel* outputs_panel_ = nullptr;
+  // The inputs column beside the outputs; it can be collapsed to give the plot the width.
+  QSplitter* splitter_ = nullptr;
+  QScrollArea* inputs_scroller_ = nullptr;
   widgets ui_;
   settings_table settings_;
 

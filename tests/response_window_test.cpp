@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -254,6 +255,9 @@ QString value_text(const QWidget* w) {
   if (const auto* box = qobject_cast<const QComboBox*>(w)) return box->currentText();
   if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) return spin->text();
   if (const auto* slider = qobject_cast<const QAbstractSlider*>(w)) return QString::number(slider->value());
+  if (const auto* line = qobject_cast<const QLineEdit*>(w)) return line->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+    return button->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
   return {};
 }
 
@@ -566,6 +570,60 @@ TEST_F(ResponseWindow, TakesTheEndResistanceRememberedForBothPots) {
   EXPECT_EQ(ui().end_ohms[1]->value(), 900);
 }
 
+QAction* menu_item(const QWidget& window, const QString& text) {
+  for (QAction* item : window.findChildren<QAction*>())
+    if (item->text().remove(QLatin1Char('&')) == text) return item;
+  return nullptr;
+}
+
+// «Исходные значения» asks first; then every input is as in a window that
+// never remembered anything, the parts of the user's own forgotten.
+TEST_F(ResponseWindow, ReturnsToTheInitialValuesAfterAQuestion) {
+  window->calculate(QStringLiteral("47"));
+  ui().sliders[0]->setValue(73);
+  ui().tapers[1]->setCurrentIndex(int(network::taper_kind::linear));
+  ui().source_ohms->setValue(600);
+  ui().phase->setChecked(true);
+  ui().samples->setValue(999);
+  ui().capacitor_series->setCurrentIndex(3);
+  ui().parts->item(int(result_field::R5), int(response::part_column::used))->setText(QStringLiteral("3,3"));
+  QAction* restore = menu_item(*window, QStringLiteral("Исходные значения"));
+  ASSERT_NE(restore, nullptr);
+
+  desktop.answers = {ui::answer::no};
+  restore->trigger();
+  EXPECT_EQ(*window->r_kohm(), 47.0f);
+  EXPECT_EQ(ui().sliders[0]->value(), 73);
+
+  desktop.answers = {ui::answer::yes};
+  restore->trigger();
+  EXPECT_EQ(desktop.questions.size(), 2);
+  const std::unique_ptr<response::response_window> fresh = std::move(window);
+  QFile::remove(response::settings_path());
+  window = std::make_unique<response::response_window>(desktop, own_desktop);
+  const std::vector<response::setting_row>& restored = fresh->settings().rows();
+  const std::vector<response::setting_row>& initial = window->settings().rows();
+  ASSERT_EQ(restored.size(), initial.size());
+  for (std::size_t i = 0; i < restored.size(); ++i)
+    EXPECT_EQ(value_text(restored[i].widget), value_text(initial[i].widget)) << restored[i].key.toStdString();
+  EXPECT_EQ(*fresh->r_kohm(), 120.0f);
+  EXPECT_EQ(fresh->used_values()->fixed, standard_parts_for_120().fixed);
+  expect_same_gain(fresh->drawn().figure.panels[0].curves.back(),
+                   library_curve(standard_parts_for_120(), {}));
+  EXPECT_FALSE(fresh->drawn().figure.panels[1].shown);
+}
+
+TEST_F(ResponseWindow, RemembersItsSizeAndPlace) {
+  window->show();
+  const QRect chosen(QPoint(40, 30), window->size() - QSize(100, 80));
+  window->setGeometry(chosen);
+  QCoreApplication::processEvents();
+  const QRect before = window->geometry();
+  window->close();
+  reopen();
+  EXPECT_EQ(window->geometry(), before);
+}
+
 // A remembered choice is the item's name; an older version's index still reads,
 // and a value that fits no control leaves it at its initial value.
 struct remembered_case {
@@ -852,6 +910,78 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResponseWindowViewSize,
                                          view_size_case{"DesktopWithPhase", {1360, 860}, true},
                                          view_size_case{"Large", {1800, 1100}, true}),
                          row_name);
+
+// The plot keeps most of the window's height at every common screen size,
+// with the phase panel or without; on a large screen the inputs need no scrolling.
+struct screen_case {
+  const char* name;
+  QSize window;
+  bool phase;
+  bool inputs_scroll;  // the inputs column may need its scroll bar
+};
+void PrintTo(const screen_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowScreen : public ResponseWindow, public testing::WithParamInterface<screen_case> {};
+
+TEST_P(ResponseWindowScreen, PlotKeepsMostOfTheHeight) {
+  const screen_case& c = GetParam();
+  ui().phase->setChecked(c.phase);
+  window->show();
+  window->resize(c.window);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window->size(), c.window);
+  EXPECT_GE(ui().plot->height(), 0.55 * c.window.height()) << ui().plot->height();
+  const auto* inputs = window->findChild<QScrollArea*>(QStringLiteral("Inputs"));
+  if (!c.inputs_scroll) {
+    EXPECT_EQ(inputs->verticalScrollBar()->maximum(), 0);
+  }
+  // The readouts still show a few rows, the rest a scroll away.
+  EXPECT_GE(ui().readouts->height(), 3 * ui().readouts->rowHeight(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResponseWindowScreen,
+                         testing::Values(screen_case{"Small", {1024, 768}, false, true},
+                                         screen_case{"SmallWithPhase", {1024, 768}, true, true},
+                                         screen_case{"Laptop", {1366, 768}, false, true},
+                                         screen_case{"LaptopWithPhase", {1366, 768}, true, true},
+                                         screen_case{"Large", {1920, 1080}, false, false},
+                                         screen_case{"LargeWithPhase", {1920, 1080}, true, false}),
+                         row_name);
+
+// Tall enough for the inputs where the screen allows, never larger than the screen.
+TEST_F(ResponseWindow, OpensNoLargerThanTheScreen) {
+  const QSize screen = window->screen()->availableGeometry().size();
+  EXPECT_LE(window->width(), screen.width());
+  EXPECT_LE(window->height(), screen.height());
+}
+
+// The inputs column folds away and comes back, from the menu or F6.
+TEST_F(ResponseWindow, InputsColumnCanBeCollapsed) {
+  window->show();
+  window->resize(1024, 768);
+  QCoreApplication::processEvents();
+  const int plot_width = ui().plot->width();
+  QAction* toggle = menu_item(*window, QStringLiteral("Панель исходных данных"));
+  ASSERT_NE(toggle, nullptr);
+  ASSERT_TRUE(toggle->isChecked());
+  const auto* inputs = window->findChild<QScrollArea*>(QStringLiteral("Inputs"));
+  toggle->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(inputs->isVisible());
+  EXPECT_GT(ui().plot->width(), plot_width + 300);
+  toggle->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_GE(inputs->width(), inputs->minimumWidth());
+  EXPECT_EQ(ui().plot->width(), plot_width);
+}
+
+// The band's progress and «Прервать» are beside the plot, not in the scrolled inputs.
+TEST_F(ResponseWindow, BandProgressIsBesideThePlot) {
+  const auto* inputs = window->findChild<QScrollArea*>(QStringLiteral("Inputs"));
+  EXPECT_FALSE(inputs->isAncestorOf(ui().progress));
+  EXPECT_FALSE(inputs->isAncestorOf(ui().cancel_band));
+  EXPECT_EQ(ui().progress->parentWidget(), ui().plot->parentWidget());
+}
 
 TEST_F(ResponseWindow, SaysWhenAFileCannotBeWritten) {
   EXPECT_FALSE(window->save_netlist("/nonexistent-folder/x.cir"));
