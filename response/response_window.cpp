@@ -801,7 +801,7 @@ void response_window::open_report_with_dialog() {
 }
 
 bool response_window::open_report(const std::filesystem::path& path) {
-  const std::optional<std::string> bytes = ui::file_contents(path);
+  const std::optional<std::string> bytes = report_file_bytes(path);
   if (!bytes) {
     desktop_.show_message(this, read_failure_text);
     return false;

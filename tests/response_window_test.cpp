@@ -800,6 +800,67 @@ TEST_F(ResponseWindow, ReadsRFromAReport) {
   EXPECT_TRUE(desktop.messages.isEmpty()) << desktop.messages.join(QLatin1Char('\n')).toStdString();
 }
 
+// What the user may pick as a report: the report as written, as an editor
+// converted it, and files no report can be, refused at once and unread.
+enum class report_file { as_written, lf_lines, at_the_cap, past_the_cap, sparse_gigabyte, fifo, folder };
+
+struct report_file_case {
+  const char* name;
+  report_file kind;
+  bool read;  // else «Невозможно прочитать файл.» and R as it was
+};
+void PrintTo(const report_file_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowReportFile : public ResponseWindow, public testing::WithParamInterface<report_file_case> {
+ protected:
+  // The file of this kind in `dir`, with R = 4,7 where it holds a report.
+  static std::filesystem::path make(const QTemporaryDir& dir, report_file kind) {
+    const std::filesystem::path path = ui::on_disk(dir.path()) / "report.txt";
+    result_texts texts;
+    texts.fill("1");
+    std::string bytes = report_bytes("4,7", texts);
+    switch (kind) {
+      case report_file::as_written: break;
+      case report_file::lf_lines: std::erase(bytes, '\r'); break;
+      case report_file::at_the_cap: bytes.resize(response::report_size_cap, ' '); break;
+      case report_file::past_the_cap: bytes.resize(response::report_size_cap + 1, ' '); break;
+      case report_file::sparse_gigabyte:
+        std::ofstream(path, std::ios::binary) << bytes;
+        std::filesystem::resize_file(path, std::uintmax_t(1) << 30);
+        return path;
+      case report_file::fifo: ::mkfifo(path.c_str(), 0600); return path;
+      case report_file::folder: std::filesystem::create_directory(path); return path;
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+};
+
+TEST_P(ResponseWindowReportFile, IsReadOnlyWhenItCanBeAReport) {
+  const report_file_case& c = GetParam();
+  QTemporaryDir dir;
+  const std::filesystem::path path = make(dir, c.kind);
+  EXPECT_EQ(window->open_report(path), c.read);
+  if (c.read) {
+    EXPECT_EQ(*window->r_kohm(), 4.7f);
+    EXPECT_TRUE(desktop.messages.isEmpty()) << desktop.messages.join(QLatin1Char('\n')).toStdString();
+  } else {
+    EXPECT_EQ(*window->r_kohm(), 120.0f);
+    EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("Невозможно прочитать файл.")});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ResponseWindowReportFile,
+                         testing::Values(report_file_case{"AsWritten", report_file::as_written, true},
+                                         report_file_case{"LinesEndInLf", report_file::lf_lines, true},
+                                         report_file_case{"AtTheCap", report_file::at_the_cap, true},
+                                         report_file_case{"PastTheCap", report_file::past_the_cap, false},
+                                         report_file_case{"SparseGigabyte", report_file::sparse_gigabyte,
+                                                          false},
+                                         report_file_case{"Fifo", report_file::fifo, false},
+                                         report_file_case{"Folder", report_file::folder, false}),
+                         row_name);
+
 TEST_F(ResponseWindow, SaysWhenAFileIsNoReport) {
   QTemporaryDir dir;
   QFile file(dir.filePath(QStringLiteral("other.txt")));
