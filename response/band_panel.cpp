@@ -14,8 +14,8 @@ namespace quarvelline::response {
 const std::array<tolerance_row, 4> tolerance_rows = {{
     {"Резисторы, ±%", "resistors", &network::tolerances::resistor_percent, 5},
     {"Конденсаторы, ±%", "capacitors", &network::tolerances::capacitor_percent, 10},
-    {"Регуляторы (сопротивление), ±%", "pots", &network::tolerances::pot_percent, 20},
-    {"Регуляторы (доля в середине), ±%", "mid", &network::tolerances::mid_percent, 20},
+    {"Переменные резисторы (сопротивление), ±%", "pots", &network::tolerances::pot_percent, 20},
+    {"Доля M в среднем положении, ±%", "mid", &network::tolerances::mid_percent, 20},
 }};
 
 band_panel::band_panel(QWidget* owner) : QGroupBox(QStringLiteral("Разброс параметров деталей"), owner) {

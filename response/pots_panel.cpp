@@ -31,11 +31,12 @@ struct pot_row {
 constexpr std::array<pot_row, 2> pot_rows = {
     {{"Регулятор высоких частот R1", "treble"}, {"Регулятор низких частот R3", "bass"}}};
 
+// The law by its ГОСТ group and the marking it is sold under:
+//   audio -> "обратнологарифмический (группа В, маркировка A)"
+//   smooth_audio -> "показательный (группа В)"
 QString taper_caption(const network::taper_name& t) {
-  QString text = from_utf8(t.russian);
-  if (t.has_mid) text += QStringLiteral(" M %");
-  text += QStringLiteral(" (группа ") + from_utf8(t.group);
-  if (!t.asian.empty()) text += QStringLiteral(", ") + from_utf8(t.asian);
+  QString text = from_utf8(t.russian) + QStringLiteral(" (группа ") + from_utf8(t.group);
+  if (!t.asian.empty()) text += QStringLiteral(", маркировка ") + from_utf8(t.asian);
   return text + QLatin1Char(')');
 }
 
@@ -79,13 +80,16 @@ pots_panel::pots_panel(QWidget* owner) : QGroupBox(QStringLiteral("Регуля�
                     caption + QStringLiteral(", доля сопротивления в середине (M)"), this);
     taper_row->addWidget(new QLabel(QStringLiteral("Закон:"), this));
     taper_row->addWidget(taper, 1);
-    taper_row->addWidget(new QLabel(QStringLiteral("M ="), this));
-    taper_row->addWidget(mid);
 
-    auto* end_row = new QFormLayout;
+    // M beside the ends rather than the law, so that the law's full name fits a narrow column.
+    auto* end_row = new QHBoxLayout;
     ui_.end_ohms[i] = make_number(0, 100000, 0, QStringLiteral(" Ом"),
                                   caption + QStringLiteral(", остаточное сопротивление на концах"), this);
-    end_row->addRow(QStringLiteral("Остаточное сопротивление на концах:"), ui_.end_ohms[i]);
+    end_row->addWidget(new QLabel(QStringLiteral("M ="), this));
+    end_row->addWidget(mid);
+    end_row->addStretch(1);
+    end_row->addWidget(new QLabel(QStringLiteral("Остаточное сопротивление на концах:"), this));
+    end_row->addWidget(ui_.end_ohms[i]);
     layout->addWidget(title);
     layout->addLayout(row);
     layout->addLayout(taper_row);

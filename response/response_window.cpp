@@ -559,7 +559,7 @@ void response_window::part_edited(int row, int column) {
     bool read = false;
     const double value = text.toDouble(&read);
     if (!read || !std::isfinite(value) || !(value > 0)) {
-      show_status(QStringLiteral("%1: не число больше нуля; осталось прежнее значение.")
+      show_status(QStringLiteral("%1: введите положительное число; оставлено прежнее значение.")
                       .arg(from_utf8(network::fixed_parts[field].name)));
       fill_parts_table();
       return;
@@ -569,6 +569,7 @@ void response_window::part_edited(int row, int column) {
         ? own_[field] = value
         : own_[field] = std::nullopt;
   }
+  show_status({});  // an earlier refusal no longer holds
   fill_parts_table();
   inputs_changed();
   remember();
@@ -606,7 +607,9 @@ void response_window::update_summary() {
     QStringList lines;
     for (std::size_t i = 0; i < network::pots.size(); ++i)
       if (network::end_ohms_error(c, static_cast<pot_role>(i), v->pot_ohms))
-        lines << QStringLiteral("Остаточное сопротивление на концах %1 не оставляет дорожки регулятора.")
+        lines << QStringLiteral(
+                     "Остаточное сопротивление на концах %1 слишком велико: удвоенное должно быть меньше "
+                     "сопротивления регулятора.")
                      .arg(from_utf8(network::pots[i].name));
     outputs_panel_->show_warning(lines.join(QLatin1Char('\n')));
     return;

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 
 #include "named.h"
 #include "panel_widgets.h"
@@ -16,11 +18,19 @@ stages_panel::stages_panel(QWidget* owner) : QGroupBox(QStringLiteral("Исто�
   ui_.source_ohms =
       make_number(0, 10e6, 0, QStringLiteral(" Ом"), QStringLiteral("Сопротивление источника"), this);
   form->addRow(QStringLiteral("Сопротивление источника:"), ui_.source_ohms);
-  ui_.load = ui::named(new QCheckBox(QStringLiteral("Нагрузка, сопротивление:"), this), "Load");
-  ui_.load->setAccessibleName(QStringLiteral("Есть резистивная нагрузка"));
+  ui_.load = ui::named(new QCheckBox(QStringLiteral("Учитывать нагрузку"), this), "Load");
+  ui_.load->setAccessibleName(QStringLiteral("Учитывать нагрузку"));
   ui_.load_kohm =
       make_number(0.001, 100000, 3, QStringLiteral(" кОм"), QStringLiteral("Сопротивление нагрузки"), this);
-  form->addRow(ui_.load, ui_.load_kohm);
+  // The check box and the field it enables on one line.
+  auto* load_row = new QHBoxLayout;
+  auto* load_caption = new QLabel(QStringLiteral("Сопротивление нагрузки:"), this);
+  load_caption->setBuddy(ui_.load_kohm);
+  load_row->addWidget(ui_.load);
+  load_row->addStretch(1);
+  load_row->addWidget(load_caption);
+  load_row->addWidget(ui_.load_kohm);
+  form->addRow(load_row);
   ui_.load_pf = make_number(0, 1e7, 0, QStringLiteral(" пФ"), QStringLiteral("Ёмкость нагрузки"), this);
   form->addRow(QStringLiteral("Ёмкость нагрузки:"), ui_.load_pf);
 }

@@ -238,7 +238,27 @@ TEST_F(ResponseWindow, UnreadablePartKeepsThePreviousValue) {
   EXPECT_EQ(ui().parts->item(int(result_field::R4), int(response::part_column::used))->text(),
             QStringLiteral("1,2"));
   EXPECT_EQ(current_curve().points.back().gain_db, before.back().gain_db);
-  EXPECT_TRUE(ui().status->text().startsWith(QStringLiteral("R4"))) << ui().status->text().toStdString();
+  EXPECT_EQ(ui().status->text(),
+            QStringLiteral("R4: введите положительное число; оставлено прежнее значение."));
+  // A value taken afterwards clears the old refusal.
+  ui().parts->item(int(result_field::R4), int(response::part_column::used))->setText(QStringLiteral("1,5"));
+  EXPECT_EQ(ui().status->text(), QString());
+}
+
+// The laws as sold: the ГОСТ group and the Asian marking where there is one.
+TEST_F(ResponseWindow, TaperListNamesGroupAndMarking) {
+  const QStringList expected = {
+      QStringLiteral("линейный (группа А, маркировка B)"),
+      QStringLiteral("обратнологарифмический (группа В, маркировка A)"),
+      QStringLiteral("логарифмический (группа Б, маркировка C)"),
+      QStringLiteral("показательный (группа В)"),
+      QStringLiteral("логарифмический гладкий (группа Б)"),
+  };
+  for (const QComboBox* box : ui().tapers) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    EXPECT_EQ(items, expected);
+  }
 }
 
 // ---- The wheel ----
@@ -720,8 +740,10 @@ INSTANTIATE_TEST_SUITE_P(
 // 2 x 60 kOhm leave nothing of R3's 120 kOhm: the warning names it, not R1.
 TEST_F(ResponseWindow, SaysWhichPotsEndsLeaveNoTrack) {
   ui().end_ohms[std::size_t(pot_role::bass)]->setValue(60000);
-  EXPECT_EQ(ui().warning->text(),
-            QStringLiteral("Остаточное сопротивление на концах R3 не оставляет дорожки регулятора."));
+  EXPECT_EQ(
+      ui().warning->text(),
+      QStringLiteral("Остаточное сопротивление на концах R3 слишком велико: удвоенное должно быть меньше "
+                     "сопротивления регулятора."));
   EXPECT_EQ(ui().readouts->rowCount(), 0);
   EXPECT_TRUE(window->drawn().figure.panels[0].curves.empty());
   ui().end_ohms[std::size_t(pot_role::bass)]->setValue(59999);
