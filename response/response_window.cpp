@@ -145,6 +145,7 @@ response_window::response_window(ui::platform& desktop, window_desktop& own_desk
 }
 
 response_window::~response_window() {
+  summary_watcher_.waitForFinished();
   // Gone without being closed, as in tests: what was changed is still remembered.
   if (save_delay_->isActive()) save_settings();
   // The runs refer to nothing of the window, yet none may outlive the program's objects.
@@ -367,6 +368,7 @@ void response_window::connect_inputs() {
     if (band_run_) ui_.progress->setValue(band_run_->done.load());
   });
   connect(&band_watcher_, &QFutureWatcherBase::finished, this, guarded([this] { band_finished(); }));
+  connect(&summary_watcher_, &QFutureWatcherBase::finished, this, guarded([this] { show_summary(); }));
 }
 
 // ---- Settings ----
@@ -598,11 +600,15 @@ void response_window::inputs_changed() {
 void response_window::show_status(const QString& text) { ui_.status->setText(text); }
 
 void response_window::update_summary() {
-  outputs_panel_->show_readouts({});
-  outputs_panel_->show_warning({});
   const std::optional<network::part_values> v = used_values();
-  if (!v) return;
   const network::controls c = controls();
+  if (!v || network::end_ohms_error(c, v->pot_ohms)) {
+    summary_watcher_.setFuture(QFuture<summary_result>());  // a run still going is shown no more
+    summary_pending_ = false;
+    outputs_panel_->show_readouts({});
+    outputs_panel_->show_warning({});
+  }
+  if (!v) return;
   if (network::end_ohms_error(c, v->pot_ohms)) {
     QStringList lines;
     for (std::size_t i = 0; i < network::pots.size(); ++i)
@@ -614,12 +620,25 @@ void response_window::update_summary() {
     outputs_panel_->show_warning(lines.join(QLatin1Char('\n')));
     return;
   }
-  const network::summary_figures s = network::summarise(*v, c);
-  const network::pot_advice advice = network::advise_pot(*v, c, network::default_pot_series);
-  const text::decimal_separator sep = separator();
-  outputs_panel_->show_readouts(readouts(s, advice, network::default_pot_series, sep));
-  outputs_panel_->show_warning(from_utf8(stage_warning(s, c, advice, network::default_pot_series, sep)));
+  // The readouts shown stay until the new ones are ready; a newer run replaces an older one.
+  summary_watcher_.setFuture(QtConcurrent::run([values = *v, c] {
+    return summary_result{network::summarise(values, c),
+                          network::advise_pot(values, c, network::default_pot_series), c};
+  }));
+  summary_pending_ = true;
 }
+
+void response_window::show_summary() {
+  if (!summary_pending_ || !summary_watcher_.isFinished() || summary_watcher_.isCanceled()) return;
+  summary_pending_ = false;
+  const summary_result r = summary_watcher_.result();
+  const text::decimal_separator sep = separator();
+  outputs_panel_->show_readouts(readouts(r.figures, r.advice, network::default_pot_series, sep));
+  outputs_panel_->show_warning(
+      from_utf8(stage_warning(r.figures, r.controls, r.advice, network::default_pot_series, sep)));
+}
+
+bool response_window::summary_pending() const { return summary_pending_; }
 
 void response_window::redraw() {
   pots_panel_->show_state(separator());

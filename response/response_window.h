@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "figures.h"
 #include "help_topic.h"
 #include "network.h"
 #include "parts_panel.h"
@@ -133,6 +134,9 @@ class response_window : public QMainWindow {
   network::controls controls() const;
   network::value_choice choice() const;
   bool band_running() const;
+  // The summary figures are computed off the interface thread; true until
+  // the readouts show those of the current inputs.
+  bool summary_pending() const;
 
   // Takes R from the field as the main window does; messages go to the platform.
   void calculate();
@@ -185,7 +189,10 @@ class response_window : public QMainWindow {
   void part_edited(int row, int column);
   void pot_moved(network::pot_role role);
   void inputs_changed();  // everything but the positions
+  // The readouts and the stages' warning for the current inputs: started
+  // off the interface thread, shown by show_summary when done.
   void update_summary();
+  void show_summary();
   // The flow from the inputs to the figure: network, curves, the figure shown.
   void redraw();
   // The drawn figure laid out at the view's size and shown.
@@ -224,6 +231,15 @@ class response_window : public QMainWindow {
   network::pot_role last_moved_ = network::pot_role::bass;
 
   window_figure drawn_;
+
+  // The summary and the pot advice, ~20 ms: never on the interface thread.
+  struct summary_result {
+    network::summary_figures figures;
+    network::pot_advice advice;
+    network::controls controls;
+  };
+  QFutureWatcher<summary_result> summary_watcher_;
+  bool summary_pending_ = false;
 
   // The band and its run off the interface thread.
   struct band_run;

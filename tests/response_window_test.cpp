@@ -109,6 +109,11 @@ class ResponseWindow : public testing::Test {
   }
 
   const response::response_window::widgets& ui() const { return window->ui(); }
+  // The readouts of the current inputs shown: they are computed off the interface thread.
+  void settle() const {
+    QTRY_VERIFY_WITH_TIMEOUT(!window->summary_pending(), 10000);
+    ASSERT_FALSE(window->summary_pending());
+  }
   const plot::curve& current_curve() const { return window->drawn().figure.panels[0].curves.back(); }
 
   // The curve at these controls, as the library computes it.
@@ -388,6 +393,7 @@ TEST_P(ResponseWindowReadouts, AreTheLibrarysSummary) {
   ui().source_ohms->setValue(c.source_ohms);
   ui().load_kohm->setValue(c.load_kohm);
   ui().load->setChecked(c.load);
+  settle();
   network::controls expected_controls;
   expected_controls.source_ohms = c.source_ohms;
   if (c.load) expected_controls.load_ohms = c.load_kohm * 1e3;
@@ -418,10 +424,22 @@ INSTANTIATE_TEST_SUITE_P(Stages, ResponseWindowReadouts,
                                          stage_case{"HeavyLoad", 0, true, 47}),
                          row_name);
 
+// The window shows itself before the summary, which arrives from another thread.
+TEST_F(ResponseWindow, ReadoutsArriveAfterTheWindowOpens) {
+  EXPECT_TRUE(window->summary_pending());
+  EXPECT_EQ(ui().readouts->rowCount(), 0);
+  settle();
+  EXPECT_EQ(ui().readouts->rowCount(), int(network::figure_count + 2));
+  // A slider's step leaves the summary as it is: it does not depend on the positions.
+  ui().sliders[0]->setValue(20);
+  EXPECT_FALSE(window->summary_pending());
+}
+
 // The advice names the E6 pots with which the source bends the curves by at
 // most 1 dB: the library's, for the window's parts and stages.
 TEST_F(ResponseWindow, WarnsOfASourceAndNamesThePotsThatAvoidIt) {
   ui().source_ohms->setValue(20000);
+  settle();
   const QString warning = ui().warning->text();
   ASSERT_TRUE(warning.contains(QStringLiteral("источника"))) << warning.toStdString();
   network::controls c;
@@ -725,6 +743,7 @@ TEST_P(ResponseWindowEnds, EachPotTakesItsOwn) {
   const std::string subtitle = window->drawn().figure.title_lines.at(1);
   EXPECT_NE(subtitle.find(c.subtitle_part), std::string::npos) << subtitle;
   // The readouts are the library's for these ends.
+  settle();
   const network::summary_figures s = network::summarise(standard_parts_for_120(), expected);
   EXPECT_NEAR(readout_number(ui().readouts->item(3, 1)->text()), s.shape.treble_boost_db, 0.005 + 1e-9);
   EXPECT_NEAR(readout_number(ui().readouts->item(2, 1)->text()), s.shape.bass_cut_db, 0.005 + 1e-9);
@@ -747,6 +766,7 @@ TEST_F(ResponseWindow, SaysWhichPotsEndsLeaveNoTrack) {
   EXPECT_EQ(ui().readouts->rowCount(), 0);
   EXPECT_TRUE(window->drawn().figure.panels[0].curves.empty());
   ui().end_ohms[std::size_t(pot_role::bass)]->setValue(59999);
+  settle();
   EXPECT_TRUE(ui().warning->text().isEmpty()) << ui().warning->text().toStdString();
   EXPECT_GT(ui().readouts->rowCount(), 0);
 }
