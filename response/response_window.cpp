@@ -13,10 +13,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -81,7 +77,6 @@ constexpr int least_height = 860;
 constexpr int least_plot_width = 900;
 // Points a decade of the exported netlist's sweep, as quarvelline-calc netlist takes by default.
 constexpr int netlist_per_decade = 10;
-constexpr int slider_top = scale_top * slider_steps_per_unit;
 
 // ---- Files ----
 
