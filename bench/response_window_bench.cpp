@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // One step of a response window's slider: every curve recomputed, the figure
-// written and painted offscreen at the window's size, as the user waits for it.
+// written and painted offscreen at the window's size, and the events that
+// follow handled (the settings among them, in a real file), as the user
+// waits for it; in wall time, which is what the user sees. And the window's
+// opening, to its first paint.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QSettings>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -30,7 +34,7 @@ class no_files : public response::window_desktop {
 // without a band.
 void slider_step(benchmark::State& state) {
   QTemporaryDir settings;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
   no_files opener;
   response::response_window window(ui::desktop_platform(), opener);
   // The size it opens at on a desktop screen; the offscreen screen is smaller.
@@ -45,12 +49,29 @@ void slider_step(benchmark::State& state) {
     position = (position + 7) % 101;
     bass->setValue(position);     // the curves and the figure
     window.ui().plot->repaint();  // painted now, not when the loop gets to it
+    QCoreApplication::processEvents();
     benchmark::DoNotOptimize(window.drawn().figure.panels[0].curves.size());
   }
   state.counters["curves"] = double(window.drawn().figure.panels[0].curves.size());
   state.counters["plot_width"] = window.ui().plot->width();
 }
-BENCHMARK(slider_step)->Unit(benchmark::kMillisecond);
+BENCHMARK(slider_step)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From nothing to the window painted once; the summary follows from another thread.
+void open_window(benchmark::State& state) {
+  QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+  no_files opener;
+  for (auto _ : state) {
+    response::response_window window(ui::desktop_platform(), opener);
+    window.show();
+    window.repaint();
+    state.PauseTiming();
+    while (window.summary_pending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(open_window)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "response_window.h"
 
+#include <sys/stat.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
@@ -11,10 +13,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +24,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
@@ -36,19 +35,27 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cerrno>
 #include <cmath>
 #include <variant>
 
 #include "application.h"
 #include "atomic_file.h"
+#include "band_panel.h"
 #include "figure_view.h"
 #include "file_names.h"
 #include "named.h"
 #include "netlist.h"
+#include "outputs_panel.h"
+#include "pots_panel.h"
+#include "r_panel.h"
 #include "report_reading.h"
 #include "stage_advice.h"
+#include "stages_panel.h"
 #include "svg_plot.h"
 #include "utf8_text.h"
+#include "view_panel.h"
+#include "wheel_guard.h"
 
 namespace quarvelline::response {
 
@@ -59,54 +66,17 @@ using ui::from_utf8;
 using ui::named;
 
 const QString window_title = QStringLiteral("Кварвеллин — АЧХ регулятора тембра");
+const QString restore_question =
+    QStringLiteral("Вернуть все исходные данные к исходным значениям? Ваши значения деталей будут забыты.");
 
-// ---- The parts ----
-
-// The choices of the series boxes, named as the network library names them.
-constexpr std::array resistor_series_choices = {network::e_series::e12, network::e_series::e24,
-                                                network::e_series::e96};
-constexpr std::array capacitor_series_choices = {network::e_series::e6, network::e_series::e12,
-                                                 network::e_series::e24, network::e_series::e96};
-
-// ---- The pots ----
-
-struct pot_row {
-  const char* caption;
-  const char* key;  // in the settings
-};
-constexpr std::array<pot_row, 2> pot_rows = {
-    {{"Регулятор высоких частот R1", "treble"}, {"Регулятор низких частот R3", "bass"}}};
-
+// After the last change, for a window that is never closed: killed, or the session ended.
+constexpr int settings_save_delay_ms = 3000;
+// The window's least first size, and the plot's width beside the inputs.
+constexpr int least_width = 1360;
+constexpr int least_height = 860;
+constexpr int least_plot_width = 900;
 // Points a decade of the exported netlist's sweep, as quarvelline-calc netlist takes by default.
 constexpr int netlist_per_decade = 10;
-// Rows of figures the window shows without scrolling, as many as the plot leaves room for.
-constexpr int readouts_in_sight = 10;
-constexpr int readouts_least_width = 420;
-constexpr int slider_steps_per_unit = 10;  // a tenth of the 0..10 scale per arrow key
-constexpr int slider_top = scale_top * slider_steps_per_unit;
-
-QString taper_caption(const network::taper_name& t) {
-  QString text = from_utf8(t.russian);
-  if (t.has_mid) text += QStringLiteral(" M %");
-  text += QStringLiteral(" (группа ") + from_utf8(t.group);
-  if (!t.asian.empty()) text += QStringLiteral(", ") + from_utf8(t.asian);
-  return text + QLatin1Char(')');
-}
-
-// ---- Tolerances ----
-
-struct tolerance_row {
-  const char* caption;
-  const char* key;
-  double network::tolerances::*field;
-  double initial;
-};
-constexpr std::array<tolerance_row, 4> tolerance_rows = {{
-    {"Резисторы, ±%", "resistors", &network::tolerances::resistor_percent, 5},
-    {"Конденсаторы, ±%", "capacitors", &network::tolerances::capacitor_percent, 10},
-    {"Регуляторы (сопротивление), ±%", "pots", &network::tolerances::pot_percent, 20},
-    {"Регуляторы (доля в середине), ±%", "mid", &network::tolerances::mid_percent, 20},
-}};
 
 // ---- Files ----
 
@@ -115,24 +85,6 @@ const QString write_failure_text = QStringLiteral(
 const QString read_failure_text = QStringLiteral("Невозможно прочитать файл.");
 const QString not_a_report_text =
     QStringLiteral("В файле нет сопротивления резисторов R1 и R3: это не отчёт Кварвеллина.");
-
-QDoubleSpinBox* make_number(double low, double high, int decimals, const QString& suffix, const QString& name,
-                            QWidget* owner) {
-  auto* box = new QDoubleSpinBox(owner);
-  box->setRange(low, high);
-  box->setDecimals(decimals);
-  box->setSuffix(suffix);
-  box->setAccessibleName(name);
-  box->setToolTip(name);
-  box->setKeyboardTracking(false);  // one change per finished number, not per key
-  return box;
-}
-
-QTableWidgetItem* read_only_item(const QString& text) {
-  auto* item = new QTableWidgetItem(text);
-  item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-  return item;
-}
 
 class real_desktop : public window_desktop {
  public:
@@ -179,14 +131,18 @@ response_window::response_window(ui::platform& desktop, window_desktop& own_desk
     : QMainWindow(owner), desktop_(desktop), own_desktop_(own_desktop) {
   build_window();
   build_menu();
+  resize(initial_size());
+  build_settings();
   load_settings();
   connect_inputs();
-  loading_ = false;
   // R as the user left it; a text that no longer reads stays in the field without a message.
   apply_r(false);
 }
 
 response_window::~response_window() {
+  summary_watcher_.waitForFinished();
+  // Gone without being closed, as in tests: what was changed is still remembered.
+  if (save_delay_->isActive()) save_settings();
   // The runs refer to nothing of the window, yet none may outlive the program's objects.
   if (band_run_) abandoned_runs_.push_back(band_run_);
   for (const auto& run : abandoned_runs_) {
@@ -200,241 +156,116 @@ response_window::~response_window() {
 void response_window::build_window() {
   named(this, "ResponseWindow");
   setWindowTitle(window_title);
-  auto* splitter = named(new QSplitter(Qt::Horizontal, this), "Splitter");
-  auto* scroller = named(new QScrollArea(splitter), "Inputs");
+  auto* splitter = splitter_ = named(new QSplitter(Qt::Horizontal, this), "Splitter");
+  auto* scroller = inputs_scroller_ = named(new QScrollArea(splitter), "Inputs");
   scroller->setWidgetResizable(true);
   scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QWidget* inputs = build_inputs();
+  guard_wheel(inputs);
   scroller->setWidget(inputs);
   // The inputs at their full width; only their height scrolls.
   scroller->setMinimumWidth(inputs->sizeHint().width() + scroller->verticalScrollBar()->sizeHint().width() +
                             2 * scroller->frameWidth());
   splitter->addWidget(scroller);
-  splitter->addWidget(build_outputs());
+  outputs_panel_ = new outputs_panel(splitter);
+  splitter->addWidget(outputs_panel_);
   splitter->setStretchFactor(1, 1);
+  splitter->setCollapsible(0, true);
+  splitter->setCollapsible(1, false);
   setCentralWidget(splitter);
   ui_.status = named(new QLabel(this), "Status");
   ui_.status->setAccessibleName(QStringLiteral("Состояние"));
   statusBar()->addWidget(ui_.status, 1);
-  // Room for the plot beside the inputs, but never more than the screen it opens on.
-  const QSize wanted(1360, 860);
-  resize(screen() != nullptr ? wanted.boundedTo(screen()->availableGeometry().size() * 0.95) : wanted);
-}
-
-QWidget* response_window::build_inputs() {
-  auto* column = new QWidget;
-  auto* layout = new QVBoxLayout(column);
-  auto* r_group = named(new QGroupBox(QStringLiteral("Исходные данные"), column), "InputGroup");
-  auto* r_row = new QHBoxLayout(r_group);
-  auto* caption = new QLabel(from_utf8(input_caption), r_group);
-  ui_.r_field = named(new QLineEdit(r_group), "RField");
-  ui_.r_field->setAccessibleName(caption->text());
-  caption->setBuddy(ui_.r_field);
-  ui_.calculate = named(new QPushButton(QStringLiteral("&Рассчитать"), r_group), "Calculate");
-  ui_.calculate->setAccessibleName(QStringLiteral("Рассчитать"));
-  r_row->addWidget(caption);
-  r_row->addWidget(ui_.r_field);
-  r_row->addWidget(ui_.calculate);
-  layout->addWidget(r_group);
-  layout->addWidget(build_parts());
-  layout->addWidget(build_pots());
-  layout->addWidget(build_stages());
-  layout->addWidget(build_view_options());
-  layout->addWidget(build_band());
-  layout->addStretch(1);
-  return column;
-}
-
-QWidget* response_window::build_parts() {
-  auto* group = named(new QGroupBox(QStringLiteral("Детали"), nullptr), "PartsGroup");
-  auto* layout = new QVBoxLayout(group);
-  auto* series = new QFormLayout;
-  ui_.resistor_series = named(new QComboBox(group), "ResistorSeries");
-  for (const network::e_series series : resistor_series_choices)
-    ui_.resistor_series->addItem(from_utf8(network::series_name(series)));
-  ui_.resistor_series->setCurrentIndex(1);
-  ui_.resistor_series->setAccessibleName(QStringLiteral("Ряд номиналов резисторов"));
-  ui_.capacitor_series = named(new QComboBox(group), "CapacitorSeries");
-  for (const network::e_series series : capacitor_series_choices)
-    ui_.capacitor_series->addItem(from_utf8(network::series_name(series)));
-  ui_.capacitor_series->setCurrentIndex(1);
-  ui_.capacitor_series->setAccessibleName(QStringLiteral("Ряд номиналов конденсаторов"));
-  series->addRow(QStringLiteral("Ряд резисторов:"), ui_.resistor_series);
-  series->addRow(QStringLiteral("Ряд конденсаторов:"), ui_.capacitor_series);
-  layout->addLayout(series);
-
-  ui_.parts = named(new QTableWidget(int(result_field_count), part_column_count, group), "Parts");
-  ui_.parts->setAccessibleName(QStringLiteral("Детали: расчётные, стандартные и используемые значения"));
-  ui_.parts->setHorizontalHeaderLabels({QStringLiteral("Деталь"), QStringLiteral("Расчёт"),
-                                        QStringLiteral("Стандартное"), QStringLiteral("Используемое")});
-  ui_.parts->verticalHeader()->hide();
-  ui_.parts->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  ui_.parts->setSelectionMode(QAbstractItemView::SingleSelection);
-  for (std::size_t i = 0; i < result_field_count; ++i) {
-    const int row = int(i);
-    auto* name = read_only_item(from_utf8(network::fixed_parts[i].name));
-    name->setToolTip(QString::fromStdString(field_caption(all_result_fields[i])));
-    ui_.parts->setItem(row, int(part_column::name), name);
-    for (const part_column c : {part_column::computed, part_column::standard})
-      ui_.parts->setItem(row, int(c), read_only_item({}));
-    auto* used = new QTableWidgetItem;
-    used->setToolTip(QStringLiteral("Значение детали, которая у вас есть; пусто — стандартное"));
-    ui_.parts->setItem(row, int(part_column::used), used);
-  }
-  ui_.parts->resizeRowsToContents();
-  int height = ui_.parts->horizontalHeader()->sizeHint().height() + 4;
-  for (int row = 0; row < ui_.parts->rowCount(); ++row) height += ui_.parts->rowHeight(row);
-  ui_.parts->setFixedHeight(height);
-  layout->addWidget(ui_.parts);
-  return group;
-}
-
-QWidget* response_window::build_pots() {
-  auto* group = named(new QGroupBox(QStringLiteral("Регуляторы"), nullptr), "PotsGroup");
-  auto* layout = new QVBoxLayout(group);
-  for (std::size_t i = 0; i < pot_rows.size(); ++i) {
-    const QString caption = QString::fromUtf8(pot_rows[i].caption);
-    auto* title = new QLabel(caption + QLatin1Char(':'), group);
-    auto* row = new QHBoxLayout;
-    QSlider* slider = ui_.sliders[i] = named(new QSlider(Qt::Horizontal, group), pot_rows[i].key);
-    slider->setRange(0, slider_top);
-    slider->setSingleStep(1);
-    slider->setPageStep(slider_steps_per_unit);
-    slider->setTickInterval(slider_steps_per_unit);
-    slider->setTickPosition(QSlider::TicksBelow);
-    slider->setValue(slider_top / 2);
-    slider->setAccessibleName(caption + QStringLiteral(", положение от 0 до 10"));
-    title->setBuddy(slider);
-    ui_.positions[i] = new QLabel(group);
-    ui_.positions[i]->setMinimumWidth(36);
-    ui_.positions[i]->setAccessibleName(caption + QStringLiteral(", положение"));
-    row->addWidget(slider, 1);
-    row->addWidget(ui_.positions[i]);
-
-    auto* taper_row = new QHBoxLayout;
-    QComboBox* taper = ui_.tapers[i] = new QComboBox(group);
-    for (const network::taper_name& t : network::taper_names) taper->addItem(taper_caption(t));
-    taper->setCurrentIndex(int(network::default_taper.kind));
-    taper->setAccessibleName(caption + QStringLiteral(", закон изменения сопротивления"));
-    QDoubleSpinBox* mid = ui_.mids[i] =
-        make_number(network::lowest_mid * 100, network::highest_mid * 100, 1, QStringLiteral(" %"),
-                    caption + QStringLiteral(", доля сопротивления в середине (M)"), group);
-    mid->setValue(network::default_taper.mid * 100);
-    taper_row->addWidget(new QLabel(QStringLiteral("Закон:"), group));
-    taper_row->addWidget(taper, 1);
-    taper_row->addWidget(new QLabel(QStringLiteral("M ="), group));
-    taper_row->addWidget(mid);
-
-    auto* end_row = new QFormLayout;
-    ui_.end_ohms[i] = make_number(0, 100000, 0, QStringLiteral(" Ом"),
-                                  caption + QStringLiteral(", остаточное сопротивление на концах"), group);
-    end_row->addRow(QStringLiteral("Остаточное сопротивление на концах:"), ui_.end_ohms[i]);
-    layout->addWidget(title);
-    layout->addLayout(row);
-    layout->addLayout(taper_row);
-    layout->addLayout(end_row);
-  }
-  return group;
-}
-
-QWidget* response_window::build_stages() {
-  auto* group = named(new QGroupBox(QStringLiteral("Источник и нагрузка"), nullptr), "StagesGroup");
-  auto* form = new QFormLayout(group);
-  ui_.source_ohms =
-      make_number(0, 10e6, 0, QStringLiteral(" Ом"), QStringLiteral("Сопротивление источника"), group);
-  form->addRow(QStringLiteral("Сопротивление источника:"), ui_.source_ohms);
-  ui_.load = named(new QCheckBox(QStringLiteral("Нагрузка, сопротивление:"), group), "Load");
-  ui_.load->setAccessibleName(QStringLiteral("Есть резистивная нагрузка"));
-  ui_.load_kohm =
-      make_number(0.001, 100000, 3, QStringLiteral(" кОм"), QStringLiteral("Сопротивление нагрузки"), group);
-  ui_.load_kohm->setValue(1000);
-  form->addRow(ui_.load, ui_.load_kohm);
-  ui_.load_pf = make_number(0, 1e7, 0, QStringLiteral(" пФ"), QStringLiteral("Ёмкость нагрузки"), group);
-  form->addRow(QStringLiteral("Ёмкость нагрузки:"), ui_.load_pf);
-  return group;
-}
-
-QWidget* response_window::build_view_options() {
-  auto* group = named(new QGroupBox(QStringLiteral("График"), nullptr), "ViewGroup");
-  auto* layout = new QVBoxLayout(group);
-  const auto check = [&](QCheckBox*& box, const char* name, const QString& text) {
-    box = named(new QCheckBox(text, group), name);
-    box->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-    layout->addWidget(box);
-  };
-  check(ui_.wide_range, "WideRange", QStringLiteral("&Частоты от 10 Гц до 100 кГц"));
-  check(ui_.phase, "Phase", QStringLiteral("&Фаза"));
-  check(ui_.normalise, "Normalise", QStringLiteral("&Нормировать к 1 кГц"));
-  check(ui_.exact, "Exact", QStringLiteral("&Кривая с точными (неокруглёнными) значениями деталей"));
-  return group;
-}
-
-QWidget* response_window::build_band() {
-  auto* group = named(new QGroupBox(QStringLiteral("Разброс параметров деталей"), nullptr), "BandGroup");
-  auto* form = new QFormLayout(group);
-  ui_.band = named(new QCheckBox(QStringLiteral("&Показать полосу 5–95 %"), group), "Band");
-  ui_.band->setAccessibleName(QStringLiteral("Показать полосу разброса 5–95 %"));
-  form->addRow(ui_.band);
-  for (std::size_t i = 0; i < tolerance_rows.size(); ++i) {
-    const QString caption = QString::fromUtf8(tolerance_rows[i].caption);
-    ui_.tolerances[i] = make_number(0, 99, 1, QStringLiteral(" %"), caption, group);
-    ui_.tolerances[i]->setValue(tolerance_rows[i].initial);
-    form->addRow(caption + QLatin1Char(':'), ui_.tolerances[i]);
-  }
-  ui_.samples = named(new QSpinBox(group), "Samples");
-  ui_.samples->setRange(10, 100000);
-  ui_.samples->setValue(400);
-  ui_.samples->setAccessibleName(QStringLiteral("Число испытаний"));
-  ui_.samples->setKeyboardTracking(false);
-  form->addRow(QStringLiteral("Число испытаний:"), ui_.samples);
-  auto* row = new QHBoxLayout;
-  ui_.progress = named(new QProgressBar(group), "BandProgress");
-  ui_.progress->setAccessibleName(QStringLiteral("Расчёт разброса"));
-  ui_.progress->setVisible(false);
-  ui_.cancel_band = named(new QPushButton(QStringLiteral("Прервать"), group), "CancelBand");
-  ui_.cancel_band->setAccessibleName(QStringLiteral("Прервать расчёт разброса"));
-  ui_.cancel_band->setVisible(false);
-  row->addWidget(ui_.progress, 1);
-  row->addWidget(ui_.cancel_band);
-  form->addRow(row);
+  collect_widgets();
+  // Laid out again at the new size; the curves stay as they are.
+  connect(ui_.plot, &figure_view::resized, this, [this] { show_figure(); });
+  save_delay_ = new QTimer(this);
+  save_delay_->setSingleShot(true);
+  save_delay_->setInterval(settings_save_delay_ms);
+  connect(save_delay_, &QTimer::timeout, this, [this] { save_settings(); });
   band_delay_ = new QTimer(this);
   band_delay_->setSingleShot(true);
   band_delay_->setInterval(300);
   band_progress_ = new QTimer(this);
   band_progress_->setInterval(100);
-  return group;
 }
 
-QWidget* response_window::build_outputs() {
+QSize response_window::initial_size() const {
+  const QScrollArea* scroller = inputs_scroller_;
+  const int inputs_height = scroller->widget()->sizeHint().height() + 2 * scroller->frameWidth();
+  const int bars = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+  const int margins = centralWidget()->contentsMargins().top() + centralWidget()->contentsMargins().bottom();
+  const QSize wanted(std::max(least_width, scroller->minimumWidth() + least_plot_width),
+                     std::max(least_height, inputs_height + bars + margins));
+  return screen() != nullptr ? wanted.boundedTo(screen()->availableGeometry().size()) : wanted;
+}
+
+// The inputs column: one group per panel, top to bottom. A further panel
+// (the design from a target) goes in as one more group here.
+QWidget* response_window::build_inputs() {
   auto* column = new QWidget;
   auto* layout = new QVBoxLayout(column);
-  ui_.plot = named(new figure_view(column), "Plot");
-  ui_.plot->setAccessibleName(QStringLiteral("График АЧХ"));
-  // Laid out again at the new size; the curves stay as they are.
-  connect(ui_.plot, &figure_view::resized, this, [this] { show_figure(); });
-  layout->addWidget(ui_.plot, 1);
-  auto* row = new QHBoxLayout;
-  ui_.readouts = named(new QTableWidget(0, 2, column), "Readouts");
-  ui_.readouts->setAccessibleName(QStringLiteral("Показатели регулятора"));
-  ui_.readouts->setHorizontalHeaderLabels({QStringLiteral("Показатель"), QStringLiteral("Значение")});
-  ui_.readouts->verticalHeader()->hide();
-  ui_.readouts->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  // Sized to the contents, never stretched: the table's width is what they need.
-  ui_.readouts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ui_.readouts->setMinimumWidth(readouts_least_width);
-  ui_.readouts->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  row->addWidget(ui_.readouts);
-  ui_.warning = named(new QLabel(column), "Warning");
-  ui_.warning->setWordWrap(true);
-  ui_.warning->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-  ui_.warning->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  ui_.warning->setAccessibleName(QStringLiteral("Предупреждение"));
-  // Below the table, the column's whole width to wrap in, and only when it says something.
-  ui_.warning->setVisible(false);
-  row->addStretch(1);
-  layout->addLayout(row);
-  layout->addWidget(ui_.warning);
+  // The groups' frames are margin enough; the pixels go to a column that fits a small screen.
+  layout->setContentsMargins({});
+  r_panel_ = new r_panel(column);
+  parts_panel_ = new parts_panel(column);
+  pots_panel_ = new pots_panel(column);
+  stages_panel_ = new stages_panel(column);
+  view_panel_ = new view_panel(column);
+  band_panel_ = new band_panel(column);
+  for (QWidget* group : std::initializer_list<QWidget*>{r_panel_, parts_panel_, pots_panel_, stages_panel_,
+                                                        view_panel_, band_panel_})
+    layout->addWidget(group);
+  layout->addStretch(1);
   return column;
+}
+
+void response_window::show_inputs(bool shown) {
+  inputs_scroller_->setVisible(shown);
+  // Dragged shut before: open again at its full width.
+  if (QList<int> sizes = splitter_->sizes(); shown && sizes[0] == 0) {
+    const int total = sizes[0] + sizes[1];
+    sizes[0] = std::min(total / 2, inputs_scroller_->minimumWidth());
+    sizes[1] = total - sizes[0];
+    splitter_->setSizes(sizes);
+  }
+  remember();
+}
+
+void response_window::collect_widgets() {
+  const r_panel::widgets& r = r_panel_->ui();
+  ui_.r_field = r.r_field;
+  ui_.calculate = r.calculate;
+  const parts_panel::widgets& parts = parts_panel_->ui();
+  ui_.resistor_series = parts.resistor_series;
+  ui_.capacitor_series = parts.capacitor_series;
+  ui_.parts = parts.parts;
+  const pots_panel::widgets& pots = pots_panel_->ui();
+  ui_.sliders = pots.sliders;
+  ui_.positions = pots.positions;
+  ui_.tapers = pots.tapers;
+  ui_.mids = pots.mids;
+  ui_.end_ohms = pots.end_ohms;
+  const stages_panel::widgets& stages = stages_panel_->ui();
+  ui_.source_ohms = stages.source_ohms;
+  ui_.load = stages.load;
+  ui_.load_kohm = stages.load_kohm;
+  ui_.load_pf = stages.load_pf;
+  const view_panel::widgets& view = view_panel_->ui();
+  ui_.wide_range = view.wide_range;
+  ui_.phase = view.phase;
+  ui_.normalise = view.normalise;
+  ui_.exact = view.exact;
+  const band_panel::widgets& band = band_panel_->ui();
+  ui_.band = band.band;
+  ui_.tolerances = band.tolerances;
+  ui_.samples = band.samples;
+  const outputs_panel::widgets& outputs = outputs_panel_->ui();
+  ui_.plot = outputs.plot;
+  ui_.readouts = outputs.readouts;
+  ui_.warning = outputs.warning;
+  ui_.progress = outputs.progress;
+  ui_.cancel_band = outputs.cancel_band;
 }
 
 void response_window::build_menu() {
@@ -465,15 +296,27 @@ void response_window::build_menu() {
   });
   file->addSeparator();
   add(file, QStringLiteral("В&ыход"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
+  QAction* inputs = view->addAction(QStringLiteral("&Панель исходных данных"));
+  inputs->setObjectName(QStringLiteral("ShowInputs"));
+  inputs->setCheckable(true);
+  inputs->setChecked(true);
+  inputs->setShortcut(QKeySequence(Qt::Key_F6));
+  connect(inputs, &QAction::toggled, this, [this](bool shown) { show_inputs(shown); });
+  // Dragged shut or open in the splitter, the item says so.
+  connect(splitter_, &QSplitter::splitterMoved, inputs, [this, inputs] {
+    const QSignalBlocker quiet(inputs);
+    inputs->setChecked(splitter_->sizes().front() > 0);
+  });
+  view->addSeparator();
+  add(view, QStringLiteral("&Исходные значения"), {}, [this] { restore_defaults(); });
   QMenu* help = menuBar()->addMenu(QStringLiteral("Спр&авка"));
   add(help, QStringLiteral("Файл &справки"), QKeySequence(Qt::Key_F1), [this] { open_help(); });
 }
 
 void response_window::connect_inputs() {
   const auto guarded = [this](auto handler) {
-    return [this, handler] {
-      if (!loading_) ui::run_guarded(desktop_, this, handler);
-    };
+    return [this, handler] { ui::run_guarded(desktop_, this, handler); };
   };
   connect(ui_.calculate, &QPushButton::clicked, this, guarded([this] { calculate(); }));
   connect(ui_.r_field, &QLineEdit::returnPressed, this, guarded([this] { calculate(); }));
@@ -483,7 +326,7 @@ void response_window::connect_inputs() {
               inputs_changed();
             }));
   connect(ui_.parts, &QTableWidget::cellChanged, this, [this](int row, int column) {
-    if (!loading_) ui::run_guarded(desktop_, this, [&] { part_edited(row, column); });
+    ui::run_guarded(desktop_, this, [&] { part_edited(row, column); });
   });
   for (std::size_t i = 0; i < ui_.sliders.size(); ++i) {
     const auto role = static_cast<pot_role>(i);
@@ -500,10 +343,7 @@ void response_window::connect_inputs() {
             inputs_changed();
           }));
   for (QCheckBox* box : {ui_.phase, ui_.normalise, ui_.exact})
-    connect(box, &QCheckBox::toggled, this, guarded([this] {
-              redraw();
-              save_settings();
-            }));
+    connect(box, &QCheckBox::toggled, this, guarded([this] { redraw(); }));
   connect(ui_.band, &QCheckBox::toggled, this, guarded([this] {
             if (!ui_.band->isChecked()) {
               cancel_band();
@@ -512,112 +352,125 @@ void response_window::connect_inputs() {
             } else {
               schedule_band();
             }
-            save_settings();
           }));
   for (QDoubleSpinBox* box : ui_.tolerances)
-    connect(box, &QDoubleSpinBox::valueChanged, this, guarded([this] {
-              schedule_band();
-              save_settings();
-            }));
-  connect(ui_.samples, &QSpinBox::valueChanged, this, guarded([this] {
-            schedule_band();
-            save_settings();
-          }));
+    connect(box, &QDoubleSpinBox::valueChanged, this, guarded([this] { schedule_band(); }));
+  connect(ui_.samples, &QSpinBox::valueChanged, this, guarded([this] { schedule_band(); }));
+  settings_.watch(this, [this] { remember(); });
   connect(ui_.cancel_band, &QPushButton::clicked, this, guarded([this] { cancel_band(); }));
   connect(band_delay_, &QTimer::timeout, this, guarded([this] { start_band(); }));
   connect(band_progress_, &QTimer::timeout, this, [this] {
     if (band_run_) ui_.progress->setValue(band_run_->done.load());
   });
   connect(&band_watcher_, &QFutureWatcherBase::finished, this, guarded([this] { band_finished(); }));
+  connect(&summary_watcher_, &QFutureWatcherBase::finished, this, guarded([this] { show_summary(); }));
 }
 
 // ---- Settings ----
 
-namespace {
-
-QSettings window_settings() {
-  return QSettings(QString::fromLatin1(settings_organisation), QString::fromLatin1(settings_application));
+QString settings_path() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/quarvelline/quarvelline-response.conf");
 }
 
-std::string_view part_key(std::size_t field) { return network::fixed_parts[field].name; }
+namespace {
+
+enum class settings_file { absent, regular, other };
+
+// What lies at the settings' path, through links; a link to nothing, a
+// folder, a FIFO or a device is `other`, which is neither read nor replaced:
+// reading a FIFO would block, and replacing a link to /dev/null would put a
+// file in the device's place.
+settings_file kind_of_file(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat s {};
+  if (::stat(name.constData(), &s) == 0)
+    return S_ISREG(s.st_mode) ? settings_file::regular : settings_file::other;
+  const bool nothing_there = errno == ENOENT && ::lstat(name.constData(), &s) != 0 && errno == ENOENT;
+  return nothing_there ? settings_file::absent : settings_file::other;
+}
+
+QString part_key(std::size_t field) {
+  return QStringLiteral("own/") + from_utf8(network::fixed_parts[field].name);
+}
 
 }  // namespace
 
-void response_window::load_settings() {
-  QSettings s = window_settings();
-  ui_.r_field->setText(s.value(QStringLiteral("r"), QStringLiteral("120")).toString());
-  ui_.resistor_series->setCurrentIndex(s.value(QStringLiteral("resistor_series"), 1).toInt());
-  ui_.capacitor_series->setCurrentIndex(s.value(QStringLiteral("capacitor_series"), 1).toInt());
-  for (std::size_t i = 0; i < result_field_count; ++i) {
-    const QVariant own = s.value(QStringLiteral("own/") + from_utf8(part_key(i)));
-    if (own.isValid() && own.toDouble() > 0 && std::isfinite(own.toDouble())) own_[i] = own.toDouble();
-  }
-  for (std::size_t i = 0; i < pot_rows.size(); ++i) {
-    const QString key = QString::fromLatin1(pot_rows[i].key);
-    ui_.sliders[i]->setValue(s.value(key + QStringLiteral("/position"), slider_top / 2).toInt());
-    ui_.tapers[i]->setCurrentIndex(
-        s.value(key + QStringLiteral("/taper"), int(network::default_taper.kind)).toInt());
-    ui_.mids[i]->setValue(s.value(key + QStringLiteral("/mid"), network::default_taper.mid * 100).toDouble());
+void response_window::build_settings() {
+  settings_.add(QStringLiteral("r"), QStringLiteral("120"), ui_.r_field);
+  settings_.add(QStringLiteral("resistor_series"), QStringLiteral("E24"), ui_.resistor_series);
+  settings_.add(QStringLiteral("capacitor_series"), QStringLiteral("E12"), ui_.capacitor_series);
+  for (std::size_t i = 0; i < ui_.sliders.size(); ++i) {
+    const QString pot = QString::fromLatin1(pots_panel::key(static_cast<pot_role>(i))) + QLatin1Char('/');
+    settings_.add(pot + QStringLiteral("position"), ui_.sliders[i]->maximum() / 2, ui_.sliders[i]);
+    settings_.add(pot + QStringLiteral("taper"),
+                  from_utf8(network::names_of(network::default_taper.kind).option), ui_.tapers[i]);
+    settings_.add(pot + QStringLiteral("mid"), network::default_taper.mid * 100, ui_.mids[i]);
     // Before each pot had its own, one end resistance served both.
-    ui_.end_ohms[i]->setValue(
-        s.value(key + QStringLiteral("/end_ohms"), s.value(QStringLiteral("end_ohms"), 0)).toDouble());
+    settings_.add(pot + QStringLiteral("end_ohms"), 0, ui_.end_ohms[i], QStringLiteral("end_ohms"));
+  }
+  settings_.add(QStringLiteral("source_ohms"), 0, ui_.source_ohms);
+  settings_.add(QStringLiteral("load"), false, ui_.load);
+  settings_.add(QStringLiteral("load_kohm"), 1000, ui_.load_kohm);
+  settings_.add(QStringLiteral("load_pf"), 0, ui_.load_pf);
+  settings_.add(QStringLiteral("wide_range"), false, ui_.wide_range);
+  settings_.add(QStringLiteral("phase"), false, ui_.phase);
+  settings_.add(QStringLiteral("normalise"), false, ui_.normalise);
+  settings_.add(QStringLiteral("exact"), false, ui_.exact);
+  settings_.add(QStringLiteral("band"), false, ui_.band);
+  for (std::size_t i = 0; i < tolerance_rows.size(); ++i)
+    settings_.add(QStringLiteral("tolerance/") + QString::fromLatin1(tolerance_rows[i].key),
+                  tolerance_rows[i].initial, ui_.tolerances[i]);
+  settings_.add(QStringLiteral("samples"), 400, ui_.samples);
+}
+
+void response_window::load_settings() {
+  if (kind_of_file(settings_path()) != settings_file::regular) return;  // the initial values
+  const QSettings s(settings_path(), QSettings::IniFormat);
+  settings_.load(s);
+  for (std::size_t i = 0; i < result_field_count; ++i) {
+    bool read = false;
+    const double own = s.value(part_key(i)).toDouble(&read);
+    if (read && own > 0 && std::isfinite(own)) own_[i] = own;
   }
   last_moved_ = s.value(QStringLiteral("last_moved"), 1).toInt() == 0 ? pot_role::treble : pot_role::bass;
-  ui_.source_ohms->setValue(s.value(QStringLiteral("source_ohms"), 0).toDouble());
-  ui_.load->setChecked(s.value(QStringLiteral("load"), false).toBool());
-  ui_.load_kohm->setValue(s.value(QStringLiteral("load_kohm"), 1000).toDouble());
-  ui_.load_pf->setValue(s.value(QStringLiteral("load_pf"), 0).toDouble());
-  ui_.wide_range->setChecked(s.value(QStringLiteral("wide_range"), false).toBool());
-  ui_.phase->setChecked(s.value(QStringLiteral("phase"), false).toBool());
-  ui_.normalise->setChecked(s.value(QStringLiteral("normalise"), false).toBool());
-  ui_.exact->setChecked(s.value(QStringLiteral("exact"), false).toBool());
-  ui_.band->setChecked(s.value(QStringLiteral("band"), false).toBool());
-  for (std::size_t i = 0; i < tolerance_rows.size(); ++i)
-    ui_.tolerances[i]->setValue(
-        s.value(QStringLiteral("tolerance/") + QString::fromLatin1(tolerance_rows[i].key),
-                tolerance_rows[i].initial)
-            .toDouble());
-  ui_.samples->setValue(s.value(QStringLiteral("samples"), 400).toInt());
+  restoreGeometry(s.value(QStringLiteral("geometry")).toByteArray());
+  splitter_->restoreState(s.value(QStringLiteral("splitter")).toByteArray());
+  if (QAction* inputs = findChild<QAction*>(QStringLiteral("ShowInputs"))) {
+    const QSignalBlocker quiet(inputs);
+    inputs->setChecked(splitter_->sizes().front() > 0 || splitter_->sizes().back() == 0);
+  }
 }
 
 void response_window::save_settings() const {
-  if (loading_) return;
-  QSettings s = window_settings();
-  s.setValue(QStringLiteral("r"), ui_.r_field->text());
-  s.setValue(QStringLiteral("resistor_series"), ui_.resistor_series->currentIndex());
-  s.setValue(QStringLiteral("capacitor_series"), ui_.capacitor_series->currentIndex());
+  if (kind_of_file(settings_path()) == settings_file::other) return;
+  QSettings s(settings_path(), QSettings::IniFormat);
+  settings_.save(s);
   for (std::size_t i = 0; i < result_field_count; ++i) {
-    const QString key = QStringLiteral("own/") + from_utf8(part_key(i));
     if (own_[i])
-      s.setValue(key, *own_[i]);
+      s.setValue(part_key(i), *own_[i]);
     else
-      s.remove(key);
+      s.remove(part_key(i));
   }
-  for (std::size_t i = 0; i < pot_rows.size(); ++i) {
-    const QString key = QString::fromLatin1(pot_rows[i].key);
-    s.setValue(key + QStringLiteral("/position"), ui_.sliders[i]->value());
-    s.setValue(key + QStringLiteral("/taper"), ui_.tapers[i]->currentIndex());
-    s.setValue(key + QStringLiteral("/mid"), ui_.mids[i]->value());
-    s.setValue(key + QStringLiteral("/end_ohms"), ui_.end_ohms[i]->value());
-  }
-  s.remove(QStringLiteral("end_ohms"));
   s.setValue(QStringLiteral("last_moved"), int(last_moved_));
-  s.setValue(QStringLiteral("source_ohms"), ui_.source_ohms->value());
-  s.setValue(QStringLiteral("load"), ui_.load->isChecked());
-  s.setValue(QStringLiteral("load_kohm"), ui_.load_kohm->value());
-  s.setValue(QStringLiteral("load_pf"), ui_.load_pf->value());
-  s.setValue(QStringLiteral("wide_range"), ui_.wide_range->isChecked());
-  s.setValue(QStringLiteral("phase"), ui_.phase->isChecked());
-  s.setValue(QStringLiteral("normalise"), ui_.normalise->isChecked());
-  s.setValue(QStringLiteral("exact"), ui_.exact->isChecked());
-  s.setValue(QStringLiteral("band"), ui_.band->isChecked());
-  for (std::size_t i = 0; i < tolerance_rows.size(); ++i)
-    s.setValue(QStringLiteral("tolerance/") + QString::fromLatin1(tolerance_rows[i].key),
-               ui_.tolerances[i]->value());
-  s.setValue(QStringLiteral("samples"), ui_.samples->value());
+  s.setValue(QStringLiteral("geometry"), saveGeometry());
+  s.setValue(QStringLiteral("splitter"), splitter_->saveState());
 }
 
+void response_window::restore_defaults() {
+  if (desktop_.ask_question(this, restore_question) != ui::answer::yes) return;
+  cancel_band();
+  settings_.reset();
+  own_ = {};
+  last_moved_ = pot_role::bass;
+  apply_r(true);
+  remember();
+}
+
+void response_window::remember() { save_delay_->start(); }
+
 void response_window::closeEvent(QCloseEvent* event) {
+  save_delay_->stop();
   save_settings();
   QMainWindow::closeEvent(event);
 }
@@ -628,26 +481,12 @@ text::decimal_separator response_window::separator() const {
   return text::decimal_separator::of(desktop_.decimal_separator()).value_or(text::decimal_separator{});
 }
 
-network::value_choice response_window::choice() const {
-  network::value_choice c;
-  c.resistor_series = resistor_series_choices[std::size_t(std::max(0, ui_.resistor_series->currentIndex()))];
-  c.capacitor_series =
-      capacitor_series_choices[std::size_t(std::max(0, ui_.capacitor_series->currentIndex()))];
-  return c;
-}
+network::value_choice response_window::choice() const { return parts_panel_->choice(); }
 
 network::controls response_window::controls() const {
   network::controls c;
-  c.treble = double(ui_.sliders[0]->value()) / slider_top;
-  c.bass = double(ui_.sliders[1]->value()) / slider_top;
-  for (std::size_t i = 0; i < c.tapers.size(); ++i) {
-    c.tapers[i] = {network::taper_names[std::size_t(std::max(0, ui_.tapers[i]->currentIndex()))].kind,
-                   ui_.mids[i]->value() / 100};
-    c.end_ohms[i] = ui_.end_ohms[i]->value();
-  }
-  c.source_ohms = ui_.source_ohms->value();
-  if (ui_.load->isChecked()) c.load_ohms = ui_.load_kohm->value() * 1e3;
-  c.load_farads = ui_.load_pf->value() * 1e-12;
+  pots_panel_->read_controls(c);
+  stages_panel_->read_controls(c);
   return c;
 }
 
@@ -701,32 +540,9 @@ void response_window::apply_r(bool with_messages) {
 // ---- The parts table ----
 
 void response_window::fill_parts_table() {
-  const bool was_loading = std::exchange(loading_, true);
-  const char32_t separator_char = desktop_.decimal_separator();
-  const text::decimal_separator sep = separator();
   const std::optional<network::part_values> standard =
       computed_ && r_kohm_ ? network::part_values_from_components(*computed_, choice()) : std::nullopt;
-  for (std::size_t i = 0; i < result_field_count; ++i) {
-    const int row = int(i);
-    const result_field field = all_result_fields[i];
-    QString computed_text, standard_text, used_text;
-    if (computed_) {
-      if (const std::optional<std::string> text = display_text(field, (*computed_)[field], separator_char))
-        computed_text = from_utf8(*text);
-    }
-    if (standard)
-      standard_text =
-          from_utf8(text::scaled_decimal_text(standard->fixed[i], -network::shown_unit_exponents[i], sep));
-    used_text = own_[i] ? from_utf8(text::decimal_text(*own_[i], sep)) : standard_text;
-    ui_.parts->item(row, int(part_column::computed))->setText(computed_text);
-    ui_.parts->item(row, int(part_column::standard))->setText(standard_text);
-    QTableWidgetItem* used = ui_.parts->item(row, int(part_column::used));
-    used->setText(used_text);
-    QFont font = used->font();
-    font.setBold(own_[i].has_value());  // a part of the user's own stands out
-    used->setFont(font);
-  }
-  loading_ = was_loading;
+  parts_panel_->show_parts(computed_, standard, own_, desktop_.decimal_separator(), separator());
 }
 
 void response_window::part_edited(int row, int column) {
@@ -740,7 +556,7 @@ void response_window::part_edited(int row, int column) {
     bool read = false;
     const double value = text.toDouble(&read);
     if (!read || !std::isfinite(value) || !(value > 0)) {
-      show_status(QStringLiteral("%1: не число больше нуля; осталось прежнее значение.")
+      show_status(QStringLiteral("%1: введите положительное число; оставлено прежнее значение.")
                       .arg(from_utf8(network::fixed_parts[field].name)));
       fill_parts_table();
       return;
@@ -750,8 +566,10 @@ void response_window::part_edited(int row, int column) {
         ? own_[field] = value
         : own_[field] = std::nullopt;
   }
+  show_status({});  // an earlier refusal no longer holds
   fill_parts_table();
   inputs_changed();
+  remember();
 }
 
 // ---- Reactions ----
@@ -764,71 +582,61 @@ void response_window::pot_moved(pot_role role) {
     band_.reset();
     schedule_band();
   }
-  save_settings();
 }
 
 void response_window::inputs_changed() {
-  for (std::size_t i = 0; i < ui_.mids.size(); ++i)
-    ui_.mids[i]->setEnabled(
-        network::taper_names[std::size_t(std::max(0, ui_.tapers[i]->currentIndex()))].has_mid);
-  ui_.load_kohm->setEnabled(ui_.load->isChecked());
+  stages_panel_->show_state();
   update_summary();
   band_.reset();
   redraw();
   schedule_band();
-  save_settings();
-}
-
-void response_window::set_warning(const QString& text) {
-  ui_.warning->setText(text);
-  ui_.warning->setVisible(!text.isEmpty());
 }
 
 void response_window::show_status(const QString& text) { ui_.status->setText(text); }
 
 void response_window::update_summary() {
-  ui_.readouts->setRowCount(0);
-  set_warning({});
   const std::optional<network::part_values> v = used_values();
-  if (!v) return;
   const network::controls c = controls();
+  if (!v || network::end_ohms_error(c, v->pot_ohms)) {
+    summary_watcher_.setFuture(QFuture<summary_result>());  // a run still going is shown no more
+    summary_pending_ = false;
+    outputs_panel_->show_readouts({});
+    outputs_panel_->show_warning({});
+  }
+  if (!v) return;
   if (network::end_ohms_error(c, v->pot_ohms)) {
     QStringList lines;
     for (std::size_t i = 0; i < network::pots.size(); ++i)
       if (network::end_ohms_error(c, static_cast<pot_role>(i), v->pot_ohms))
-        lines << QStringLiteral("Остаточное сопротивление на концах %1 не оставляет дорожки регулятора.")
+        lines << QStringLiteral(
+                     "Остаточное сопротивление на концах %1 слишком велико: удвоенное должно быть меньше "
+                     "сопротивления регулятора.")
                      .arg(from_utf8(network::pots[i].name));
-    set_warning(lines.join(QLatin1Char('\n')));
+    outputs_panel_->show_warning(lines.join(QLatin1Char('\n')));
     return;
   }
-  const network::summary_figures s = network::summarise(*v, c);
-  const network::pot_advice advice = network::advise_pot(*v, c, network::default_pot_series);
-  const text::decimal_separator sep = separator();
-  const std::vector<readout> rows = readouts(s, advice, network::default_pot_series, sep);
-  ui_.readouts->setRowCount(int(rows.size()));
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    ui_.readouts->setItem(int(i), 0, read_only_item(from_utf8(rows[i].name)));
-    ui_.readouts->setItem(int(i), 1, read_only_item(from_utf8(rows[i].value)));
-  }
-  // The boosts, ranges and turnovers in sight, the plot still tall; the rest a scroll away.
-  ui_.readouts->resizeRowsToContents();
-  int height = ui_.readouts->horizontalHeader()->height() + 2 * ui_.readouts->frameWidth();
-  for (int row = 0; row < std::min(ui_.readouts->rowCount(), readouts_in_sight); ++row)
-    height += ui_.readouts->rowHeight(row);
-  ui_.readouts->setFixedHeight(height);
-  // Wide enough for the longest name and value beside the scroll bar.
-  ui_.readouts->resizeColumnsToContents();
-  int width = 2 * ui_.readouts->frameWidth() + ui_.readouts->verticalScrollBar()->sizeHint().width();
-  for (int column = 0; column < ui_.readouts->columnCount(); ++column)
-    width += ui_.readouts->columnWidth(column);
-  ui_.readouts->setMinimumWidth(std::max(width, readouts_least_width));
-  set_warning(from_utf8(stage_warning(s, c, advice, network::default_pot_series, sep)));
+  // The readouts shown stay until the new ones are ready; a newer run replaces an older one.
+  summary_watcher_.setFuture(QtConcurrent::run([values = *v, c] {
+    return summary_result{network::summarise(values, c),
+                          network::advise_pot(values, c, network::default_pot_series), c};
+  }));
+  summary_pending_ = true;
 }
 
+void response_window::show_summary() {
+  if (!summary_pending_ || !summary_watcher_.isFinished() || summary_watcher_.isCanceled()) return;
+  summary_pending_ = false;
+  const summary_result r = summary_watcher_.result();
+  const text::decimal_separator sep = separator();
+  outputs_panel_->show_readouts(readouts(r.figures, r.advice, network::default_pot_series, sep));
+  outputs_panel_->show_warning(
+      from_utf8(stage_warning(r.figures, r.controls, r.advice, network::default_pot_series, sep)));
+}
+
+bool response_window::summary_pending() const { return summary_pending_; }
+
 void response_window::redraw() {
-  for (std::size_t i = 0; i < ui_.sliders.size(); ++i)
-    ui_.positions[i]->setText(from_utf8(
-        text::number_text(double(ui_.sliders[i]->value()) / slider_steps_per_unit, 1, separator())));
+  pots_panel_->show_state(separator());
   const std::optional<network::part_values> v = used_values();
   const network::controls c = controls();
   if (!v || network::end_ohms_error(c, v->pot_ohms) || network::controls_error(c)) {
@@ -844,7 +652,7 @@ void response_window::redraw() {
         network::part_values_from_components(*computed_, {.origin = network::value_origin::exact_single});
   request.controls = c;
   request.last_moved = last_moved_;
-  request.range = ui_.wide_range->isChecked() ? frequency_range::wide : frequency_range::audio;
+  request.range = view_panel_->range();
   request.phase = ui_.phase->isChecked();
   request.normalise = ui_.normalise->isChecked();
   request.band = band_;
@@ -876,7 +684,7 @@ std::string response_window::document_svg() const {
 // ---- The tolerance band ----
 
 void response_window::schedule_band() {
-  if (!ui_.band->isChecked() || loading_) return;
+  if (!ui_.band->isChecked()) return;
   band_delay_->start();
 }
 
@@ -886,9 +694,7 @@ void response_window::start_band() {
   const std::optional<network::part_values> v = used_values();
   const network::controls c = controls();
   if (!v || network::end_ohms_error(c, v->pot_ohms) || network::controls_error(c)) return;
-  network::tolerances t;
-  for (std::size_t i = 0; i < tolerance_rows.size(); ++i)
-    t.*tolerance_rows[i].field = ui_.tolerances[i]->value();
+  const network::tolerances t = band_panel_->tolerances();
   if (const auto error = network::tolerances_error(t)) return show_status(from_utf8(*error));
   // A drawn track no longer than its two ends is no pot: say so rather than draw it.
   if (const std::optional<pot_role> short_pot = network::pot_with_short_drawn_track(c, t, v->pot_ohms)) {
@@ -902,8 +708,7 @@ void response_window::start_band() {
 
   auto run = std::make_shared<band_run>();
   run->samples = ui_.samples->value();
-  const std::vector<double> hz =
-      window_frequencies(ui_.wide_range->isChecked() ? frequency_range::wide : frequency_range::audio);
+  const std::vector<double> hz = window_frequencies(view_panel_->range());
   // The thread holds the run, not the window.
   run->future = QtConcurrent::run([run, values = *v, c, t, hz] {
     return network::tolerance_band(values, c, t, run->samples, band_seed, hz, [&run](int done) {
@@ -912,10 +717,7 @@ void response_window::start_band() {
     });
   });
   band_run_ = run;
-  ui_.progress->setRange(0, run->samples);
-  ui_.progress->setValue(0);
-  ui_.progress->setVisible(true);
-  ui_.cancel_band->setVisible(true);
+  outputs_panel_->show_band_running(true, run->samples);
   band_progress_->start();
   show_status(QStringLiteral("Расчёт разброса…"));
   band_watcher_.setFuture(run->future);
@@ -928,8 +730,7 @@ void response_window::cancel_band() {
   band_run_.reset();
   band_watcher_.setFuture({});
   band_progress_->stop();
-  ui_.progress->setVisible(false);
-  ui_.cancel_band->setVisible(false);
+  outputs_panel_->show_band_running(false);
   show_status(QStringLiteral("Расчёт разброса прерван."));
 }
 
@@ -938,8 +739,7 @@ void response_window::band_finished() {
   if (!band_run_ || !band_run_->future.isFinished()) return;
   const std::shared_ptr<band_run> run = std::exchange(band_run_, nullptr);
   band_progress_->stop();
-  ui_.progress->setVisible(false);
-  ui_.cancel_band->setVisible(false);
+  outputs_panel_->show_band_running(false);
   band_ = run->future.result();
   show_status(band_ ? QString() : QStringLiteral("Расчёт разброса прерван."));
   redraw();
@@ -1018,7 +818,7 @@ void response_window::open_report_with_dialog() {
 }
 
 bool response_window::open_report(const std::filesystem::path& path) {
-  const std::optional<std::string> bytes = ui::file_contents(path);
+  const std::optional<std::string> bytes = report_file_bytes(path);
   if (!bytes) {
     desktop_.show_message(this, read_failure_text);
     return false;

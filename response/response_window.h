@@ -17,9 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "figures.h"
 #include "help_topic.h"
 #include "network.h"
+#include "parts_panel.h"
 #include "platform.h"
+#include "settings_table.h"
 #include "tone_block.h"
 #include "window_figure.h"
 
@@ -30,15 +33,23 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QSettings;
 class QSlider;
 class QSpinBox;
+class QSplitter;
 class QTableWidget;
 class QTimer;
 
 namespace quarvelline::response {
 
+class band_panel;
 class figure_view;
+class outputs_panel;
+class pots_panel;
+class r_panel;
+class stages_panel;
+class view_panel;
 
 // The few services of the desktop this window needs beyond ui::platform:
 // the open-file dialog and starting a program; tests answer them themselves.
@@ -56,9 +67,10 @@ class window_desktop {
 };
 window_desktop& real_window_desktop();
 
-// Where the inputs are remembered: ~/.config/quarvelline/quarvelline-response.conf.
-inline constexpr const char* settings_organisation = "quarvelline";
-inline constexpr const char* settings_application = "quarvelline-response";
+// Where the inputs are remembered, in QSettings' INI format:
+//   XDG_CONFIG_HOME=/x -> "/x/quarvelline/quarvelline-response.conf"
+//   unset, HOME=/home/u -> "/home/u/.config/quarvelline/quarvelline-response.conf"
+QString settings_path();
 
 // The viewer's address of a page inside a help file, the file as a URL of
 // its bytes, which need not be UTF-8:
@@ -67,10 +79,6 @@ inline constexpr const char* settings_application = "quarvelline-response";
 //   "/opt/app-\xff/Help for Quarvelline.chm" -> "file:///opt/app-%FF/Help%20for%20..."
 QString viewer_page_address(const std::filesystem::path& help_path, const QString& page);
 
-// Columns of the parts table.
-enum class part_column { name, computed, standard, used };
-inline constexpr int part_column_count = 4;
-
 // The tolerance band: samples drawn and the seed, so a band is repeatable.
 inline constexpr std::uint64_t band_seed = 1;
 
@@ -78,6 +86,7 @@ class response_window : public QMainWindow {
   Q_OBJECT
 
  public:
+  // Every control of the panels, for tests and the benchmark.
   struct widgets {
     QLineEdit* r_field = nullptr;
     QPushButton* calculate = nullptr;
@@ -112,6 +121,8 @@ class response_window : public QMainWindow {
   ~response_window() override;
 
   const widgets& ui() const { return ui_; }
+  // The remembered inputs, row by row.
+  const settings_table& settings() const { return settings_; }
 
   // What the window shows now, for tests and the benchmark; the figure at
   // the view's size.
@@ -123,6 +134,9 @@ class response_window : public QMainWindow {
   network::controls controls() const;
   network::value_choice choice() const;
   bool band_running() const;
+  // The summary figures are computed off the interface thread; true until
+  // the readouts show those of the current inputs.
+  bool summary_pending() const;
 
   // Takes R from the field as the main window does; messages go to the platform.
   void calculate();
@@ -140,6 +154,9 @@ class response_window : public QMainWindow {
   bool save_png(const std::filesystem::path& path);
   bool save_csv(const std::filesystem::path& path);
   bool save_netlist(const std::filesystem::path& path);
+  // After a question, every input back at its initial value and the parts
+  // of the user's own forgotten; the window's size and place stay.
+  void restore_defaults();
   // Starts the tolerance band now, without waiting for the inputs to settle.
   void start_band();
   void cancel_band();
@@ -149,18 +166,21 @@ class response_window : public QMainWindow {
 
  private:
   void build_window();
+  // Tall enough for the inputs without scrolling, the plot beside them, never larger than the screen.
+  QSize initial_size() const;
   QWidget* build_inputs();
-  QWidget* build_parts();
-  QWidget* build_pots();
-  QWidget* build_stages();
-  QWidget* build_view_options();
-  QWidget* build_band();
-  QWidget* build_outputs();
+  void collect_widgets();
+  void show_inputs(bool shown);
   void build_menu();
   void connect_inputs();
 
+  // Every remembered input's row: its key, initial value and widget.
+  void build_settings();
   void load_settings();
   void save_settings() const;
+  // An input changed: remembered a few seconds after the last change, so
+  // that a slider's steps write nothing.
+  void remember();
 
   // R from the field; with messages as the main window shows them, else silently.
   void apply_r(bool with_messages);
@@ -169,14 +189,17 @@ class response_window : public QMainWindow {
   void part_edited(int row, int column);
   void pot_moved(network::pot_role role);
   void inputs_changed();  // everything but the positions
+  // The readouts and the stages' warning for the current inputs: started
+  // off the interface thread, shown by show_summary when done.
   void update_summary();
+  void show_summary();
+  // The flow from the inputs to the figure: network, curves, the figure shown.
   void redraw();
   // The drawn figure laid out at the view's size and shown.
   void show_figure();
   void schedule_band();
   void band_finished();
   void show_status(const QString& text);
-  void set_warning(const QString& text);
 
   void save_with_dialog(const QString& title, const QString& filter, const QString& suffix,
                         bool (response_window::*save)(const std::filesystem::path&));
@@ -186,18 +209,37 @@ class response_window : public QMainWindow {
 
   ui::platform& desktop_;
   window_desktop& own_desktop_;
+  // The panels, the inputs column in this order, then the outputs.
+  r_panel* r_panel_ = nullptr;
+  parts_panel* parts_panel_ = nullptr;
+  pots_panel* pots_panel_ = nullptr;
+  stages_panel* stages_panel_ = nullptr;
+  view_panel* view_panel_ = nullptr;
+  band_panel* band_panel_ = nullptr;
+  outputs_panel* outputs_panel_ = nullptr;
+  // The inputs column beside the outputs; it can be collapsed to give the plot the width.
+  QSplitter* splitter_ = nullptr;
+  QScrollArea* inputs_scroller_ = nullptr;
   widgets ui_;
-  bool loading_ = true;  // no reaction to the inputs while they are set up
+  settings_table settings_;
 
   // R as last calculated, and its parts.
   QString r_text_;
   std::optional<float> r_kohm_;
   std::optional<component_values> computed_;
-  // The parts the user has, in the window's units (pF, uF, kOhm); nothing: the standard value.
-  std::array<std::optional<double>, result_field_count> own_{};
+  own_parts own_{};
   network::pot_role last_moved_ = network::pot_role::bass;
 
   window_figure drawn_;
+
+  // The summary and the pot advice, ~20 ms: never on the interface thread.
+  struct summary_result {
+    network::summary_figures figures;
+    network::pot_advice advice;
+    network::controls controls;
+  };
+  QFutureWatcher<summary_result> summary_watcher_;
+  bool summary_pending_ = false;
 
   // The band and its run off the interface thread.
   struct band_run;
@@ -205,6 +247,7 @@ class response_window : public QMainWindow {
   std::shared_ptr<band_run> band_run_;
   std::vector<std::shared_ptr<band_run>> abandoned_runs_;  // cancelled, still finishing
   QFutureWatcher<std::optional<std::vector<network::band_point>>> band_watcher_;
+  QTimer* save_delay_ = nullptr;
   QTimer* band_delay_ = nullptr;
   QTimer* band_progress_ = nullptr;
 };

@@ -6,8 +6,11 @@
 #include "response_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -18,12 +21,16 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -90,8 +97,7 @@ class ResponseWindow : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(settings_dir.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings_dir.path()));
     window = std::make_unique<response::response_window>(desktop, own_desktop);
   }
   void TearDown() override { window.reset(); }
@@ -103,6 +109,11 @@ class ResponseWindow : public testing::Test {
   }
 
   const response::response_window::widgets& ui() const { return window->ui(); }
+  // The readouts of the current inputs shown: they are computed off the interface thread.
+  void settle() const {
+    QTRY_VERIFY_WITH_TIMEOUT(!window->summary_pending(), 10000);
+    ASSERT_FALSE(window->summary_pending());
+  }
   const plot::curve& current_curve() const { return window->drawn().figure.panels[0].curves.back(); }
 
   // The curve at these controls, as the library computes it.
@@ -232,7 +243,96 @@ TEST_F(ResponseWindow, UnreadablePartKeepsThePreviousValue) {
   EXPECT_EQ(ui().parts->item(int(result_field::R4), int(response::part_column::used))->text(),
             QStringLiteral("1,2"));
   EXPECT_EQ(current_curve().points.back().gain_db, before.back().gain_db);
-  EXPECT_TRUE(ui().status->text().startsWith(QStringLiteral("R4"))) << ui().status->text().toStdString();
+  EXPECT_EQ(ui().status->text(),
+            QStringLiteral("R4: введите положительное число; оставлено прежнее значение."));
+  // A value taken afterwards clears the old refusal.
+  ui().parts->item(int(result_field::R4), int(response::part_column::used))->setText(QStringLiteral("1,5"));
+  EXPECT_EQ(ui().status->text(), QString());
+}
+
+// The laws as sold: the ГОСТ group and the Asian marking where there is one.
+TEST_F(ResponseWindow, TaperListNamesGroupAndMarking) {
+  const QStringList expected = {
+      QStringLiteral("линейный (группа А, маркировка B)"),
+      QStringLiteral("обратнологарифмический (группа В, маркировка A)"),
+      QStringLiteral("логарифмический (группа Б, маркировка C)"),
+      QStringLiteral("показательный (группа В)"),
+      QStringLiteral("логарифмический гладкий (группа Б)"),
+  };
+  for (const QComboBox* box : ui().tapers) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    EXPECT_EQ(items, expected);
+  }
+}
+
+// ---- The wheel ----
+
+// A closed control under the pointer while the wheel scrolls the panel: its
+// value as text, to compare before and after.
+struct wheel_case {
+  const char* name;
+  QWidget* (*control)(const response::response_window::widgets&);
+};
+void PrintTo(const wheel_case& c, std::ostream* os) { *os << c.name; }
+
+QString value_text(const QWidget* w) {
+  if (const auto* box = qobject_cast<const QComboBox*>(w)) return box->currentText();
+  if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) return spin->text();
+  if (const auto* slider = qobject_cast<const QAbstractSlider*>(w)) return QString::number(slider->value());
+  if (const auto* line = qobject_cast<const QLineEdit*>(w)) return line->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+    return button->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+  return {};
+}
+
+void turn_wheel(QWidget* w, int notches) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  QWheelEvent wheel(at, w->mapToGlobal(at), {}, QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &wheel);
+}
+
+class ResponseWindowWheel : public ResponseWindow, public testing::WithParamInterface<wheel_case> {};
+
+TEST_P(ResponseWindowWheel, ChangesNoControlWithoutFocus) {
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QWidget* control = GetParam().control(ui());
+  ui().r_field->setFocus();
+  const QString before = value_text(control);
+  for (const int notches : {1, -1, -2, 3}) turn_wheel(control, notches);
+  EXPECT_EQ(value_text(control), before);
+  EXPECT_EQ(control->focusPolicy(), Qt::StrongFocus);
+  // Focused by a click or Tab, it takes the wheel as before.
+  control->setFocus();
+  turn_wheel(control, 1);
+  EXPECT_NE(value_text(control), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ResponseWindowWheel,
+    testing::Values(wheel_case{"SeriesBox", [](const auto& u) -> QWidget* { return u.resistor_series; }},
+                    wheel_case{"TaperBox", [](const auto& u) -> QWidget* { return u.tapers[0]; }},
+                    wheel_case{"Slider", [](const auto& u) -> QWidget* { return u.sliders[1]; }},
+                    wheel_case{"MidShare", [](const auto& u) -> QWidget* { return u.mids[1]; }},
+                    wheel_case{"EndResistance", [](const auto& u) -> QWidget* { return u.end_ohms[0]; }},
+                    wheel_case{"Source", [](const auto& u) -> QWidget* { return u.source_ohms; }},
+                    wheel_case{"Tolerance", [](const auto& u) -> QWidget* { return u.tolerances[2]; }},
+                    wheel_case{"Samples", [](const auto& u) -> QWidget* { return u.samples; }}),
+    row_name);
+
+// The wheel a control does not take scrolls the inputs column.
+TEST_F(ResponseWindow, WheelOverAControlScrollsTheInputs) {
+  window->show();
+  window->resize(1000, 500);
+  QCoreApplication::processEvents();
+  auto* scroller = window->findChild<QScrollArea*>(QStringLiteral("Inputs"));
+  ASSERT_NE(scroller, nullptr);
+  ASSERT_GT(scroller->verticalScrollBar()->maximum(), 0);
+  turn_wheel(ui().tapers[0], -2);
+  EXPECT_GT(scroller->verticalScrollBar()->value(), 0);
 }
 
 // ---- R and its messages ----
@@ -293,6 +393,7 @@ TEST_P(ResponseWindowReadouts, AreTheLibrarysSummary) {
   ui().source_ohms->setValue(c.source_ohms);
   ui().load_kohm->setValue(c.load_kohm);
   ui().load->setChecked(c.load);
+  settle();
   network::controls expected_controls;
   expected_controls.source_ohms = c.source_ohms;
   if (c.load) expected_controls.load_ohms = c.load_kohm * 1e3;
@@ -323,10 +424,22 @@ INSTANTIATE_TEST_SUITE_P(Stages, ResponseWindowReadouts,
                                          stage_case{"HeavyLoad", 0, true, 47}),
                          row_name);
 
+// The window shows itself before the summary, which arrives from another thread.
+TEST_F(ResponseWindow, ReadoutsArriveAfterTheWindowOpens) {
+  EXPECT_TRUE(window->summary_pending());
+  EXPECT_EQ(ui().readouts->rowCount(), 0);
+  settle();
+  EXPECT_EQ(ui().readouts->rowCount(), int(network::figure_count + 2));
+  // A slider's step leaves the summary as it is: it does not depend on the positions.
+  ui().sliders[0]->setValue(20);
+  EXPECT_FALSE(window->summary_pending());
+}
+
 // The advice names the E6 pots with which the source bends the curves by at
 // most 1 dB: the library's, for the window's parts and stages.
 TEST_F(ResponseWindow, WarnsOfASourceAndNamesThePotsThatAvoidIt) {
   ui().source_ohms->setValue(20000);
+  settle();
   const QString warning = ui().warning->text();
   ASSERT_TRUE(warning.contains(QStringLiteral("источника"))) << warning.toStdString();
   network::controls c;
@@ -381,13 +494,108 @@ TEST_F(ResponseWindow, RemembersItsInputs) {
   EXPECT_TRUE(QFile::exists(settings_dir.filePath(QStringLiteral("quarvelline/quarvelline-response.conf"))));
 }
 
+// The file as it is on disk: which inode, when last written, and its bytes.
+struct file_state {
+  ino_t inode = 0;
+  std::int64_t written_ns = 0;
+  QByteArray bytes;
+  friend bool operator==(const file_state&, const file_state&) = default;
+};
+file_state state_of(const QString& path) {
+  struct stat s {};
+  if (::stat(QFile::encodeName(path).constData(), &s) != 0) return {};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return {s.st_ino, std::int64_t(s.st_mtim.tv_sec) * 1'000'000'000 + s.st_mtim.tv_nsec, file.readAll()};
+}
+
+// A slider's steps write nothing; the settings are written a few seconds
+// after the last change, and at once when the window closes.
+TEST_F(ResponseWindow, SliderStepsWriteNoFile) {
+  const QString path = response::settings_path();
+  EXPECT_FALSE(QFile::exists(path)) << "written as the window opened";
+  window->close();
+  const file_state closed = state_of(path);
+  ASSERT_TRUE(closed.bytes.contains("position=50")) << closed.bytes.toStdString();
+  QSlider* bass = ui().sliders[std::size_t(pot_role::bass)];
+  for (int step = 1; step <= 12; ++step) {
+    bass->setValue(50 + step);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state_of(path), closed) << "after step " << step;
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(state_of(path).bytes.contains("position=62"), 10000);
+  ui().sliders[std::size_t(pot_role::treble)]->setValue(3);
+  window->close();
+  EXPECT_TRUE(state_of(path).bytes.contains("position=3\n")) << state_of(path).bytes.toStdString();
+}
+
+// Something that is no regular file in the settings' place is neither read
+// (a FIFO would block the window's opening) nor replaced: the window opens
+// with the initial values and leaves it as it was.
+enum class odd_settings { device_link, fifo, folder, dangling_link };
+
+struct odd_settings_case {
+  const char* name;
+  odd_settings kind;
+};
+void PrintTo(const odd_settings_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowOddSettings : public ResponseWindow,
+                                  public testing::WithParamInterface<odd_settings_case> {
+ protected:
+  // A null device of the test's own where it may make one (as root), so
+  // that a fault replaces nothing of the system's; else the system's.
+  std::string null_device() {
+    const std::string own = QFile::encodeName(devices.filePath(QStringLiteral("null"))).toStdString();
+    return ::mknod(own.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? own : "/dev/null";
+  }
+  // The node's kind and, for a link, where it leads.
+  static std::string describe(const std::filesystem::path& path) {
+    const std::filesystem::file_status s = std::filesystem::symlink_status(path);
+    std::string text = std::to_string(int(s.type()));
+    if (s.type() == std::filesystem::file_type::symlink)
+      text += " -> " + std::filesystem::read_symlink(path).string();
+    return text;
+  }
+  QTemporaryDir devices;
+};
+
+TEST_P(ResponseWindowOddSettings, IsNeitherReadNorReplaced) {
+  window.reset();
+  const std::filesystem::path path = ui::on_disk(response::settings_path());
+  std::filesystem::create_directories(path.parent_path());
+  switch (GetParam().kind) {
+    case odd_settings::device_link: std::filesystem::create_symlink(null_device(), path); break;
+    case odd_settings::fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+    case odd_settings::folder: std::filesystem::create_directory(path); break;
+    case odd_settings::dangling_link:
+      std::filesystem::create_symlink(path.parent_path() / "gone", path);
+      break;
+  }
+  const std::string before = describe(path);
+  reopen();
+  EXPECT_EQ(ui().r_field->text(), QStringLiteral("120"));
+  EXPECT_EQ(ui().samples->value(), 400);
+  ui().sliders[0]->setValue(80);
+  window->close();
+  EXPECT_EQ(describe(path), before);
+  EXPECT_FALSE(std::filesystem::exists(path.parent_path() / "gone"));
+  EXPECT_TRUE(desktop.messages.isEmpty()) << desktop.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ResponseWindowOddSettings,
+                         testing::Values(odd_settings_case{"LinkToANullDevice", odd_settings::device_link},
+                                         odd_settings_case{"Fifo", odd_settings::fifo},
+                                         odd_settings_case{"Folder", odd_settings::folder},
+                                         odd_settings_case{"LinkToNothing", odd_settings::dangling_link}),
+                         row_name);
+
 // One end resistance served both pots before each had its own: the
 // remembered one is each pot's until the window saves its own.
 TEST_F(ResponseWindow, TakesTheEndResistanceRememberedForBothPots) {
   window.reset();
   {
-    QSettings old(QString::fromLatin1(response::settings_organisation),
-                  QString::fromLatin1(response::settings_application));
+    QSettings old(response::settings_path(), QSettings::IniFormat);
     old.clear();  // what the window wrote as it opened
     old.setValue(QStringLiteral("end_ohms"), 250);
   }
@@ -398,6 +606,116 @@ TEST_F(ResponseWindow, TakesTheEndResistanceRememberedForBothPots) {
   reopen();
   EXPECT_EQ(ui().end_ohms[0]->value(), 250);
   EXPECT_EQ(ui().end_ohms[1]->value(), 900);
+}
+
+QAction* menu_item(const QWidget& window, const QString& text) {
+  for (QAction* item : window.findChildren<QAction*>())
+    if (item->text().remove(QLatin1Char('&')) == text) return item;
+  return nullptr;
+}
+
+// «Исходные значения» asks first; then every input is as in a window that
+// never remembered anything, the parts of the user's own forgotten.
+TEST_F(ResponseWindow, ReturnsToTheInitialValuesAfterAQuestion) {
+  window->calculate(QStringLiteral("47"));
+  ui().sliders[0]->setValue(73);
+  ui().tapers[1]->setCurrentIndex(int(network::taper_kind::linear));
+  ui().source_ohms->setValue(600);
+  ui().phase->setChecked(true);
+  ui().samples->setValue(999);
+  ui().capacitor_series->setCurrentIndex(3);
+  ui().parts->item(int(result_field::R5), int(response::part_column::used))->setText(QStringLiteral("3,3"));
+  QAction* restore = menu_item(*window, QStringLiteral("Исходные значения"));
+  ASSERT_NE(restore, nullptr);
+
+  desktop.answers = {ui::answer::no};
+  restore->trigger();
+  EXPECT_EQ(*window->r_kohm(), 47.0f);
+  EXPECT_EQ(ui().sliders[0]->value(), 73);
+
+  desktop.answers = {ui::answer::yes};
+  restore->trigger();
+  EXPECT_EQ(desktop.questions.size(), 2);
+  const std::unique_ptr<response::response_window> fresh = std::move(window);
+  QFile::remove(response::settings_path());
+  window = std::make_unique<response::response_window>(desktop, own_desktop);
+  const std::vector<response::setting_row>& restored = fresh->settings().rows();
+  const std::vector<response::setting_row>& initial = window->settings().rows();
+  ASSERT_EQ(restored.size(), initial.size());
+  for (std::size_t i = 0; i < restored.size(); ++i)
+    EXPECT_EQ(value_text(restored[i].widget), value_text(initial[i].widget)) << restored[i].key.toStdString();
+  EXPECT_EQ(*fresh->r_kohm(), 120.0f);
+  EXPECT_EQ(fresh->used_values()->fixed, standard_parts_for_120().fixed);
+  expect_same_gain(fresh->drawn().figure.panels[0].curves.back(),
+                   library_curve(standard_parts_for_120(), {}));
+  EXPECT_FALSE(fresh->drawn().figure.panels[1].shown);
+}
+
+TEST_F(ResponseWindow, RemembersItsSizeAndPlace) {
+  window->show();
+  const QRect chosen(QPoint(40, 30), window->size() - QSize(100, 80));
+  window->setGeometry(chosen);
+  QCoreApplication::processEvents();
+  const QRect before = window->geometry();
+  window->close();
+  reopen();
+  EXPECT_EQ(window->geometry(), before);
+}
+
+// A remembered choice is the item's name; an older version's index still reads,
+// and a value that fits no control leaves it at its initial value.
+struct remembered_case {
+  const char* name;
+  const char* key;
+  const char* stored;
+  const char* shown;  // the control's text after opening
+};
+void PrintTo(const remembered_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowRemembered : public ResponseWindow, public testing::WithParamInterface<remembered_case> {
+ protected:
+  QString shown(const QString& key) const {
+    if (key == QLatin1String("resistor_series")) return ui().resistor_series->currentText();
+    if (key == QLatin1String("capacitor_series")) return ui().capacitor_series->currentText();
+    if (key == QLatin1String("bass/taper"))
+      return ui().tapers[1]->currentText().section(QLatin1Char(' '), 0, 0);
+    if (key == QLatin1String("samples")) return ui().samples->text();
+    if (key == QLatin1String("load"))
+      return ui().load->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+    return {};
+  }
+};
+
+TEST_P(ResponseWindowRemembered, ReadsAsTheControlTakesIt) {
+  const remembered_case& c = GetParam();
+  window.reset();
+  {
+    QSettings stored(response::settings_path(), QSettings::IniFormat);
+    stored.setValue(QString::fromLatin1(c.key), QString::fromUtf8(c.stored));
+  }
+  reopen();
+  EXPECT_EQ(shown(QString::fromLatin1(c.key)), QString::fromUtf8(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ResponseWindowRemembered,
+                         testing::Values(remembered_case{"SeriesByName", "resistor_series", "E96", "E96"},
+                                         remembered_case{"SeriesByOldIndex", "resistor_series", "2", "E96"},
+                                         remembered_case{"UnknownSeries", "resistor_series", "E7", "E24"},
+                                         remembered_case{"IndexPastTheList", "capacitor_series", "9", "E12"},
+                                         remembered_case{"TaperByName", "bass/taper", "lin", "линейный"},
+                                         remembered_case{"TaperByOldIndex", "bass/taper", "2",
+                                                         "логарифмический"},
+                                         remembered_case{"NotANumber", "samples", "много", "400"},
+                                         remembered_case{"NotABool", "load", "maybe", "off"}),
+                         row_name);
+
+TEST_F(ResponseWindow, RemembersChoicesByName) {
+  ui().resistor_series->setCurrentIndex(2);
+  ui().tapers[0]->setCurrentIndex(int(network::taper_kind::smooth_audio));
+  window->close();
+  const QSettings stored(response::settings_path(), QSettings::IniFormat);
+  EXPECT_EQ(stored.value(QStringLiteral("resistor_series")).toString(), QStringLiteral("E96"));
+  EXPECT_EQ(stored.value(QStringLiteral("treble/taper")).toString(), QStringLiteral("smooth-audio"));
 }
 
 // ---- End resistance, pot by pot ----
@@ -425,6 +743,7 @@ TEST_P(ResponseWindowEnds, EachPotTakesItsOwn) {
   const std::string subtitle = window->drawn().figure.title_lines.at(1);
   EXPECT_NE(subtitle.find(c.subtitle_part), std::string::npos) << subtitle;
   // The readouts are the library's for these ends.
+  settle();
   const network::summary_figures s = network::summarise(standard_parts_for_120(), expected);
   EXPECT_NEAR(readout_number(ui().readouts->item(3, 1)->text()), s.shape.treble_boost_db, 0.005 + 1e-9);
   EXPECT_NEAR(readout_number(ui().readouts->item(2, 1)->text()), s.shape.bass_cut_db, 0.005 + 1e-9);
@@ -440,11 +759,14 @@ INSTANTIATE_TEST_SUITE_P(
 // 2 x 60 kOhm leave nothing of R3's 120 kOhm: the warning names it, not R1.
 TEST_F(ResponseWindow, SaysWhichPotsEndsLeaveNoTrack) {
   ui().end_ohms[std::size_t(pot_role::bass)]->setValue(60000);
-  EXPECT_EQ(ui().warning->text(),
-            QStringLiteral("Остаточное сопротивление на концах R3 не оставляет дорожки регулятора."));
+  EXPECT_EQ(
+      ui().warning->text(),
+      QStringLiteral("Остаточное сопротивление на концах R3 слишком велико: удвоенное должно быть меньше "
+                     "сопротивления регулятора."));
   EXPECT_EQ(ui().readouts->rowCount(), 0);
   EXPECT_TRUE(window->drawn().figure.panels[0].curves.empty());
   ui().end_ohms[std::size_t(pot_role::bass)]->setValue(59999);
+  settle();
   EXPECT_TRUE(ui().warning->text().isEmpty()) << ui().warning->text().toStdString();
   EXPECT_GT(ui().readouts->rowCount(), 0);
 }
@@ -519,6 +841,67 @@ TEST_F(ResponseWindow, ReadsRFromAReport) {
   EXPECT_EQ(*window->r_kohm(), 4.7f);
   EXPECT_TRUE(desktop.messages.isEmpty()) << desktop.messages.join(QLatin1Char('\n')).toStdString();
 }
+
+// What the user may pick as a report: the report as written, as an editor
+// converted it, and files no report can be, refused at once and unread.
+enum class report_file { as_written, lf_lines, at_the_cap, past_the_cap, sparse_gigabyte, fifo, folder };
+
+struct report_file_case {
+  const char* name;
+  report_file kind;
+  bool read;  // else «Невозможно прочитать файл.» and R as it was
+};
+void PrintTo(const report_file_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowReportFile : public ResponseWindow, public testing::WithParamInterface<report_file_case> {
+ protected:
+  // The file of this kind in `dir`, with R = 4,7 where it holds a report.
+  static std::filesystem::path make(const QTemporaryDir& dir, report_file kind) {
+    const std::filesystem::path path = ui::on_disk(dir.path()) / "report.txt";
+    result_texts texts;
+    texts.fill("1");
+    std::string bytes = report_bytes("4,7", texts);
+    switch (kind) {
+      case report_file::as_written: break;
+      case report_file::lf_lines: std::erase(bytes, '\r'); break;
+      case report_file::at_the_cap: bytes.resize(response::report_size_cap, ' '); break;
+      case report_file::past_the_cap: bytes.resize(response::report_size_cap + 1, ' '); break;
+      case report_file::sparse_gigabyte:
+        std::ofstream(path, std::ios::binary) << bytes;
+        std::filesystem::resize_file(path, std::uintmax_t(1) << 30);
+        return path;
+      case report_file::fifo: ::mkfifo(path.c_str(), 0600); return path;
+      case report_file::folder: std::filesystem::create_directory(path); return path;
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+};
+
+TEST_P(ResponseWindowReportFile, IsReadOnlyWhenItCanBeAReport) {
+  const report_file_case& c = GetParam();
+  QTemporaryDir dir;
+  const std::filesystem::path path = make(dir, c.kind);
+  EXPECT_EQ(window->open_report(path), c.read);
+  if (c.read) {
+    EXPECT_EQ(*window->r_kohm(), 4.7f);
+    EXPECT_TRUE(desktop.messages.isEmpty()) << desktop.messages.join(QLatin1Char('\n')).toStdString();
+  } else {
+    EXPECT_EQ(*window->r_kohm(), 120.0f);
+    EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("Невозможно прочитать файл.")});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ResponseWindowReportFile,
+                         testing::Values(report_file_case{"AsWritten", report_file::as_written, true},
+                                         report_file_case{"LinesEndInLf", report_file::lf_lines, true},
+                                         report_file_case{"AtTheCap", report_file::at_the_cap, true},
+                                         report_file_case{"PastTheCap", report_file::past_the_cap, false},
+                                         report_file_case{"SparseGigabyte", report_file::sparse_gigabyte,
+                                                          false},
+                                         report_file_case{"Fifo", report_file::fifo, false},
+                                         report_file_case{"Folder", report_file::folder, false}),
+                         row_name);
 
 TEST_F(ResponseWindow, SaysWhenAFileIsNoReport) {
   QTemporaryDir dir;
@@ -630,6 +1013,78 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResponseWindowViewSize,
                                          view_size_case{"DesktopWithPhase", {1360, 860}, true},
                                          view_size_case{"Large", {1800, 1100}, true}),
                          row_name);
+
+// The plot keeps most of the window's height at every common screen size,
+// with the phase panel or without; on a large screen the inputs need no scrolling.
+struct screen_case {
+  const char* name;
+  QSize window;
+  bool phase;
+  bool inputs_scroll;  // the inputs column may need its scroll bar
+};
+void PrintTo(const screen_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowScreen : public ResponseWindow, public testing::WithParamInterface<screen_case> {};
+
+TEST_P(ResponseWindowScreen, PlotKeepsMostOfTheHeight) {
+  const screen_case& c = GetParam();
+  ui().phase->setChecked(c.phase);
+  window->show();
+  window->resize(c.window);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window->size(), c.window);
+  EXPECT_GE(ui().plot->height(), 0.55 * c.window.height()) << ui().plot->height();
+  const auto* inputs = window->findChild<QScrollArea*>(QStringLiteral("Inputs"));
+  if (!c.inputs_scroll) {
+    EXPECT_EQ(inputs->verticalScrollBar()->maximum(), 0);
+  }
+  // The readouts still show a few rows, the rest a scroll away.
+  EXPECT_GE(ui().readouts->height(), 3 * ui().readouts->rowHeight(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResponseWindowScreen,
+                         testing::Values(screen_case{"Small", {1024, 768}, false, true},
+                                         screen_case{"SmallWithPhase", {1024, 768}, true, true},
+                                         screen_case{"Laptop", {1366, 768}, false, true},
+                                         screen_case{"LaptopWithPhase", {1366, 768}, true, true},
+                                         screen_case{"Large", {1920, 1080}, false, false},
+                                         screen_case{"LargeWithPhase", {1920, 1080}, true, false}),
+                         row_name);
+
+// Tall enough for the inputs where the screen allows, never larger than the screen.
+TEST_F(ResponseWindow, OpensNoLargerThanTheScreen) {
+  const QSize screen = window->screen()->availableGeometry().size();
+  EXPECT_LE(window->width(), screen.width());
+  EXPECT_LE(window->height(), screen.height());
+}
+
+// The inputs column folds away and comes back, from the menu or F6.
+TEST_F(ResponseWindow, InputsColumnCanBeCollapsed) {
+  window->show();
+  window->resize(1024, 768);
+  QCoreApplication::processEvents();
+  const int plot_width = ui().plot->width();
+  QAction* toggle = menu_item(*window, QStringLiteral("Панель исходных данных"));
+  ASSERT_NE(toggle, nullptr);
+  ASSERT_TRUE(toggle->isChecked());
+  const auto* inputs = window->findChild<QScrollArea*>(QStringLiteral("Inputs"));
+  toggle->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(inputs->isVisible());
+  EXPECT_GT(ui().plot->width(), plot_width + 300);
+  toggle->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_GE(inputs->width(), inputs->minimumWidth());
+  EXPECT_EQ(ui().plot->width(), plot_width);
+}
+
+// The band's progress and «Прервать» are beside the plot, not in the scrolled inputs.
+TEST_F(ResponseWindow, BandProgressIsBesideThePlot) {
+  const auto* inputs = window->findChild<QScrollArea*>(QStringLiteral("Inputs"));
+  EXPECT_FALSE(inputs->isAncestorOf(ui().progress));
+  EXPECT_FALSE(inputs->isAncestorOf(ui().cancel_band));
+  EXPECT_EQ(ui().progress->parentWidget(), ui().plot->parentWidget());
+}
 
 TEST_F(ResponseWindow, SaysWhenAFileCannotBeWritten) {
   EXPECT_FALSE(window->save_netlist("/nonexistent-folder/x.cir"));
