@@ -447,11 +447,14 @@ TEST_F(ResponseWindow, WarnsOfASourceAndNamesThePotsThatAvoidIt) {
   const network::pot_advice advice =
       network::advise_pot(standard_parts_for_120(), c, network::default_pot_series);
   ASSERT_FALSE(advice.suitable_kohm.empty());
-  const auto from = [&](quarvelline::text::decimal_separator separator) {
-    return QStringLiteral("от ") + QString::fromStdString(quarvelline::text::resistance_text(
-                                       advice.suitable_kohm.front() * 1e3, separator));
+  // The least pot that suits bounds R from below, whichever words frame it.
+  const auto least = [&](quarvelline::text::decimal_separator separator) {
+    return QString::fromStdString(
+        quarvelline::text::resistance_text(advice.suitable_kohm.front() * 1e3, separator));
   };
-  EXPECT_TRUE(warning.contains(from(",")) || warning.contains(from("."))) << warning.toStdString();
+  EXPECT_TRUE(warning.contains(QStringLiteral("не менее ") + least(",")) ||
+              warning.contains(QStringLiteral("от ") + least(",")))
+      << warning.toStdString();
 }
 
 // ---- Settings ----
@@ -923,9 +926,11 @@ TEST_F(ResponseWindow, CsvReadsAsNumbersWithTheLocalesSeparator) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QStringList lines =
       QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(),
-            1 + qsizetype(response::window_frequencies(response::frequency_range::audio).size()));
-  const QStringList first = lines.at(1).split(QLatin1Char(';'));
+  // The conditions above the header row, then a row per frequency.
+  const auto conditions = qsizetype(window->drawn().conditions.size());
+  ASSERT_EQ(lines.size(), conditions + 1 +
+                              qsizetype(response::window_frequencies(response::frequency_range::audio).size()));
+  const QStringList first = lines.at(conditions + 1).split(QLatin1Char(';'));
   EXPECT_EQ(first.front(), QStringLiteral("20,0000"));
   const double gain = QString(first.back()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
   EXPECT_NEAR(gain, current_curve().points.front().gain_db, 5e-5);
@@ -1273,7 +1278,7 @@ TEST_F(ResponseWindow, EveryControlHasANameAndThePlotDescribesItself) {
   }
   EXPECT_FALSE(ui().r_field->accessibleName().isEmpty());
   const QString description = ui().plot->accessibleDescription();
-  EXPECT_TRUE(description.startsWith(QStringLiteral("Положения: R1 — 5,0, R3 — 5,0.")))
+  EXPECT_TRUE(description.startsWith(QStringLiteral("Положения: R1 — 5,0; R3 — 5,0.")))
       << description.toStdString();
   EXPECT_TRUE(description.contains(QStringLiteral("1 кГц"))) << description.toStdString();
 }
