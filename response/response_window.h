@@ -24,6 +24,7 @@
 #include "platform.h"
 #include "settings_table.h"
 #include "tone_block.h"
+#include "used_parts.h"
 #include "window_figure.h"
 
 class QCheckBox;
@@ -93,6 +94,7 @@ class response_window : public QMainWindow {
     QComboBox* resistor_series = nullptr;
     QComboBox* capacitor_series = nullptr;
     QTableWidget* parts = nullptr;
+    QPushButton* reset_parts = nullptr;
     std::array<QSlider*, 2> sliders{};  // by network::pot_role
     std::array<QLabel*, 2> positions{};
     std::array<QComboBox*, 2> tapers{};
@@ -130,6 +132,8 @@ class response_window : public QMainWindow {
   // The drawn figure as the exports write it: at the document's own layout.
   std::string document_svg() const;
   std::optional<network::part_values> used_values() const;
+  // Each fixed part as the user has it: standard, typed or designed.
+  const used_parts& parts() const { return parts_; }
   std::optional<float> r_kohm() const;
   network::controls controls() const;
   network::value_choice choice() const;
@@ -157,6 +161,8 @@ class response_window : public QMainWindow {
   // After a question, every input back at its initial value and the parts
   // of the user's own forgotten; the window's size and place stay.
   void restore_defaults();
+  // «Сбросить свои значения»: every fixed part back to its standard value.
+  void reset_parts();
   // Starts the tolerance band now, without waiting for the inputs to settle.
   void start_band();
   void cancel_band();
@@ -182,11 +188,17 @@ class response_window : public QMainWindow {
   // that a slider's steps write nothing.
   void remember();
 
-  // R from the field; with messages as the main window shows them, else silently.
-  void apply_r(bool with_messages);
+  // R from the field; with messages as the main window shows them, else
+  // silently. The typed and designed parts far from the new computed ones
+  // go back to standard unless `keep_parts` (a design brings its own).
+  void apply_r(bool with_messages, bool keep_parts = false);
   text::decimal_separator separator() const;
   void fill_parts_table();
   void part_edited(int row, int column);
+  // The parts remembered with their origin; the values of older versions,
+  // in the window's units, taken as typed.
+  void load_parts(const QSettings& s);
+  void save_parts(QSettings& s) const;
   void pot_moved(network::pot_role role);
   void inputs_changed();  // everything but the positions
   // The readouts and the stages' warning for the current inputs: started
@@ -227,7 +239,7 @@ class response_window : public QMainWindow {
   QString r_text_;
   std::optional<float> r_kohm_;
   std::optional<component_values> computed_;
-  own_parts own_{};
+  used_parts parts_{};
   network::pot_role last_moved_ = network::pot_role::bass;
 
   window_figure drawn_;
