@@ -76,7 +76,7 @@ parts_panel::parts_panel(QWidget* owner) : QGroupBox(QStringLiteral("Детал�
                                     QStringLiteral("Ряд номиналов конденсаторов"), this);
   series->addRow(QStringLiteral("Ряд резисторов:"), ui_.resistor_series);
   series->addRow(QStringLiteral("Ряд конденсаторов:"), ui_.capacitor_series);
-  // The button beside the series, where it costs the column no height.
+  // The buttons beside the series, where they cost the column no height.
   auto* top = new QHBoxLayout;
   top->addLayout(series);
   top->addStretch(1);
@@ -84,7 +84,14 @@ parts_panel::parts_panel(QWidget* owner) : QGroupBox(QStringLiteral("Детал�
   ui_.reset_parts->setAccessibleName(QStringLiteral("Сбросить свои значения"));
   ui_.reset_parts->setToolTip(QStringLiteral("Вернуть всем деталям стандартные значения"));
   ui_.reset_parts->setEnabled(false);
-  top->addWidget(ui_.reset_parts, 0, Qt::AlignBottom);
+  ui_.design_shown = named(new QPushButton(QStringLiteral("Подбор по заданию"), this), "DesignShown");
+  ui_.design_shown->setCheckable(true);
+  ui_.design_shown->setAccessibleName(QStringLiteral("Показать подбор по заданию"));
+  ui_.design_shown->setToolTip(QStringLiteral("Подобрать R и детали по заданным частотам и пределам"));
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(ui_.design_shown);
+  buttons->addWidget(ui_.reset_parts);
+  top->addLayout(buttons);
   layout->addLayout(top);
 
   ui_.parts = named(new QTableWidget(int(result_field_count), part_column_count, this), "Parts");

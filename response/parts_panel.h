@@ -39,6 +39,7 @@ class parts_panel : public QGroupBox {
     QComboBox* capacitor_series = nullptr;
     QTableWidget* parts = nullptr;
     QPushButton* reset_parts = nullptr;  // «Сбросить свои значения», enabled while there are any
+    QPushButton* design_shown = nullptr;  // «Подбор по заданию», checkable: the window shows that panel
   };
 
   explicit parts_panel(QWidget* owner = nullptr);

@@ -42,6 +42,7 @@
 #include "application.h"
 #include "atomic_file.h"
 #include "band_panel.h"
+#include "design_panel.h"
 #include "figure_view.h"
 #include "file_names.h"
 #include "named.h"
@@ -209,13 +210,15 @@ QWidget* response_window::build_inputs() {
   // The groups' frames are margin enough; the pixels go to a column that fits a small screen.
   layout->setContentsMargins({});
   r_panel_ = new r_panel(column);
+  design_panel_ = new design_panel(column);
   parts_panel_ = new parts_panel(column);
+  show_design(false);
   pots_panel_ = new pots_panel(column);
   stages_panel_ = new stages_panel(column);
   view_panel_ = new view_panel(column);
   band_panel_ = new band_panel(column);
-  for (QWidget* group : std::initializer_list<QWidget*>{r_panel_, parts_panel_, pots_panel_, stages_panel_,
-                                                        view_panel_, band_panel_})
+  for (QWidget* group : std::initializer_list<QWidget*>{r_panel_, design_panel_, parts_panel_, pots_panel_,
+                                                        stages_panel_, view_panel_, band_panel_})
     layout->addWidget(group);
   layout->addStretch(1);
   return column;
@@ -233,6 +236,12 @@ void response_window::show_inputs(bool shown) {
   remember();
 }
 
+void response_window::show_design(bool shown) {
+  const QSignalBlocker quiet(parts_panel_->ui().design_shown);
+  parts_panel_->ui().design_shown->setChecked(shown);
+  design_panel_->setVisible(shown);
+}
+
 void response_window::collect_widgets() {
   const r_panel::widgets& r = r_panel_->ui();
   ui_.r_field = r.r_field;
@@ -242,6 +251,8 @@ void response_window::collect_widgets() {
   ui_.capacitor_series = parts.capacitor_series;
   ui_.parts = parts.parts;
   ui_.reset_parts = parts.reset_parts;
+  ui_.design_shown = parts.design_shown;
+  ui_.design = design_panel_;
   const pots_panel::widgets& pots = pots_panel_->ui();
   ui_.sliders = pots.sliders;
   ui_.positions = pots.positions;
@@ -329,6 +340,13 @@ void response_window::connect_inputs() {
               fill_parts_table();
               inputs_changed();
             }));
+  connect(ui_.design_shown, &QPushButton::toggled, this, [this](bool shown) {
+    show_design(shown);
+    remember();
+  });
+  connect(design_panel_, &design_panel::design_requested, this, guarded([this] { design(); }));
+  connect(design_panel_->ui().pot_series, &QComboBox::currentIndexChanged, this,
+          guarded([this] { update_summary(); }));
   connect(ui_.reset_parts, &QPushButton::clicked, this, guarded([this] { reset_parts(); }));
   connect(ui_.parts, &QTableWidget::cellChanged, this, [this](int row, int column) {
     ui::run_guarded(desktop_, this, [&] { part_edited(row, column); });
@@ -439,6 +457,17 @@ void response_window::build_settings() {
     settings_.add(QStringLiteral("tolerance/") + QString::fromLatin1(tolerance_rows[i].key),
                   tolerance_rows[i].initial, ui_.tolerances[i]);
   settings_.add(QStringLiteral("samples"), 400, ui_.samples);
+  const design_panel::widgets& design = design_panel_->ui();
+  const design_targets targets;
+  const std::array<double, network::design_figure_count> initial_targets = {
+      targets.bass_turnover_hz, targets.treble_turnover_hz, targets.bass_range_db, targets.treble_range_db};
+  const std::array<const char*, network::design_figure_count> target_keys = {
+      "bass_turnover_hz", "treble_turnover_hz", "bass_range_db", "treble_range_db"};
+  for (std::size_t i = 0; i < target_keys.size(); ++i)
+    settings_.add(QStringLiteral("design/") + QString::fromLatin1(target_keys[i]), initial_targets[i],
+                  design.targets[i]);
+  settings_.add(QStringLiteral("design/pot_series"),
+                from_utf8(network::pot_series_name(network::default_pot_series)), design.pot_series);
 }
 
 void response_window::load_settings() {
@@ -446,6 +475,7 @@ void response_window::load_settings() {
   const QSettings s(settings_path(), QSettings::IniFormat);
   settings_.load(s);
   load_parts(s);
+  show_design(s.value(QStringLiteral("design/shown"), false).toBool());
   last_moved_ = s.value(QStringLiteral("last_moved"), 1).toInt() == 0 ? pot_role::treble : pot_role::bass;
   restoreGeometry(s.value(QStringLiteral("geometry")).toByteArray());
   splitter_->restoreState(s.value(QStringLiteral("splitter")).toByteArray());
@@ -460,6 +490,7 @@ void response_window::save_settings() const {
   QSettings s(settings_path(), QSettings::IniFormat);
   settings_.save(s);
   save_parts(s);
+  s.setValue(QStringLiteral("design/shown"), ui_.design_shown->isChecked());
   s.setValue(QStringLiteral("last_moved"), int(last_moved_));
   s.setValue(QStringLiteral("geometry"), saveGeometry());
   s.setValue(QStringLiteral("splitter"), splitter_->saveState());
@@ -620,6 +651,19 @@ void response_window::part_edited(int row, int column) {
   remember();
 }
 
+void response_window::design() {
+  const std::optional<designed> found = design_panel_->run(controls(), choice(), separator());
+  if (!found) return;
+  ui_.r_field->setText(from_utf8(text::decimal_text(found->pot_kohm, separator())));
+  // The design's own parts, not kept near the values computed for its R.
+  const used_parts before = std::exchange(parts_, designed_parts(found->parts));
+  apply_r(true, true);
+  if (!computed_) parts_ = before;
+  show_status({});
+  fill_parts_table();
+  remember();
+}
+
 void response_window::reset_parts() {
   if (own_part_names(parts_).empty()) return;
   reset(parts_);
@@ -673,9 +717,8 @@ void response_window::update_summary() {
     return;
   }
   // The readouts shown stay until the new ones are ready; a newer run replaces an older one.
-  summary_watcher_.setFuture(QtConcurrent::run([values = *v, c] {
-    return summary_result{network::summarise(values, c),
-                          network::advise_pot(values, c, network::default_pot_series), c};
+  summary_watcher_.setFuture(QtConcurrent::run([values = *v, c, series = design_panel_->pot_series()] {
+    return summary_result{network::summarise(values, c), network::advise_pot(values, c, series), c, series};
   }));
   summary_pending_ = true;
 }
@@ -685,9 +728,8 @@ void response_window::show_summary() {
   summary_pending_ = false;
   const summary_result r = summary_watcher_.result();
   const text::decimal_separator sep = separator();
-  outputs_panel_->show_readouts(readouts(r.figures, r.advice, network::default_pot_series, sep));
-  outputs_panel_->show_warning(
-      from_utf8(stage_warning(r.figures, r.controls, r.advice, network::default_pot_series, sep)));
+  outputs_panel_->show_readouts(readouts(r.figures, r.advice, r.pot_series, sep));
+  outputs_panel_->show_warning(from_utf8(stage_warning(r.figures, r.controls, r.advice, r.pot_series, sep)));
 }
 
 bool response_window::summary_pending() const { return summary_pending_; }

@@ -45,6 +45,7 @@ class QTimer;
 namespace quarvelline::response {
 
 class band_panel;
+class design_panel;
 class figure_view;
 class outputs_panel;
 class pots_panel;
@@ -95,6 +96,8 @@ class response_window : public QMainWindow {
     QComboBox* capacitor_series = nullptr;
     QTableWidget* parts = nullptr;
     QPushButton* reset_parts = nullptr;
+    QPushButton* design_shown = nullptr;  // «Подбор по заданию», checkable
+    design_panel* design = nullptr;     // «Подбор по заданию», its controls in its own ui()
     std::array<QSlider*, 2> sliders{};  // by network::pot_role
     std::array<QLabel*, 2> positions{};
     std::array<QComboBox*, 2> tapers{};
@@ -163,6 +166,10 @@ class response_window : public QMainWindow {
   void restore_defaults();
   // «Сбросить свои значения»: every fixed part back to its standard value.
   void reset_parts();
+  // «Подобрать»: R and the parts the design panel finds for its targets
+  // with the window's stages and series, the parts marked as designed;
+  // nothing changes when there is no design (the panel says why).
+  void design();
   // Starts the tolerance band now, without waiting for the inputs to settle.
   void start_band();
   void cancel_band();
@@ -177,6 +184,9 @@ class response_window : public QMainWindow {
   QWidget* build_inputs();
   void collect_widgets();
   void show_inputs(bool shown);
+  // The design panel shown or folded away (its button beside the series), so that
+  // on a large screen the inputs column fits without scrolling.
+  void show_design(bool shown);
   void build_menu();
   void connect_inputs();
 
@@ -223,6 +233,7 @@ class response_window : public QMainWindow {
   window_desktop& own_desktop_;
   // The panels, the inputs column in this order, then the outputs.
   r_panel* r_panel_ = nullptr;
+  design_panel* design_panel_ = nullptr;
   parts_panel* parts_panel_ = nullptr;
   pots_panel* pots_panel_ = nullptr;
   stages_panel* stages_panel_ = nullptr;
@@ -249,6 +260,7 @@ class response_window : public QMainWindow {
     network::summary_figures figures;
     network::pot_advice advice;
     network::controls controls;
+    network::pot_series pot_series;
   };
   QFutureWatcher<summary_result> summary_watcher_;
   bool summary_pending_ = false;

@@ -8,6 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,8 @@
 #include <memory>
 #include <string>
 
+#include "design.h"
+#include "design_panel.h"
 #include "fake_platform.h"
 #include "named_rows.h"
 #include "netlist.h"
@@ -340,3 +345,90 @@ TEST_F(ResponseParts, ResetReturnsEveryPartToStandardFromButtonAndMenu) {
 }
 
 }  // namespace
+
+// ---- Design ----
+
+struct design_case {
+  const char* name;
+  double source_ohms;
+  std::optional<double> load_ohms;
+  double load_farads;
+  const char* r_text;  // R the design picks, in the field
+};
+void PrintTo(const design_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponsePartsDesign : public ResponseParts, public testing::WithParamInterface<design_case> {};
+
+// The window's parts are the library's design for its stages, each bought
+// as the nearest member of the window's series, and marked as designed.
+TEST_P(ResponsePartsDesign, SetsRAndThePartsTheLibraryDesigns) {
+  const design_case& c = GetParam();
+  network::controls stages;
+  stages.source_ohms = c.source_ohms;
+  stages.load_ohms = c.load_ohms;
+  stages.load_farads = c.load_farads;
+  const network::design_outcome outcome = network::design({.bass_turnover_hz = 150,
+                                                           .treble_turnover_hz = 3000,
+                                                           .bass_range_db = 15,
+                                                           .treble_range_db = 15,
+                                                           .stages = stages});
+  const auto* result = std::get_if<network::design_result>(&outcome);
+  ASSERT_NE(result, nullptr);
+
+  ui().source_ohms->setValue(c.source_ohms);
+  ui().load->setChecked(c.load_ohms.has_value());
+  if (c.load_ohms) ui().load_kohm->setValue(*c.load_ohms / 1e3);
+  ui().load_pf->setValue(c.load_farads * 1e12);
+  type(result_field::C1, "1 нФ");  // replaced by the design's
+  ui().design_shown->click();      // folded at first
+  ui().design->ui().design->click();
+
+  EXPECT_EQ(ui().r_field->text(), QString::fromUtf8(c.r_text));
+  EXPECT_FLOAT_EQ(*window->r_kohm(), float(result->parts.pot_ohms / 1e3));
+  const network::part_values used = *window->used_values();
+  for (std::size_t i = 0; i < result_field_count; ++i) {
+    const network::part_kind kind = network::fixed_parts[i].kind;
+    const network::e_series series =
+        kind == network::part_kind::resistor ? network::e_series::e24 : network::e_series::e12;
+    EXPECT_DOUBLE_EQ(used.fixed[i], network::nearest_standard(result->parts.fixed[i], series)->value())
+        << network::fixed_parts[i].name;
+    EXPECT_EQ(window->parts()[i].origin, part_origin::designed);
+    const QTableWidgetItem* item = ui().parts->item(int(i), int(part_column::used));
+    EXPECT_TRUE(item->font().italic());
+    EXPECT_TRUE(item->toolTip().contains(QStringLiteral("Подобрано"))) << item->toolTip().toStdString();
+  }
+  EXPECT_EQ(window->controls().source_ohms, c.source_ohms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, ResponsePartsDesign,
+                         testing::Values(design_case{"Ideal", 0, std::nullopt, 0, "100"},
+                                         design_case{"CathodeFollowerAfterA12AX7", 38e3, 1e6, 150e-12,
+                                                     "1000"}),
+                         row_name);
+
+TEST_F(ResponseParts, TargetOutOfReachChangesNothing) {
+  type(result_field::R5, "3,3");
+  const network::part_values before = *window->used_values();
+  ui().design_shown->click();
+  ui().design->ui().targets[std::size_t(network::design_figure::bass_range)]->setValue(30);
+  ui().design->ui().design->click();
+  EXPECT_EQ(*window->r_kohm(), 120.0f);
+  EXPECT_EQ(window->used_values()->fixed, before.fixed);
+  EXPECT_EQ(window->parts()[std::size_t(result_field::R5)].origin, part_origin::typed);
+  EXPECT_FALSE(ui().design->ui().message->text().isEmpty());
+}
+
+TEST_F(ResponseParts, RemembersTheTargetsAndThePotSeries) {
+  EXPECT_FALSE(ui().design_shown->isChecked());
+  EXPECT_FALSE(ui().design->ui().design->isVisibleTo(window.get()));
+  ui().design_shown->click();
+  EXPECT_TRUE(ui().design->ui().design->isVisibleTo(window.get()));
+  ui().design->ui().targets[0]->setValue(120);
+  ui().design->ui().pot_series->setCurrentIndex(0);
+  window->close();
+  open();
+  EXPECT_EQ(ui().design->targets().bass_turnover_hz, 120);
+  EXPECT_EQ(ui().design->pot_series(), network::pot_series::e3);
+  EXPECT_TRUE(ui().design_shown->isChecked());
+  EXPECT_TRUE(ui().design->ui().design->isVisibleTo(window.get()));
+}
