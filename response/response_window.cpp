@@ -307,6 +307,7 @@ void response_window::build_menu() {
     save_with_dialog(QStringLiteral("Сохранить схему для SPICE"), QStringLiteral("Схемы SPICE (*.cir)"),
                      QStringLiteral("cir"), &response_window::save_netlist);
   });
+  add(file, QStringLiteral("Экспорт списка &деталей…"), {}, [this] { export_parts_list(); });
   file->addSeparator();
   add(file, QStringLiteral("В&ыход"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
   QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
@@ -903,6 +904,59 @@ bool response_window::save_netlist(const std::filesystem::path& path) {
   }
   return write_file(path,
                     QByteArray::fromStdString(network::spice_netlist(*v, controls(), netlist_per_decade)));
+}
+
+std::optional<parts_list_request> response_window::parts_list() const {
+  const std::optional<network::part_values> v = used_values();
+  if (!v) return std::nullopt;
+  parts_list_request r;
+  // R as the project file writes it: '.' before the fraction whatever the locale.
+  r.r_kohm = QString(r_text_).replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
+  r.used = *v;
+  for (std::size_t i = 0; i < result_field_count; ++i) r.origins[i] = parts_[i].origin;
+  r.resistor_series = *choice().resistor_series;
+  r.capacitor_series = *choice().capacitor_series;
+  r.controls = controls();
+  r.separator = separator();
+  return r;
+}
+
+bool response_window::save_parts_csv(const std::filesystem::path& path) {
+  const std::optional<parts_list_request> r = parts_list();
+  if (!r) {
+    desktop_.show_message(this, QStringLiteral("Сначала рассчитайте детали."));
+    return false;
+  }
+  return write_file(path, QByteArray::fromStdString(parts_list_csv(*r)));
+}
+
+bool response_window::save_parts_text(const std::filesystem::path& path) {
+  const std::optional<parts_list_request> r = parts_list();
+  if (!r) {
+    desktop_.show_message(this, QStringLiteral("Сначала рассчитайте детали."));
+    return false;
+  }
+  return write_file(path, QByteArray::fromStdString(parts_list_text(*r)));
+}
+
+void response_window::export_parts_list() {
+  const QString csv = QStringLiteral("Таблицы CSV (*.csv)");
+  const QString text = QStringLiteral("Текстовые документы (*.txt)");
+  ui::save_dialog_settings settings{QStringLiteral("Экспорт списка деталей"),
+                                    {csv, text, QStringLiteral("Все файлы (*.*)")},
+                                    csv,
+                                    QStringLiteral("csv"),
+                                    ui::first_save_name(desktop_, QStringLiteral("Детали R = ") + r_text_)};
+  const std::optional<QString> chosen = desktop_.choose_save_file(this, settings);
+  if (!chosen) return;
+  const std::optional<std::filesystem::path> path = ui::system_path(*chosen);
+  if (!path) return desktop_.show_message(this, ui::unrepresentable_path_text);
+  if (desktop_.file_exists(*path) &&
+      desktop_.ask_question(this, ui::overwrite_question(*chosen)) != ui::answer::yes)
+    return;
+  // Plain text for a name ending in .txt; a spreadsheet's table for any other.
+  chosen->endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) ? save_parts_text(*path)
+                                                                : save_parts_csv(*path);
 }
 
 void response_window::open_report_with_dialog() {

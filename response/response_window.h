@@ -20,6 +20,7 @@
 #include "figures.h"
 #include "help_topic.h"
 #include "network.h"
+#include "parts_list.h"
 #include "parts_panel.h"
 #include "platform.h"
 #include "settings_table.h"
@@ -161,6 +162,13 @@ class response_window : public QMainWindow {
   bool save_png(const std::filesystem::path& path);
   bool save_csv(const std::filesystem::path& path);
   bool save_netlist(const std::filesystem::path& path);
+  // The parts list of the window's design (parts_list.h): CSV for a
+  // spreadsheet, or plain text; false with a message when nothing is
+  // calculated or the file could not be written.
+  bool save_parts_csv(const std::filesystem::path& path);
+  bool save_parts_text(const std::filesystem::path& path);
+  // What those write: the window's parts, origins, series, controls and separator.
+  std::optional<parts_list_request> parts_list() const;
   // After a question, every input back at its initial value and the parts
   // of the user's own forgotten; the window's size and place stay.
   void restore_defaults();
@@ -227,6 +235,8 @@ class response_window : public QMainWindow {
                         bool (response_window::*save)(const std::filesystem::path&));
   bool write_file(const std::filesystem::path& path, const QByteArray& bytes);
   void open_report_with_dialog();
+  // The save dialog with CSV and text; the name's ending picks which.
+  void export_parts_list();
   void open_help();
 
   ui::platform& desktop_;

@@ -31,6 +31,7 @@
 #include "named_rows.h"
 #include "netlist.h"
 #include "network.h"
+#include "parts_list.h"
 #include "report.h"
 #include "response_window.h"
 #include "tone_block.h"
@@ -432,3 +433,62 @@ TEST_F(ResponseParts, RemembersTheTargetsAndThePotSeries) {
   EXPECT_TRUE(ui().design_shown->isChecked());
   EXPECT_TRUE(ui().design->ui().design->isVisibleTo(window.get()));
 }
+
+// ---- The parts list ----
+
+QByteArray file_bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The list through the menu: CSV or plain text by the name's ending, each
+// the parts list of the window's parts, origins, series and stages.
+struct list_case {
+  const char* name;
+  const char* file_name;
+  bool csv;
+};
+void PrintTo(const list_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponsePartsList : public ResponseParts, public testing::WithParamInterface<list_case> {};
+
+TEST_P(ResponsePartsList, IsTheListOfTheWindowsDesign) {
+  const list_case& c = GetParam();
+  window->calculate(QStringLiteral("4,7"));
+  type(result_field::C1, "27 нФ");  // E12 gives 22 nF for R = 4.7
+  ui().resistor_series->setCurrentIndex(2);  // E96
+  ui().source_ohms->setValue(38e3);
+  ui().load->setChecked(true);
+  ui().load_kohm->setValue(1000);
+  ui().load_pf->setValue(150);
+
+  response::parts_list_request expected;
+  expected.r_kohm = "4.7";
+  const auto computed = std::get<component_values>(compute_components(4.7f));
+  expected.resistor_series = network::e_series::e96;
+  expected.capacitor_series = network::e_series::e12;
+  expected.used = *network::part_values_from_components(
+      computed, {.resistor_series = expected.resistor_series, .capacitor_series = expected.capacitor_series});
+  expected.used.fixed[std::size_t(result_field::C1)] = 27e-9;
+  expected.origins[std::size_t(result_field::C1)] = part_origin::typed;
+  expected.controls.source_ohms = 38e3;
+  expected.controls.load_ohms = 1e6;
+  expected.controls.load_farads = 150e-12;
+  expected.separator = U',';
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QString::fromUtf8(c.file_name));
+  desktop.save_choices = {path};
+  QAction* item = menu_item(QStringLiteral("Экспорт списка деталей…"));
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  EXPECT_TRUE(desktop.messages.isEmpty()) << desktop.messages.join(QLatin1Char('\n')).toStdString();
+  const std::string written = file_bytes(path).toStdString();
+  EXPECT_EQ(written, c.csv ? response::parts_list_csv(expected) : response::parts_list_text(expected));
+  EXPECT_NE(written.find("27 нФ"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ResponsePartsList,
+                         testing::Values(list_case{"Csv", "детали.csv", true},
+                                         list_case{"Text", "детали.txt", false}),
+                         row_name);
