@@ -455,7 +455,7 @@ class ResponsePartsList : public ResponseParts, public testing::WithParamInterfa
 TEST_P(ResponsePartsList, IsTheListOfTheWindowsDesign) {
   const list_case& c = GetParam();
   window->calculate(QStringLiteral("4,7"));
-  type(result_field::C1, "27 нФ");  // E12 gives 22 nF for R = 4.7
+  type(result_field::C1, "27 нФ");           // E12 gives 22 nF for R = 4.7
   ui().resistor_series->setCurrentIndex(2);  // E96
   ui().source_ohms->setValue(38e3);
   ui().load->setChecked(true);
