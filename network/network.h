@@ -67,6 +67,11 @@ inline constexpr std::array<pot_part, 2> pots = {{
     {"R3", node::bass_top, node::bass_bottom, node::bass_wiper},
 }};
 
+// What a fixed part can be: a resistor 0.1 Ohm .. 1 GOhm, a capacitor
+// 0.1 pF .. 1 F. Outside them a typed or read number is a slip, not a part.
+inline constexpr double least_resistor_ohms = 0.1, most_resistor_ohms = 1e9;
+inline constexpr double least_capacitor_farads = 1e-13, most_capacitor_farads = 1;
+
 // The part values in ohms and farads.
 struct part_values {
   double pot_ohms = 0;                             // R1 = R3

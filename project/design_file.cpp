@@ -279,8 +279,8 @@ void read_part(const object_reader& parts, std::size_t i, part_entry& p) {
   if (const std::optional<std::string> unit = r.name("unit"); unit && *unit != unit_of(i))
     wrong(r.key("unit"), "\"" + *unit + "\" is not \"" + std::string(unit_of(i)) + "\"");
   const bool capacitor = network::fixed_parts[i].kind == network::part_kind::capacitor;
-  const double lowest = capacitor ? lowest_capacitor_farads : lowest_resistor_ohms;
-  const double highest = capacitor ? highest_capacitor_farads : highest_resistor_ohms;
+  const double lowest = capacitor ? network::least_capacitor_farads : network::least_resistor_ohms;
+  const double highest = capacitor ? network::most_capacitor_farads : network::most_resistor_ohms;
   std::optional<double> value;
   r.optional("value", value);
   if (!value && p.origin != part_origin::standard) wrong(r.key("value"), "missing");

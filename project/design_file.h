@@ -28,11 +28,6 @@ inline constexpr std::size_t largest_file_bytes = std::size_t{1} << 20;
 // Objects and arrays nested deeper than this are no design file either.
 inline constexpr int deepest_nesting = 16;
 
-// The values a part can have: a resistor 0.1 Ohm .. 1 GOhm, a capacitor
-// 0.1 pF .. 1 F; outside them a number is a slip, not a part.
-inline constexpr double lowest_resistor_ohms = 0.1, highest_resistor_ohms = 1e9;
-inline constexpr double lowest_capacitor_farads = 1e-13, highest_capacitor_farads = 1;
-
 // Where a fixed part's value comes from.
 enum class part_origin : std::uint8_t {
   standard,  // the member of its series nearest the value computed for R

@@ -148,7 +148,7 @@ design_panel::design_panel(QWidget* owner) : QGroupBox(QStringLiteral("Подб�
   auto* series_row = new QHBoxLayout;
   ui_.pot_series = named(new QComboBox(this), "DesignPotSeries");
   for (const network::pot_series s : pot_series_choices)
-    ui_.pot_series->addItem(from_utf8(network::pot_series_name(s)));
+    ui_.pot_series->addItem(from_utf8(network::pot_series_name(s)), from_utf8(network::pot_series_name(s)));
   ui_.pot_series->setAccessibleName(QStringLiteral("Ряд номиналов регуляторов"));
   ui_.pot_series->setFocusPolicy(Qt::StrongFocus);
   auto* series_label = new QLabel(QStringLiteral("Ряд регуляторов:"), this);

@@ -6,18 +6,11 @@
 #include <cstddef>
 #include <optional>
 
+#include "unit_input.h"
+
 namespace quarvelline::response {
 
 namespace {
-
-struct unit_step {
-  double scale;
-  std::string_view unit;
-};
-// Largest first: the first whose scale the value reaches.
-constexpr std::array<unit_step, 5> farad_steps = {
-    {{1, "Ф"}, {1e-3, "мФ"}, {1e-6, "мкФ"}, {1e-9, "нФ"}, {1e-12, "пФ"}}};
-constexpr std::array<unit_step, 4> ohm_steps = {{{1e9, "ГОм"}, {1e6, "МОм"}, {1e3, "кОм"}, {1, "Ом"}}};
 
 constexpr std::string_view pot_kind = "переменный резистор";
 
@@ -108,17 +101,11 @@ std::size_t width_of(std::string_view text) {
 }  // namespace
 
 value_in_unit in_unit(double value, network::part_kind kind, text::decimal_separator separator) {
-  const std::span<const unit_step> steps =
-      kind == network::part_kind::capacitor ? std::span<const unit_step>(farad_steps) : std::span(ohm_steps);
-  // A hair below a step (999.9999999 pF) reads as the step's 1.
-  constexpr double step_slack = 1 - 1e-9;
-  const unit_step* step = &steps.back();
-  for (const unit_step& s : steps)
-    if (value >= s.scale * step_slack) {
-      step = &s;
-      break;
-    }
-  return {text::general_text(value / step->scale, 6, separator).value_or("?"), step->unit};
+  const unit_field field{kind == network::part_kind::capacitor ? quantity::capacitance : quantity::resistance,
+                         0};
+  const std::optional<number_in_unit> n = value_number(value, field, separator, unit_style::best_prefix, 6);
+  if (!n) return {"?", {}};
+  return {n->number, n->unit};
 }
 
 std::string taper_marking(const network::taper& t, text::decimal_separator separator) {

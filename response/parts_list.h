@@ -29,7 +29,7 @@ std::vector<std::string> conditions_lines(std::string_view r_kohm, const network
                                           text::decimal_separator separator);
 
 // A value in the unit a Russian parts list writes it in, the number between
-// 1 and 1000 of it, to six significant digits:
+// 1 and 1000 of it, to six significant digits (unit_input's value_number):
 //   8.2e-9 F -> {"8,2", "нФ"}     1e4 Ohm -> {"10", "кОм"}    1e6 Ohm -> {"1", "МОм"}
 struct value_in_unit {
   std::string number;

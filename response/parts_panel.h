@@ -10,8 +10,10 @@
 #include "network.h"
 #include "number_text.h"
 #include "tone_block.h"
+#include "used_parts.h"
 
 class QComboBox;
+class QPushButton;
 class QTableWidget;
 
 namespace quarvelline::response {
@@ -20,8 +22,13 @@ namespace quarvelline::response {
 enum class part_column { name, computed, standard, used };
 inline constexpr int part_column_count = 4;
 
-// The parts the user has, in the window's units (pF, uF, kOhm); nothing: the standard value.
-using own_parts = std::array<std::optional<double>, result_field_count>;
+// What the table shows of one state of the window; every value in ohms and farads.
+struct parts_shown {
+  std::optional<component_values> computed;   // as the main window computes them
+  std::optional<network::part_values> exact;  // the same unrounded, for the flags
+  std::optional<network::part_values> standard;
+  used_parts parts{};
+};
 
 class parts_panel : public QGroupBox {
   Q_OBJECT
@@ -31,6 +38,8 @@ class parts_panel : public QGroupBox {
     QComboBox* resistor_series = nullptr;
     QComboBox* capacitor_series = nullptr;
     QTableWidget* parts = nullptr;
+    QPushButton* reset_parts = nullptr;  // «Сбросить свои значения», enabled while there are any
+    QPushButton* design_shown = nullptr;  // «Подбор по заданию», checkable: the window shows that panel
   };
 
   explicit parts_panel(QWidget* owner = nullptr);
@@ -38,12 +47,12 @@ class parts_panel : public QGroupBox {
 
   // The series chosen in the two boxes.
   network::value_choice choice() const;
-  // Fills the table: the computed values as the main window shows them, the
-  // standard ones from `standard`, and the user's own in bold in their place.
-  // Emits no cellChanged.
-  void show_parts(const std::optional<component_values>& computed,
-                  const std::optional<network::part_values>& standard, const own_parts& own,
-                  char32_t separator_char, text::decimal_separator separator);
+  // Fills the table, every value with its unit: the computed values as the
+  // main window shows them, the standard ones, and the used ones, typed in
+  // bold, designed in italics; a typed part far from its computed value is
+  // marked «⚠» beside its name, with the reason in the tooltip and the
+  // accessible description. Emits no cellChanged.
+  void show_parts(const parts_shown& shown, char32_t separator_char, text::decimal_separator separator);
 
  private:
   widgets ui_;

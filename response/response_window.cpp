@@ -42,6 +42,7 @@
 #include "application.h"
 #include "atomic_file.h"
 #include "band_panel.h"
+#include "design_panel.h"
 #include "figure_view.h"
 #include "file_names.h"
 #include "named.h"
@@ -53,6 +54,7 @@
 #include "stage_advice.h"
 #include "stages_panel.h"
 #include "svg_plot.h"
+#include "unit_input.h"
 #include "utf8_text.h"
 #include "view_panel.h"
 #include "wheel_guard.h"
@@ -208,13 +210,15 @@ QWidget* response_window::build_inputs() {
   // The groups' frames are margin enough; the pixels go to a column that fits a small screen.
   layout->setContentsMargins({});
   r_panel_ = new r_panel(column);
+  design_panel_ = new design_panel(column);
   parts_panel_ = new parts_panel(column);
+  show_design(false);
   pots_panel_ = new pots_panel(column);
   stages_panel_ = new stages_panel(column);
   view_panel_ = new view_panel(column);
   band_panel_ = new band_panel(column);
-  for (QWidget* group : std::initializer_list<QWidget*>{r_panel_, parts_panel_, pots_panel_, stages_panel_,
-                                                        view_panel_, band_panel_})
+  for (QWidget* group : std::initializer_list<QWidget*>{r_panel_, design_panel_, parts_panel_, pots_panel_,
+                                                        stages_panel_, view_panel_, band_panel_})
     layout->addWidget(group);
   layout->addStretch(1);
   return column;
@@ -232,6 +236,12 @@ void response_window::show_inputs(bool shown) {
   remember();
 }
 
+void response_window::show_design(bool shown) {
+  const QSignalBlocker quiet(parts_panel_->ui().design_shown);
+  parts_panel_->ui().design_shown->setChecked(shown);
+  design_panel_->setVisible(shown);
+}
+
 void response_window::collect_widgets() {
   const r_panel::widgets& r = r_panel_->ui();
   ui_.r_field = r.r_field;
@@ -240,6 +250,9 @@ void response_window::collect_widgets() {
   ui_.resistor_series = parts.resistor_series;
   ui_.capacitor_series = parts.capacitor_series;
   ui_.parts = parts.parts;
+  ui_.reset_parts = parts.reset_parts;
+  ui_.design_shown = parts.design_shown;
+  ui_.design = design_panel_;
   const pots_panel::widgets& pots = pots_panel_->ui();
   ui_.sliders = pots.sliders;
   ui_.positions = pots.positions;
@@ -294,6 +307,7 @@ void response_window::build_menu() {
     save_with_dialog(QStringLiteral("Сохранить схему для SPICE"), QStringLiteral("Схемы SPICE (*.cir)"),
                      QStringLiteral("cir"), &response_window::save_netlist);
   });
+  add(file, QStringLiteral("Экспорт списка &деталей…"), {}, [this] { export_parts_list(); });
   file->addSeparator();
   add(file, QStringLiteral("В&ыход"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
   QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
@@ -310,6 +324,8 @@ void response_window::build_menu() {
   });
   view->addSeparator();
   add(view, QStringLiteral("&Исходные значения"), {}, [this] { restore_defaults(); });
+  QMenu* parts = menuBar()->addMenu(QStringLiteral("&Детали"));
+  add(parts, QStringLiteral("&Сбросить свои значения"), {}, [this] { reset_parts(); });
   QMenu* help = menuBar()->addMenu(QStringLiteral("Спр&авка"));
   add(help, QStringLiteral("Файл &справки"), QKeySequence(Qt::Key_F1), [this] { open_help(); });
 }
@@ -325,6 +341,14 @@ void response_window::connect_inputs() {
               fill_parts_table();
               inputs_changed();
             }));
+  connect(ui_.design_shown, &QPushButton::toggled, this, [this](bool shown) {
+    show_design(shown);
+    remember();
+  });
+  connect(design_panel_, &design_panel::design_requested, this, guarded([this] { design(); }));
+  connect(design_panel_->ui().pot_series, &QComboBox::currentIndexChanged, this,
+          guarded([this] { update_summary(); }));
+  connect(ui_.reset_parts, &QPushButton::clicked, this, guarded([this] { reset_parts(); }));
   connect(ui_.parts, &QTableWidget::cellChanged, this, [this](int row, int column) {
     ui::run_guarded(desktop_, this, [&] { part_edited(row, column); });
   });
@@ -390,8 +414,20 @@ settings_file kind_of_file(const QString& path) {
   return nothing_there ? settings_file::absent : settings_file::other;
 }
 
-QString part_key(std::size_t field) {
+// Older versions' key: the value in the window's units, the part typed.
+QString old_part_key(std::size_t field) {
   return QStringLiteral("own/") + from_utf8(network::fixed_parts[field].name);
+}
+// "part/C1/origin" = "typed" or "designed", "part/C1/value" in ohms or farads.
+QString part_key(std::size_t field, const char* what) {
+  return QStringLiteral("part/") + from_utf8(network::fixed_parts[field].name) + QLatin1Char('/') +
+         QString::fromLatin1(what);
+}
+
+std::optional<part_origin> own_origin(const QString& name) {
+  for (const part_origin o : {part_origin::typed, part_origin::designed})
+    if (name == from_utf8(project::origin_name(o))) return o;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -422,17 +458,25 @@ void response_window::build_settings() {
     settings_.add(QStringLiteral("tolerance/") + QString::fromLatin1(tolerance_rows[i].key),
                   tolerance_rows[i].initial, ui_.tolerances[i]);
   settings_.add(QStringLiteral("samples"), 400, ui_.samples);
+  const design_panel::widgets& design = design_panel_->ui();
+  const design_targets targets;
+  const std::array<double, network::design_figure_count> initial_targets = {
+      targets.bass_turnover_hz, targets.treble_turnover_hz, targets.bass_range_db, targets.treble_range_db};
+  const std::array<const char*, network::design_figure_count> target_keys = {
+      "bass_turnover_hz", "treble_turnover_hz", "bass_range_db", "treble_range_db"};
+  for (std::size_t i = 0; i < target_keys.size(); ++i)
+    settings_.add(QStringLiteral("design/") + QString::fromLatin1(target_keys[i]), initial_targets[i],
+                  design.targets[i]);
+  settings_.add(QStringLiteral("design/pot_series"),
+                from_utf8(network::pot_series_name(network::default_pot_series)), design.pot_series);
 }
 
 void response_window::load_settings() {
   if (kind_of_file(settings_path()) != settings_file::regular) return;  // the initial values
   const QSettings s(settings_path(), QSettings::IniFormat);
   settings_.load(s);
-  for (std::size_t i = 0; i < result_field_count; ++i) {
-    bool read = false;
-    const double own = s.value(part_key(i)).toDouble(&read);
-    if (read && own > 0 && std::isfinite(own)) own_[i] = own;
-  }
+  load_parts(s);
+  show_design(s.value(QStringLiteral("design/shown"), false).toBool());
   last_moved_ = s.value(QStringLiteral("last_moved"), 1).toInt() == 0 ? pot_role::treble : pot_role::bass;
   restoreGeometry(s.value(QStringLiteral("geometry")).toByteArray());
   splitter_->restoreState(s.value(QStringLiteral("splitter")).toByteArray());
@@ -446,22 +490,45 @@ void response_window::save_settings() const {
   if (kind_of_file(settings_path()) == settings_file::other) return;
   QSettings s(settings_path(), QSettings::IniFormat);
   settings_.save(s);
-  for (std::size_t i = 0; i < result_field_count; ++i) {
-    if (own_[i])
-      s.setValue(part_key(i), *own_[i]);
-    else
-      s.remove(part_key(i));
-  }
+  save_parts(s);
+  s.setValue(QStringLiteral("design/shown"), ui_.design_shown->isChecked());
   s.setValue(QStringLiteral("last_moved"), int(last_moved_));
   s.setValue(QStringLiteral("geometry"), saveGeometry());
   s.setValue(QStringLiteral("splitter"), splitter_->saveState());
+}
+
+void response_window::load_parts(const QSettings& s) {
+  for (std::size_t i = 0; i < result_field_count; ++i) {
+    bool read = false;
+    if (const std::optional<part_origin> origin = own_origin(s.value(part_key(i, "origin")).toString())) {
+      const double value = s.value(part_key(i, "value")).toDouble(&read);
+      if (read && fits_part(i, value)) parts_[i] = {*origin, value};
+      continue;
+    }
+    const double old = s.value(old_part_key(i)).toDouble(&read) * network::unit_scale(i);
+    if (read && fits_part(i, old)) parts_[i] = {part_origin::typed, old};
+  }
+}
+
+void response_window::save_parts(QSettings& s) const {
+  for (std::size_t i = 0; i < result_field_count; ++i) {
+    s.remove(old_part_key(i));
+    if (parts_[i].origin == part_origin::standard) {
+      s.remove(part_key(i, "origin"));
+      s.remove(part_key(i, "value"));
+      continue;
+    }
+    s.setValue(part_key(i, "origin"), from_utf8(project::origin_name(parts_[i].origin)));
+    // Every digit, so that a part comes back as it went.
+    s.setValue(part_key(i, "value"), QString::number(parts_[i].value, 'g', 17));
+  }
 }
 
 void response_window::restore_defaults() {
   if (desktop_.ask_question(this, restore_question) != ui::answer::yes) return;
   cancel_band();
   settings_.reset();
-  own_ = {};
+  reset(parts_);
   last_moved_ = pot_role::bass;
   apply_r(true);
   remember();
@@ -496,9 +563,7 @@ std::optional<network::part_values> response_window::used_values() const {
   if (!computed_ || !r_kohm_) return std::nullopt;
   std::optional<network::part_values> v = network::part_values_from_components(*computed_, choice());
   if (!v) return std::nullopt;
-  for (std::size_t i = 0; i < result_field_count; ++i)
-    if (own_[i]) v->fixed[i] = *own_[i] * network::unit_scale(i);
-  return v;
+  return response::used_values(parts_, *v);
 }
 
 bool response_window::band_running() const { return band_run_ != nullptr; }
@@ -512,7 +577,7 @@ void response_window::calculate(const QString& text) {
   apply_r(true);
 }
 
-void response_window::apply_r(bool with_messages) {
+void response_window::apply_r(bool with_messages, bool keep_parts) {
   const std::string text = ui_.r_field->text().toStdString();
   const char32_t separator_char = desktop_.decimal_separator();
   tone_block_result outcome = calc_message::check_error;
@@ -533,6 +598,16 @@ void response_window::apply_r(bool with_messages) {
     computed_.reset();
     return;
   }
+  if (!keep_parts) {
+    const std::optional<network::part_values> exact =
+        network::part_values_from_components(*computed_, {.origin = network::value_origin::exact_single});
+    std::vector<std::string_view> replaced;
+    if (exact) replaced = keep_near(parts_, *exact);
+    if (!replaced.empty()) {
+      show_status(from_utf8(replaced_sentence(replaced)));
+      remember();
+    }
+  }
   fill_parts_table();
   inputs_changed();
 }
@@ -540,33 +615,60 @@ void response_window::apply_r(bool with_messages) {
 // ---- The parts table ----
 
 void response_window::fill_parts_table() {
-  const std::optional<network::part_values> standard =
-      computed_ && r_kohm_ ? network::part_values_from_components(*computed_, choice()) : std::nullopt;
-  parts_panel_->show_parts(computed_, standard, own_, desktop_.decimal_separator(), separator());
+  parts_shown shown;
+  shown.parts = parts_;
+  if (computed_ && r_kohm_) {
+    shown.computed = computed_;
+    shown.exact =
+        network::part_values_from_components(*computed_, {.origin = network::value_origin::exact_single});
+    shown.standard = network::part_values_from_components(*computed_, choice());
+  }
+  parts_panel_->show_parts(shown, desktop_.decimal_separator(), separator());
 }
 
 void response_window::part_edited(int row, int column) {
   if (column != int(part_column::used) || row < 0 || row >= int(result_field_count)) return;
   const auto field = std::size_t(row);
-  QString text = ui_.parts->item(row, column)->text().trimmed();
+  const QString text = ui_.parts->item(row, column)->text().trimmed();
   if (text.isEmpty()) {
-    own_[field].reset();
+    parts_[field] = {};
   } else {
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool read = false;
-    const double value = text.toDouble(&read);
-    if (!read || !std::isfinite(value) || !(value > 0)) {
-      show_status(QStringLiteral("%1: введите положительное число; оставлено прежнее значение.")
-                      .arg(from_utf8(network::fixed_parts[field].name)));
+    const unit_reading read = read_value(text.toStdString(), part_field(field), separator());
+    if (!read.accepted()) {
+      show_status(from_utf8(
+          refusal_status(network::fixed_parts[field].name, *read.refusal, part_field(field), separator())));
       fill_parts_table();
       return;
     }
-    const QString standard = ui_.parts->item(row, int(part_column::standard))->text();
-    standard.isEmpty() || QString(standard).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() != value
-        ? own_[field] = value
-        : own_[field] = std::nullopt;
+    const std::optional<network::part_values> standard =
+        computed_ ? network::part_values_from_components(*computed_, choice()) : std::nullopt;
+    // The standard value typed again is the standard part, not one of the user's own.
+    const bool is_standard = standard && std::abs(read.si - standard->fixed[field]) <= 1e-9 * read.si;
+    parts_[field] = is_standard ? used_part{} : used_part{part_origin::typed, read.si};
   }
   show_status({});  // an earlier refusal no longer holds
+  fill_parts_table();
+  inputs_changed();
+  remember();
+}
+
+void response_window::design() {
+  const std::optional<designed> found = design_panel_->run(controls(), choice(), separator());
+  if (!found) return;
+  ui_.r_field->setText(from_utf8(text::decimal_text(found->pot_kohm, separator())));
+  // The design's own parts, not kept near the values computed for its R.
+  const used_parts before = std::exchange(parts_, designed_parts(found->parts));
+  apply_r(true, true);
+  if (!computed_) parts_ = before;
+  show_status({});
+  fill_parts_table();
+  remember();
+}
+
+void response_window::reset_parts() {
+  if (own_part_names(parts_).empty()) return;
+  reset(parts_);
+  show_status(QStringLiteral("Всем деталям возвращены стандартные значения."));
   fill_parts_table();
   inputs_changed();
   remember();
@@ -616,9 +718,8 @@ void response_window::update_summary() {
     return;
   }
   // The readouts shown stay until the new ones are ready; a newer run replaces an older one.
-  summary_watcher_.setFuture(QtConcurrent::run([values = *v, c] {
-    return summary_result{network::summarise(values, c),
-                          network::advise_pot(values, c, network::default_pot_series), c};
+  summary_watcher_.setFuture(QtConcurrent::run([values = *v, c, series = design_panel_->pot_series()] {
+    return summary_result{network::summarise(values, c), network::advise_pot(values, c, series), c, series};
   }));
   summary_pending_ = true;
 }
@@ -628,9 +729,8 @@ void response_window::show_summary() {
   summary_pending_ = false;
   const summary_result r = summary_watcher_.result();
   const text::decimal_separator sep = separator();
-  outputs_panel_->show_readouts(readouts(r.figures, r.advice, network::default_pot_series, sep));
-  outputs_panel_->show_warning(
-      from_utf8(stage_warning(r.figures, r.controls, r.advice, network::default_pot_series, sep)));
+  outputs_panel_->show_readouts(readouts(r.figures, r.advice, r.pot_series, sep));
+  outputs_panel_->show_warning(from_utf8(stage_warning(r.figures, r.controls, r.advice, r.pot_series, sep)));
 }
 
 bool response_window::summary_pending() const { return summary_pending_; }
@@ -659,8 +759,7 @@ void response_window::redraw() {
   request.r_text = r_text_.toStdString();
   request.separator = separator();
   QStringList own;
-  for (std::size_t i = 0; i < result_field_count; ++i)
-    if (own_[i]) own << from_utf8(network::fixed_parts[i].name);
+  for (const std::string_view name : own_part_names(parts_)) own << from_utf8(name);
   std::string parts = "резисторы " + std::string(network::series_name(*choice().resistor_series)) +
                       ", конденсаторы " + std::string(network::series_name(*choice().capacitor_series));
   if (!own.isEmpty()) parts += ", свои: " + own.join(QStringLiteral(", ")).toStdString();
@@ -805,6 +904,59 @@ bool response_window::save_netlist(const std::filesystem::path& path) {
   }
   return write_file(path,
                     QByteArray::fromStdString(network::spice_netlist(*v, controls(), netlist_per_decade)));
+}
+
+std::optional<parts_list_request> response_window::parts_list() const {
+  const std::optional<network::part_values> v = used_values();
+  if (!v) return std::nullopt;
+  parts_list_request r;
+  // R as the project file writes it: '.' before the fraction whatever the locale.
+  r.r_kohm = QString(r_text_).replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
+  r.used = *v;
+  for (std::size_t i = 0; i < result_field_count; ++i) r.origins[i] = parts_[i].origin;
+  r.resistor_series = *choice().resistor_series;
+  r.capacitor_series = *choice().capacitor_series;
+  r.controls = controls();
+  r.separator = separator();
+  return r;
+}
+
+bool response_window::save_parts_csv(const std::filesystem::path& path) {
+  const std::optional<parts_list_request> r = parts_list();
+  if (!r) {
+    desktop_.show_message(this, QStringLiteral("Сначала рассчитайте детали."));
+    return false;
+  }
+  return write_file(path, QByteArray::fromStdString(parts_list_csv(*r)));
+}
+
+bool response_window::save_parts_text(const std::filesystem::path& path) {
+  const std::optional<parts_list_request> r = parts_list();
+  if (!r) {
+    desktop_.show_message(this, QStringLiteral("Сначала рассчитайте детали."));
+    return false;
+  }
+  return write_file(path, QByteArray::fromStdString(parts_list_text(*r)));
+}
+
+void response_window::export_parts_list() {
+  const QString csv = QStringLiteral("Таблицы CSV (*.csv)");
+  const QString text = QStringLiteral("Текстовые документы (*.txt)");
+  ui::save_dialog_settings settings{QStringLiteral("Экспорт списка деталей"),
+                                    {csv, text, QStringLiteral("Все файлы (*.*)")},
+                                    csv,
+                                    QStringLiteral("csv"),
+                                    ui::first_save_name(desktop_, QStringLiteral("Детали R = ") + r_text_)};
+  const std::optional<QString> chosen = desktop_.choose_save_file(this, settings);
+  if (!chosen) return;
+  const std::optional<std::filesystem::path> path = ui::system_path(*chosen);
+  if (!path) return desktop_.show_message(this, ui::unrepresentable_path_text);
+  if (desktop_.file_exists(*path) &&
+      desktop_.ask_question(this, ui::overwrite_question(*chosen)) != ui::answer::yes)
+    return;
+  // Plain text for a name ending in .txt; a spreadsheet's table for any other.
+  chosen->endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) ? save_parts_text(*path)
+                                                                : save_parts_csv(*path);
 }
 
 void response_window::open_report_with_dialog() {

@@ -20,10 +20,12 @@
 #include "figures.h"
 #include "help_topic.h"
 #include "network.h"
+#include "parts_list.h"
 #include "parts_panel.h"
 #include "platform.h"
 #include "settings_table.h"
 #include "tone_block.h"
+#include "used_parts.h"
 #include "window_figure.h"
 
 class QCheckBox;
@@ -44,6 +46,7 @@ class QTimer;
 namespace quarvelline::response {
 
 class band_panel;
+class design_panel;
 class figure_view;
 class outputs_panel;
 class pots_panel;
@@ -93,6 +96,9 @@ class response_window : public QMainWindow {
     QComboBox* resistor_series = nullptr;
     QComboBox* capacitor_series = nullptr;
     QTableWidget* parts = nullptr;
+    QPushButton* reset_parts = nullptr;
+    QPushButton* design_shown = nullptr;  // «Подбор по заданию», checkable
+    design_panel* design = nullptr;     // «Подбор по заданию», its controls in its own ui()
     std::array<QSlider*, 2> sliders{};  // by network::pot_role
     std::array<QLabel*, 2> positions{};
     std::array<QComboBox*, 2> tapers{};
@@ -130,6 +136,8 @@ class response_window : public QMainWindow {
   // The drawn figure as the exports write it: at the document's own layout.
   std::string document_svg() const;
   std::optional<network::part_values> used_values() const;
+  // Each fixed part as the user has it: standard, typed or designed.
+  const used_parts& parts() const { return parts_; }
   std::optional<float> r_kohm() const;
   network::controls controls() const;
   network::value_choice choice() const;
@@ -154,9 +162,22 @@ class response_window : public QMainWindow {
   bool save_png(const std::filesystem::path& path);
   bool save_csv(const std::filesystem::path& path);
   bool save_netlist(const std::filesystem::path& path);
+  // The parts list of the window's design (parts_list.h): CSV for a
+  // spreadsheet, or plain text; false with a message when nothing is
+  // calculated or the file could not be written.
+  bool save_parts_csv(const std::filesystem::path& path);
+  bool save_parts_text(const std::filesystem::path& path);
+  // What those write: the window's parts, origins, series, controls and separator.
+  std::optional<parts_list_request> parts_list() const;
   // After a question, every input back at its initial value and the parts
   // of the user's own forgotten; the window's size and place stay.
   void restore_defaults();
+  // «Сбросить свои значения»: every fixed part back to its standard value.
+  void reset_parts();
+  // «Подобрать»: R and the parts the design panel finds for its targets
+  // with the window's stages and series, the parts marked as designed;
+  // nothing changes when there is no design (the panel says why).
+  void design();
   // Starts the tolerance band now, without waiting for the inputs to settle.
   void start_band();
   void cancel_band();
@@ -171,6 +192,9 @@ class response_window : public QMainWindow {
   QWidget* build_inputs();
   void collect_widgets();
   void show_inputs(bool shown);
+  // The design panel shown or folded away (its button beside the series), so that
+  // on a large screen the inputs column fits without scrolling.
+  void show_design(bool shown);
   void build_menu();
   void connect_inputs();
 
@@ -182,11 +206,17 @@ class response_window : public QMainWindow {
   // that a slider's steps write nothing.
   void remember();
 
-  // R from the field; with messages as the main window shows them, else silently.
-  void apply_r(bool with_messages);
+  // R from the field; with messages as the main window shows them, else
+  // silently. The typed and designed parts far from the new computed ones
+  // go back to standard unless `keep_parts` (a design brings its own).
+  void apply_r(bool with_messages, bool keep_parts = false);
   text::decimal_separator separator() const;
   void fill_parts_table();
   void part_edited(int row, int column);
+  // The parts remembered with their origin; the values of older versions,
+  // in the window's units, taken as typed.
+  void load_parts(const QSettings& s);
+  void save_parts(QSettings& s) const;
   void pot_moved(network::pot_role role);
   void inputs_changed();  // everything but the positions
   // The readouts and the stages' warning for the current inputs: started
@@ -205,12 +235,15 @@ class response_window : public QMainWindow {
                         bool (response_window::*save)(const std::filesystem::path&));
   bool write_file(const std::filesystem::path& path, const QByteArray& bytes);
   void open_report_with_dialog();
+  // The save dialog with CSV and text; the name's ending picks which.
+  void export_parts_list();
   void open_help();
 
   ui::platform& desktop_;
   window_desktop& own_desktop_;
   // The panels, the inputs column in this order, then the outputs.
   r_panel* r_panel_ = nullptr;
+  design_panel* design_panel_ = nullptr;
   parts_panel* parts_panel_ = nullptr;
   pots_panel* pots_panel_ = nullptr;
   stages_panel* stages_panel_ = nullptr;
@@ -227,7 +260,7 @@ class response_window : public QMainWindow {
   QString r_text_;
   std::optional<float> r_kohm_;
   std::optional<component_values> computed_;
-  own_parts own_{};
+  used_parts parts_{};
   network::pot_role last_moved_ = network::pot_role::bass;
 
   window_figure drawn_;
@@ -237,6 +270,7 @@ class response_window : public QMainWindow {
     network::summary_figures figures;
     network::pot_advice advice;
     network::controls controls;
+    network::pot_series pot_series;
   };
   QFutureWatcher<summary_result> summary_watcher_;
   bool summary_pending_ = false;

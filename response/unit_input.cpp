@@ -72,7 +72,8 @@ struct written_unit {
   std::string_view name;
 };
 constexpr std::array<written_unit, 4> ohm_units = {{{0, "Ом"}, {3, "кОм"}, {6, "МОм"}, {9, "ГОм"}}};
-constexpr std::array<written_unit, 3> farad_units = {{{-12, "пФ"}, {-9, "нФ"}, {-6, "мкФ"}}};
+// No "мФ": read_value takes a lower-case «м» for a slip, so 1 mF is written "1000 мкФ".
+constexpr std::array<written_unit, 4> farad_units = {{{-12, "пФ"}, {-9, "нФ"}, {-6, "мкФ"}, {0, "Ф"}}};
 
 std::span<const written_unit> written_units(quantity kind) {
   if (kind == quantity::resistance) return ohm_units;
@@ -268,7 +269,8 @@ unit_reading read_value(std::string_view text, const unit_field& field, text::de
     return field.zero_allowed ? unit_reading{0, std::nullopt} : refused(input_refusal::zero);
   }
   const bool resistance = field.kind == quantity::resistance;
-  const double least = resistance ? least_ohms : least_farads, most = resistance ? most_ohms : most_farads;
+  const double least = resistance ? network::least_resistor_ohms : network::least_capacitor_farads;
+  const double most = resistance ? network::most_resistor_ohms : network::most_capacitor_farads;
   if (!(*si >= least && *si <= most)) return refused(input_refusal::out_of_range);
   return {*si, std::nullopt};
 }
@@ -290,8 +292,10 @@ std::string refusal_text(input_refusal refusal, const unit_field& field, text::d
     case input_refusal::zero: return positive;
     case input_refusal::out_of_range:
       return "допустимо от " +
-             value_text(resistance ? least_ohms : least_farads, field, separator).value_or("?") + " до " +
-             (resistance ? std::string("1 ГОм") : std::string("1 Ф"));
+             value_text(resistance ? network::least_resistor_ohms : network::least_capacitor_farads, field,
+                        separator)
+                 .value_or("?") +
+             " до " + (resistance ? std::string("1 ГОм") : std::string("1 Ф"));
     case input_refusal::not_finite: return positive;
   }
   throw std::invalid_argument("unknown input refusal");
@@ -308,14 +312,15 @@ std::string_view shown_unit_name(const unit_field& field) {
   throw std::invalid_argument("a field shown in a unit value_text does not write");
 }
 
-std::optional<std::string> value_text(double si, const unit_field& field, text::decimal_separator separator,
-                                      unit_style style) {
-  if (!std::isfinite(si) || std::signbit(si)) return std::nullopt;
-  if (si == 0) return "0 " + std::string(shown_unit_name(field));
-  // Four significant digits of the value itself: "2.200e-08".
+std::optional<number_in_unit> value_number(double si, const unit_field& field,
+                                           text::decimal_separator separator, unit_style style,
+                                           int significant) {
+  if (!std::isfinite(si) || std::signbit(si) || significant < 1 || significant > 17) return std::nullopt;
+  if (si == 0) return number_in_unit{"0", shown_unit_name(field)};
+  // The significant digits of the value itself: "2.200e-08" for four.
   std::array<char, 32> buffer{};
-  const auto [end, ec] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), si, std::chars_format::scientific, 3);
+  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), si,
+                                       std::chars_format::scientific, significant - 1);
   if (ec != std::errc{}) return std::nullopt;
   const std::string_view s(buffer.data(), std::size_t(end - buffer.data()));
   const std::size_t e = s.find('e');
@@ -354,7 +359,14 @@ std::optional<std::string> value_text(double si, const unit_field& field, text::
   }
   if (const std::size_t at = number.find('.'); at != std::string::npos)
     number.replace(at, 1, separator.utf8());
-  return number + " " + std::string(unit->name);
+  return number_in_unit{number, unit->name};
+}
+
+std::optional<std::string> value_text(double si, const unit_field& field, text::decimal_separator separator,
+                                      unit_style style, int significant) {
+  const std::optional<number_in_unit> n = value_number(si, field, separator, style, significant);
+  if (!n) return std::nullopt;
+  return n->number + " " + std::string(n->unit);
 }
 
 }  // namespace quarvelline::response

@@ -43,11 +43,6 @@ inline constexpr unit_field load_resistance_field{quantity::resistance, 3, false
 inline constexpr unit_field load_capacitance_field{quantity::capacitance, -12, true};
 inline constexpr unit_field pot_field{quantity::resistance, 3, false};
 
-// What a part can be, in ohms and farads: a resistor 0.1 Ohm .. 1 GOhm,
-// a capacitor 0.1 pF .. 1 F; zero besides where the field allows it.
-inline constexpr double least_ohms = 0.1, most_ohms = 1e9;
-inline constexpr double least_farads = 0.1e-12, most_farads = 1;
-
 enum class input_refusal : std::uint8_t {
   empty,         // nothing but spaces
   not_a_number,  // "abc", "1,2,3", "22 нФ x"
@@ -55,7 +50,8 @@ enum class input_refusal : std::uint8_t {
   milli,         // «22 м», "22m": milli, nearly always a mistyped «мк» or «М»
   negative,      // "-5", "−5", "-0"
   zero,          // "0" where the field wants a part
-  out_of_range,  // outside the part's range above: "1e308" kOhm, "1e-320" pF, "1e400"
+  out_of_range,  // outside network.h's part ranges (zero aside where the field allows it): "1e308" kOhm,
+                 // "1e-320" pF, "1e400"
   not_finite,    // "inf", "nan"
 };
 
@@ -104,10 +100,11 @@ enum class unit_style : std::uint8_t {
   shown_unit,   // always the field's shown unit
 };
 
-// A value in ohms or farads as text with its unit, rounded to 4 significant
+// A value in ohms or farads as text with its unit, rounded to `significant`
 // digits (to nearest, on the value itself before any prefix, so no scaling
 // rounds twice) without trailing zeros; read_value reads it back. Zero
-// takes the field's shown unit.
+// takes the field's shown unit. Farads past a millifarad stay in мкФ, up
+// to 1 Ф.
 // Nothing for a value that is not finite or negative.
 //   value_text(2.2e-8, part_field(1), ',')                          -> "22 нФ"
 //   value_text(2.2e-8, part_field(1), ',', unit_style::shown_unit)  -> "0,022 мкФ"
@@ -116,8 +113,21 @@ enum class unit_style : std::uint8_t {
 //   value_text(1.2e-6, part_field(1), ',')                          -> "1,2 мкФ"
 //   value_text(12345.6, part_field(4), '.')                         -> "12.35 кОм"
 //   value_text(0, load_capacitance_field, ',')                      -> "0 пФ"
+//   value_text(31234.5, part_field(4), ',', best_prefix, 6)         -> "31,2345 кОм"
+//   value_text(1, part_field(1), ',')                               -> "1 Ф"
 std::optional<std::string> value_text(double si, const unit_field& field, text::decimal_separator separator,
-                                      unit_style style = unit_style::best_prefix);
+                                      unit_style style = unit_style::best_prefix, int significant = 4);
+
+// value_text's number and unit apart, for a table with the unit in a column
+// of its own; the unit one of this file's names:
+//   value_number(8.2e-9, part_field(1), ',') -> {"8,2", "нФ"}
+struct number_in_unit {
+  std::string number;
+  std::string_view unit;
+};
+std::optional<number_in_unit> value_number(double si, const unit_field& field,
+                                           text::decimal_separator separator,
+                                           unit_style style = unit_style::best_prefix, int significant = 4);
 
 // The field's shown unit, for a column heading or a spin box's suffix:
 //   shown_unit_name(part_field(0)) -> "пФ"   shown_unit_name(source_field) -> "кОм"

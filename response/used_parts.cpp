@@ -47,6 +47,12 @@ used_parts designed_parts(const network::part_values& designed) {
   return parts;
 }
 
+bool fits_part(std::size_t index, double value) {
+  if (network::fixed_parts.at(index).kind == network::part_kind::capacitor)
+    return value >= network::least_capacitor_farads && value <= network::most_capacitor_farads;
+  return value >= network::least_resistor_ohms && value <= network::most_resistor_ohms;
+}
+
 std::vector<std::string_view> own_part_names(const used_parts& parts) {
   std::vector<std::string_view> names;
   for (std::size_t i = 0; i < parts.size(); ++i)

@@ -12,11 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "design_file.h"
 #include "network.h"
 
 namespace quarvelline::response {
 
-enum class part_origin : std::uint8_t { standard, typed, designed };
+// Standard, typed or designed: the design file's word for it.
+using project::part_origin;
 
 struct used_part {
   part_origin origin = part_origin::standard;
@@ -62,6 +64,12 @@ network::part_values used_values(const used_parts& parts, const network::part_va
 
 // The designed parts of a design, R aside: every fixed part designed.
 used_parts designed_parts(const network::part_values& designed);
+
+// Whether `value` (ohms or farads) can be the fixed part `index`: finite
+// and within network.h's ranges for its kind. For values read from a
+// file, before any reaches the network or an export.
+//   fits_part(0, 22e-9) -> true (C1)   fits_part(4, 1e311) -> false   fits_part(0, 1e-320) -> false
+bool fits_part(std::size_t index, double value);
 
 // The names of the parts not standard, in the order of network::fixed_parts:
 // for the plot's subtitle.

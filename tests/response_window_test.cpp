@@ -227,21 +227,21 @@ TEST_F(ResponseWindow, PartTableShowsComputedStandardAndUsed) {
   const auto text = [&](result_field f, response::part_column c) {
     return ui().parts->item(int(f), int(c))->text();
   };
-  EXPECT_EQ(text(result_field::R5, response::part_column::computed), QStringLiteral("7,2"));
-  EXPECT_EQ(text(result_field::R5, response::part_column::standard), QStringLiteral("7,5"));
-  EXPECT_EQ(text(result_field::R5, response::part_column::used), QStringLiteral("7,5"));
-  EXPECT_EQ(text(result_field::C2, response::part_column::computed), QStringLiteral("0,0125"));
-  EXPECT_EQ(text(result_field::C2, response::part_column::standard), QStringLiteral("0,012"));
+  EXPECT_EQ(text(result_field::R5, response::part_column::computed), QStringLiteral("7,2 кОм"));
+  EXPECT_EQ(text(result_field::R5, response::part_column::standard), QStringLiteral("7,5 кОм"));
+  EXPECT_EQ(text(result_field::R5, response::part_column::used), QStringLiteral("7,5 кОм"));
+  EXPECT_EQ(text(result_field::C2, response::part_column::computed), QStringLiteral("0,0125 мкФ"));
+  EXPECT_EQ(text(result_field::C2, response::part_column::standard), QStringLiteral("0,012 мкФ"));
   // E6: 0.0125 lies above the boundary 0.01 * sqrt(1.5) = 0.01225 between 10 and 15.
   ui().capacitor_series->setCurrentIndex(0);
-  EXPECT_EQ(text(result_field::C2, response::part_column::standard), QStringLiteral("0,015"));
+  EXPECT_EQ(text(result_field::C2, response::part_column::standard), QStringLiteral("0,015 мкФ"));
 }
 
 TEST_F(ResponseWindow, UnreadablePartKeepsThePreviousValue) {
   const std::vector<plot::point> before = current_curve().points;
   ui().parts->item(int(result_field::R4), int(response::part_column::used))->setText(QStringLiteral("-3"));
   EXPECT_EQ(ui().parts->item(int(result_field::R4), int(response::part_column::used))->text(),
-            QStringLiteral("1,2"));
+            QStringLiteral("1,2 кОм"));
   EXPECT_EQ(current_curve().points.back().gain_db, before.back().gain_db);
   EXPECT_EQ(ui().status->text(),
             QStringLiteral("R4: введите положительное число; оставлено прежнее значение."));
