@@ -141,6 +141,7 @@ response_window::response_window(ui::platform& desktop, window_desktop& own_desk
 
 response_window::~response_window() {
   summary_watcher_.waitForFinished();
+  held_axes_watcher_.waitForFinished();
   // Gone without being closed, as in tests: what was changed is still remembered.
   if (save_delay_->isActive()) save_settings();
   // The runs refer to nothing of the window, yet none may outlive the program's objects.
@@ -256,6 +257,7 @@ void response_window::collect_widgets() {
   ui_.phase = view.phase;
   ui_.normalise = view.normalise;
   ui_.exact = view.exact;
+  ui_.automatic_axes = view.automatic_axes;
   const band_panel::widgets& band = band_panel_->ui();
   ui_.band = band.band;
   ui_.tolerances = band.tolerances;
@@ -342,8 +344,14 @@ void response_window::connect_inputs() {
             band_.reset();  // on the other frequencies
             inputs_changed();
           }));
-  for (QCheckBox* box : {ui_.phase, ui_.normalise, ui_.exact})
+  for (QCheckBox* box : {ui_.phase, ui_.exact})
     connect(box, &QCheckBox::toggled, this, guarded([this] { redraw(); }));
+  connect(ui_.normalise, &QCheckBox::toggled, this, guarded([this] {
+            update_held_axes();
+            redraw();
+          }));
+  connect(ui_.automatic_axes, &QCheckBox::toggled, this, guarded([this] { redraw(); }));
+  connect(&held_axes_watcher_, &QFutureWatcherBase::finished, this, guarded([this] { take_held_axes(); }));
   connect(ui_.band, &QCheckBox::toggled, this, guarded([this] {
             if (!ui_.band->isChecked()) {
               cancel_band();
@@ -417,6 +425,7 @@ void response_window::build_settings() {
   settings_.add(QStringLiteral("phase"), false, ui_.phase);
   settings_.add(QStringLiteral("normalise"), false, ui_.normalise);
   settings_.add(QStringLiteral("exact"), false, ui_.exact);
+  settings_.add(QStringLiteral("automatic_axes"), false, ui_.automatic_axes);
   settings_.add(QStringLiteral("band"), false, ui_.band);
   for (std::size_t i = 0; i < tolerance_rows.size(); ++i)
     settings_.add(QStringLiteral("tolerance/") + QString::fromLatin1(tolerance_rows[i].key),
@@ -587,6 +596,7 @@ void response_window::pot_moved(pot_role role) {
 void response_window::inputs_changed() {
   stages_panel_->show_state();
   update_summary();
+  update_held_axes();
   band_.reset();
   redraw();
   schedule_band();
@@ -655,6 +665,7 @@ void response_window::redraw() {
   request.range = view_panel_->range();
   request.phase = ui_.phase->isChecked();
   request.normalise = ui_.normalise->isChecked();
+  if (!view_panel_->automatic_axes()) request.axes = held_axes_;
   request.band = band_;
   request.r_text = r_text_.toStdString();
   request.separator = separator();
@@ -669,6 +680,33 @@ void response_window::redraw() {
   show_figure();
   ui_.plot->setAccessibleDescription(from_utf8(figure_summary(request, drawn_)));
 }
+
+// ---- The held axes ----
+
+void response_window::update_held_axes() {
+  held_axes_.reset();
+  const std::optional<network::part_values> v = used_values();
+  const network::controls c = controls();
+  if (!v || network::end_ohms_error(c, v->pot_ohms) || network::controls_error(c)) {
+    held_axes_watcher_.setFuture({});  // a run still going is taken no more
+    held_axes_pending_ = false;
+    return;
+  }
+  held_axes_watcher_.setFuture(QtConcurrent::run(
+      [values = *v, c, range = view_panel_->range(), normalise = ui_.normalise->isChecked()] {
+        return held_axes_for(values, c, range, normalise);
+      }));
+  held_axes_pending_ = true;
+}
+
+void response_window::take_held_axes() {
+  if (!held_axes_pending_ || !held_axes_watcher_.isFinished() || held_axes_watcher_.isCanceled()) return;
+  held_axes_pending_ = false;
+  held_axes_ = held_axes_watcher_.result();
+  if (!view_panel_->automatic_axes()) redraw();
+}
+
+bool response_window::held_axes_pending() const { return held_axes_pending_; }
 
 void response_window::show_figure() {
   drawn_.figure.size = plot::figure_size{double(ui_.plot->width()), double(ui_.plot->height())};

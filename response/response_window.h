@@ -106,6 +106,7 @@ class response_window : public QMainWindow {
     QCheckBox* phase = nullptr;
     QCheckBox* normalise = nullptr;
     QCheckBox* exact = nullptr;
+    QCheckBox* automatic_axes = nullptr;  // off: the axes held over the pots' travel
     QCheckBox* band = nullptr;
     std::array<QDoubleSpinBox*, 4> tolerances{};  // resistors, capacitors, pots, mid share
     QSpinBox* samples = nullptr;
@@ -137,6 +138,10 @@ class response_window : public QMainWindow {
   // The summary figures are computed off the interface thread; true until
   // the readouts show those of the current inputs.
   bool summary_pending() const;
+  // The axes held over every position of both pots are computed off the
+  // interface thread after a change of the parts, stages, range or
+  // normalising (never on a slider step); true until they are.
+  bool held_axes_pending() const;
 
   // Takes R from the field as the main window does; messages go to the platform.
   void calculate();
@@ -193,6 +198,10 @@ class response_window : public QMainWindow {
   // off the interface thread, shown by show_summary when done.
   void update_summary();
   void show_summary();
+  // The held axes for the current inputs: started off the interface thread,
+  // taken by take_held_axes when done; the figure keeps fitting its curves meanwhile.
+  void update_held_axes();
+  void take_held_axes();
   // The flow from the inputs to the figure: network, curves, the figure shown.
   void redraw();
   // The drawn figure laid out at the view's size and shown.
@@ -240,6 +249,12 @@ class response_window : public QMainWindow {
   };
   QFutureWatcher<summary_result> summary_watcher_;
   bool summary_pending_ = false;
+
+  // The axes of every position of both pots, ~30 ms: once per change of
+  // what they depend on, never per slider step.
+  std::optional<held_axes> held_axes_;
+  QFutureWatcher<std::optional<held_axes>> held_axes_watcher_;
+  bool held_axes_pending_ = false;
 
   // The band and its run off the interface thread.
   struct band_run;

@@ -4,6 +4,9 @@
 if(QUARVELLINE_BUILD_UI)
   quarvelline_widget_test(response_window_tests ${CMAKE_CURRENT_LIST_DIR}/response_window_test.cpp)
   target_link_libraries(response_window_tests PRIVATE quarvelline_response_window)
+  # The figure side: the held axes, the view's layout and readout, a design compared.
+  quarvelline_widget_test(response_figure_tests ${CMAKE_CURRENT_LIST_DIR}/response_figure_test.cpp)
+  target_link_libraries(response_figure_tests PRIVATE quarvelline_response_window quarvelline_project)
 endif()
 
 # The stage warning's texts, without a window.
