@@ -19,8 +19,8 @@ figure_view::figure_view(QWidget* owner) : QWidget(owner) {
   setMouseTracking(true);
 }
 
-void figure_view::show_figure(const window_figure& drawn) {
-  drawn_ = drawn;
+void figure_view::show_figure(window_figure drawn) {
+  drawn_ = std::move(drawn);
   has_figure_ = true;
   lay_out();
   if (cursor_hz_) emit readout_changed(readout_text());
@@ -133,14 +133,20 @@ void figure_view::lay_out() {
   drawn_.figure.size = plot::figure_size{double(width()), double(height())};
   layout_ = plot::layout_of(drawn_.figure);
   show_document(QByteArray::fromStdString(plot::svg_document(drawn_.figure)));
-  updateGeometry();
+  // The window's layout asked again only when the answer changes: a slider step rarely changes it.
+  if (const int least = least_height_at(width()); least != least_height_) {
+    least_height_ = least;
+    updateGeometry();
+  }
 }
 
-int figure_view::least_height() const {
+int figure_view::least_height_at(int width) const {
   plot::figure at_least = drawn_.figure;
-  at_least.size = plot::figure_size{double(width()), 0};
+  at_least.size = plot::figure_size{double(width), 0};
   return int(std::ceil(plot::layout_of(at_least).height));
 }
+
+int figure_view::least_height() const { return has_figure_ ? least_height_ : least_height_at(width()); }
 
 QSize figure_view::minimumSizeHint() const { return {int(plot::min_figure_width), least_height()}; }
 

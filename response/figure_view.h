@@ -25,7 +25,7 @@ class figure_view : public QWidget {
 
   // Lays `drawn` out at the view's size and draws it; laid out again on
   // each resize. The readout follows its curves.
-  void show_figure(const window_figure& drawn);
+  void show_figure(window_figure drawn);
   const window_figure& shown() const { return drawn_; }
   // As laid out now: where the plots are.
   const plot::figure_layout& layout() const { return layout_; }
@@ -66,6 +66,7 @@ class figure_view : public QWidget {
 
  private:
   void lay_out();
+  int least_height_at(int width) const;
   void set_cursor(std::optional<double> hz);
   void paint_readout(QPainter& painter) const;
 
@@ -73,6 +74,7 @@ class figure_view : public QWidget {
   window_figure drawn_;
   plot::figure_layout layout_{};
   bool has_figure_ = false;
+  int least_height_ = 0;  // at the view's width, as laid out last
   std::optional<double> cursor_hz_;
 };
 

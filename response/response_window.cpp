@@ -168,8 +168,13 @@ void response_window::build_window() {
   scroller->setMinimumWidth(inputs->sizeHint().width() + scroller->verticalScrollBar()->sizeHint().width() +
                             2 * scroller->frameWidth());
   splitter->addWidget(scroller);
-  outputs_panel_ = new outputs_panel(splitter);
-  splitter->addWidget(outputs_panel_);
+  // The figure's texts never shrink: below its least height the outputs scroll.
+  auto* outputs = outputs_scroller_ = named(new QScrollArea(splitter), "Outputs");
+  outputs->setWidgetResizable(true);
+  outputs->setFrameShape(QFrame::NoFrame);
+  outputs_panel_ = new outputs_panel;
+  outputs->setWidget(outputs_panel_);
+  splitter->addWidget(outputs);
   splitter->setStretchFactor(1, 1);
   splitter->setCollapsible(0, true);
   splitter->setCollapsible(1, false);
@@ -177,9 +182,12 @@ void response_window::build_window() {
   ui_.status = named(new QLabel(this), "Status");
   ui_.status->setAccessibleName(QStringLiteral("Состояние"));
   statusBar()->addWidget(ui_.status, 1);
+  ui_.readout = named(new QLabel(this), "Readout");
+  ui_.readout->setAccessibleName(QStringLiteral("Значения под указателем"));
+  statusBar()->addPermanentWidget(ui_.readout);
   collect_widgets();
-  // Laid out again at the new size; the curves stay as they are.
-  connect(ui_.plot, &figure_view::resized, this, [this] { show_figure(); });
+  // The frequency and gains under the pointer or the keys' cursor, in words too.
+  connect(ui_.plot, &figure_view::readout_changed, ui_.readout, &QLabel::setText);
   save_delay_ = new QTimer(this);
   save_delay_->setSingleShot(true);
   save_delay_->setInterval(settings_save_delay_ms);
@@ -650,8 +658,7 @@ void response_window::redraw() {
   const std::optional<network::part_values> v = used_values();
   const network::controls c = controls();
   if (!v || network::end_ohms_error(c, v->pot_ohms) || network::controls_error(c)) {
-    drawn_ = {};
-    show_figure();
+    show_figure({});
     ui_.plot->setAccessibleDescription(QStringLiteral("Нет графика: нет рассчитанных деталей."));
     return;
   }
@@ -676,9 +683,9 @@ void response_window::redraw() {
                       ", конденсаторы " + std::string(network::series_name(*choice().capacitor_series));
   if (!own.isEmpty()) parts += ", свои: " + own.join(QStringLiteral(", ")).toStdString();
   request.parts = parts;
-  drawn_ = make_window_figure(request);
-  show_figure();
-  ui_.plot->setAccessibleDescription(from_utf8(figure_summary(request, drawn_)));
+  window_figure drawn = make_window_figure(request);
+  ui_.plot->setAccessibleDescription(from_utf8(figure_summary(request, drawn)));
+  show_figure(std::move(drawn));
 }
 
 // ---- The held axes ----
@@ -708,13 +715,12 @@ void response_window::take_held_axes() {
 
 bool response_window::held_axes_pending() const { return held_axes_pending_; }
 
-void response_window::show_figure() {
-  drawn_.figure.size = plot::figure_size{double(ui_.plot->width()), double(ui_.plot->height())};
-  ui_.plot->show_document(QByteArray::fromStdString(plot::svg_document(drawn_.figure)));
-}
+void response_window::show_figure(window_figure drawn) { ui_.plot->show_figure(std::move(drawn)); }
+
+const window_figure& response_window::drawn() const { return ui_.plot->shown(); }
 
 std::string response_window::document_svg() const {
-  plot::figure document = drawn_.figure;
+  plot::figure document = drawn().figure;
   document.size.reset();
   return plot::svg_document(document);
 }
@@ -832,7 +838,7 @@ bool response_window::save_png(const std::filesystem::path& path) {
 bool response_window::save_csv(const std::filesystem::path& path) {
   // UTF-8 with its mark, so that spreadsheets do not take it for the ANSI code page.
   return write_file(path,
-                    QByteArray("\xEF\xBB\xBF") + QByteArray::fromStdString(csv_text(drawn_, separator())));
+                    QByteArray("\xEF\xBB\xBF") + QByteArray::fromStdString(csv_text(drawn(), separator())));
 }
 
 bool response_window::save_netlist(const std::filesystem::path& path) {

@@ -116,6 +116,7 @@ class response_window : public QMainWindow {
     QTableWidget* readouts = nullptr;
     QLabel* warning = nullptr;
     QLabel* status = nullptr;
+    QLabel* readout = nullptr;  // the plot's readout under the pointer, in the status bar
   };
 
   response_window(ui::platform& desktop, window_desktop& own_desktop, QWidget* owner = nullptr);
@@ -127,7 +128,7 @@ class response_window : public QMainWindow {
 
   // What the window shows now, for tests and the benchmark; the figure at
   // the view's size.
-  const window_figure& drawn() const { return drawn_; }
+  const window_figure& drawn() const;
   // The drawn figure as the exports write it: at the document's own layout.
   std::string document_svg() const;
   std::optional<network::part_values> used_values() const;
@@ -204,8 +205,8 @@ class response_window : public QMainWindow {
   void take_held_axes();
   // The flow from the inputs to the figure: network, curves, the figure shown.
   void redraw();
-  // The drawn figure laid out at the view's size and shown.
-  void show_figure();
+  // The figure handed to the view, which lays it out at its size.
+  void show_figure(window_figure drawn);
   void schedule_band();
   void band_finished();
   void show_status(const QString& text);
@@ -229,6 +230,8 @@ class response_window : public QMainWindow {
   // The inputs column beside the outputs; it can be collapsed to give the plot the width.
   QSplitter* splitter_ = nullptr;
   QScrollArea* inputs_scroller_ = nullptr;
+  // The outputs scroll when the figure's least height is more than the window leaves.
+  QScrollArea* outputs_scroller_ = nullptr;
   widgets ui_;
   settings_table settings_;
 
@@ -238,8 +241,6 @@ class response_window : public QMainWindow {
   std::optional<component_values> computed_;
   own_parts own_{};
   network::pot_role last_moved_ = network::pot_role::bass;
-
-  window_figure drawn_;
 
   // The summary and the pot advice, ~20 ms: never on the interface thread.
   struct summary_result {

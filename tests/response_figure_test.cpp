@@ -10,14 +10,19 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +31,7 @@
 #include "figure_view.h"
 #include "named_rows.h"
 #include "network.h"
+#include "number_text.h"
 #include "response_window.h"
 #include "svg_plot.h"
 #include "tone_block.h"
@@ -156,6 +162,83 @@ TEST_F(ResponseFigure, AxesChoiceIsRemembered) {
   EXPECT_EQ(s.value(QStringLiteral("automatic_axes")).toString(), QStringLiteral("true"));
   window = std::make_unique<response::response_window>(desktop, own_desktop);
   EXPECT_TRUE(ui().automatic_axes->isChecked());
+}
+
+// ---- The view ----
+
+enum class scrolling : std::uint8_t { no, yes, either };
+
+struct view_case {
+  const char* name;
+  QSize window;
+  bool phase;
+  scrolling scrolls;  // the outputs: with the phase panel a small screen may have to
+};
+void PrintTo(const view_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseFigureView : public ResponseFigure, public testing::WithParamInterface<view_case> {};
+
+// At every size the view lays the figure out at its own size, its texts as
+// large as a document's; a window too low for the figure's least height
+// scrolls the outputs instead of shrinking them.
+TEST_P(ResponseFigureView, KeepsTheTextsSizeAndScrollsWhenLow) {
+  ui().phase->setChecked(GetParam().phase);
+  ui().exact->setChecked(true);
+  window->show();
+  window->resize(GetParam().window);
+  QCoreApplication::processEvents();
+  const response::figure_view& view = *ui().plot;
+  EXPECT_GE(view.height(), view.least_height());
+  EXPECT_EQ(view.document_size(), view.size());
+  EXPECT_EQ(view.drawn_area(), QRectF(view.rect())) << "never scaled";
+
+  plot::figure document = window->drawn().figure;
+  document.size.reset();
+  std::map<std::string, double> document_sizes;
+  for (const plot::text_box& t : plot::text_boxes(document)) document_sizes[t.text] = t.size;
+  for (const plot::text_box& t : plot::text_boxes(window->drawn().figure))
+    if (const auto same = document_sizes.find(t.text); same != document_sizes.end()) {
+      EXPECT_DOUBLE_EQ(t.size, same->second) << t.text;
+    }
+
+  const auto* outputs = window->findChild<QScrollArea*>(QStringLiteral("Outputs"));
+  ASSERT_NE(outputs, nullptr);
+  if (GetParam().scrolls != scrolling::either) {
+    EXPECT_EQ(outputs->verticalScrollBar()->maximum() > 0, GetParam().scrolls == scrolling::yes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResponseFigureView,
+                         testing::Values(view_case{"Small", {1024, 768}, false, scrolling::no},
+                                         view_case{"SmallWithPhase", {1024, 768}, true, scrolling::either},
+                                         view_case{"LaptopWithPhase", {1366, 768}, true, scrolling::either},
+                                         view_case{"LargeWithPhase", {1920, 1080}, true, scrolling::no},
+                                         view_case{"TooLowWithPhase", {1024, 420}, true, scrolling::yes}),
+                         row_name);
+
+// Tab reaches the plot; the arrow keys then move its cursor and the status
+// bar reads the frequency and the library's gain there.
+TEST_F(ResponseFigure, ReadoutByKeyboardInTheStatusBar) {
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  // From the last of the inputs; a table keeps Tab for its cells.
+  ui().samples->setFocus();
+  for (int tab = 0; tab < 100 && !ui().plot->hasFocus(); ++tab)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(ui().plot->hasFocus()) << "Tab never reached the plot";
+  EXPECT_TRUE(ui().readout->text().isEmpty());
+
+  QTest::keyClick(ui().plot, Qt::Key_Right);
+  ASSERT_TRUE(ui().plot->cursor_hz());
+  const double hz = *ui().plot->cursor_hz();
+  EXPECT_NEAR(std::log10(hz / 1000), 0, 1.0 / 48) << "the window frequency nearest 1 kHz";
+  const double gain = network::response_at(standard_parts_for(120), window->controls(), hz).gain_db;
+  const QString text = ui().readout->text();
+  EXPECT_TRUE(text.contains(QStringLiteral("R1 5,0/R3 5,0 ") +
+                            QString::fromStdString(text::number_text(gain, 2, U',')) + QStringLiteral(" дБ")))
+      << text.toStdString();
+  EXPECT_EQ(text, ui().plot->readout_text());
 }
 
 }  // namespace
