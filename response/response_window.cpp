@@ -42,6 +42,7 @@
 #include "application.h"
 #include "atomic_file.h"
 #include "band_panel.h"
+#include "design_file.h"
 #include "figure_view.h"
 #include "file_names.h"
 #include "named.h"
@@ -287,6 +288,9 @@ void response_window::build_menu() {
     return action;
   };
   add(file, QStringLiteral("&Открыть отчёт…"), QKeySequence::Open, [this] { open_report_with_dialog(); });
+  add(file, QStringLiteral("Сравнить с &проектом…"), {}, [this] { compare_with_dialog(); });
+  end_comparison_ = add(file, QStringLiteral("&Убрать сравнение"), {}, [this] { end_comparison(); });
+  end_comparison_->setEnabled(false);
   file->addSeparator();
   add(file, QStringLiteral("Сохранить рисунок &SVG…"), QKeySequence::Save, [this] {
     save_with_dialog(QStringLiteral("Сохранить рисунок"), QStringLiteral("Рисунки SVG (*.svg)"),
@@ -674,6 +678,7 @@ void response_window::redraw() {
   request.normalise = ui_.normalise->isChecked();
   if (!view_panel_->automatic_axes()) request.axes = held_axes_;
   request.band = band_;
+  request.compared = compared_;
   request.r_text = r_text_.toStdString();
   request.separator = separator();
   QStringList own;
@@ -874,6 +879,64 @@ bool response_window::open_report(const std::filesystem::path& path) {
   }
   calculate(from_utf8(*r));
   return true;
+}
+
+// ---- A design compared ----
+
+namespace {
+
+// Why a design file was refused, as the user reads it.
+QString comparison_refusal_text(project::refusal_code code) {
+  using project::refusal_code;
+  switch (code) {
+    case refusal_code::cannot_read:
+    case refusal_code::not_a_file: return read_failure_text;
+    case refusal_code::too_large: return QStringLiteral("Файл слишком велик для проекта Кварвеллина.");
+    case refusal_code::damaged: return QStringLiteral("Файл проекта повреждён.");
+    case refusal_code::not_a_project: return QStringLiteral("Это не файл проекта Кварвеллина.");
+    case refusal_code::newer_version:
+      return QStringLiteral("Проект сохранён более новой версией Кварвеллина.");
+    case refusal_code::wrong_value: return QStringLiteral("В файле проекта недопустимое значение.");
+  }
+  return read_failure_text;
+}
+
+}  // namespace
+
+void response_window::compare_with_dialog() {
+  const std::optional<QString> chosen = own_desktop_.choose_open_file(
+      this, QStringLiteral("Сравнить с проектом"),
+      {QStringLiteral("Проекты Кварвеллина (*.json)"), QStringLiteral("Все файлы (*.*)")});
+  if (!chosen) return;
+  const std::optional<std::filesystem::path> path = ui::system_path(*chosen);
+  if (!path) return desktop_.show_message(this, ui::unrepresentable_path_text);
+  compare_with(*path);
+}
+
+bool response_window::compare_with(const std::filesystem::path& path) {
+  const project::read_result read = project::read_project_file(path);
+  if (const auto* refused = std::get_if<project::refusal>(&read)) {
+    desktop_.show_message(this, comparison_refusal_text(refused->code));
+    return false;
+  }
+  const project::design_file& file = std::get<project::design_file>(read);
+  const std::optional<network::part_values> parts = project::parts_as_used(file);
+  if (!parts) {
+    desktop_.show_message(this, QStringLiteral("В файле проекта недопустимое значение."));
+    return false;
+  }
+  // The name as the user sees it in the dialog, whatever its bytes.
+  const QString name = QFile::decodeName(QByteArray::fromStdString(path.filename().native()));
+  compared_ = compared_design{name.toStdString(), *parts, project::controls_of(file)};
+  end_comparison_->setEnabled(true);
+  redraw();
+  return true;
+}
+
+void response_window::end_comparison() {
+  compared_.reset();
+  end_comparison_->setEnabled(false);
+  redraw();
 }
 
 void response_window::open_help() {

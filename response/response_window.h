@@ -26,6 +26,7 @@
 #include "tone_block.h"
 #include "window_figure.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -151,6 +152,13 @@ class response_window : public QMainWindow {
   // Reads R from a report file; false with a message when it cannot. Paths
   // are the system's bytes, which need not be UTF-8.
   bool open_report(const std::filesystem::path& path);
+  // Draws the curves of the design saved at `path` over this one, at this
+  // window's positions, the largest difference in the legend; false with a
+  // message, the figure as it was, when the file is refused.
+  bool compare_with(const std::filesystem::path& path);
+  // The compared design's curves gone.
+  void end_comparison();
+  const std::optional<compared_design>& compared() const { return compared_; }
   // The exports, written as replace_file_contents writes; false with a
   // message when the file could not be written, which then holds what it
   // held, as does a write-protected one.
@@ -215,6 +223,7 @@ class response_window : public QMainWindow {
                         bool (response_window::*save)(const std::filesystem::path&));
   bool write_file(const std::filesystem::path& path, const QByteArray& bytes);
   void open_report_with_dialog();
+  void compare_with_dialog();
   void open_help();
 
   ui::platform& desktop_;
@@ -241,6 +250,9 @@ class response_window : public QMainWindow {
   std::optional<component_values> computed_;
   own_parts own_{};
   network::pot_role last_moved_ = network::pot_role::bass;
+  // A saved design drawn over this one, until the user ends the comparison.
+  std::optional<compared_design> compared_;
+  QAction* end_comparison_ = nullptr;
 
   // The summary and the pot advice, ~20 ms: never on the interface thread.
   struct summary_result {

@@ -22,11 +22,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "design_file.h"
 #include "fake_platform.h"
 #include "figure_view.h"
 #include "named_rows.h"
@@ -240,5 +242,107 @@ TEST_F(ResponseFigure, ReadoutByKeyboardInTheStatusBar) {
       << text.toStdString();
   EXPECT_EQ(text, ui().plot->readout_text());
 }
+
+// ---- A design compared ----
+
+QAction* menu_item(const QWidget& window, const QString& text) {
+  for (QAction* item : window.findChildren<QAction*>())
+    if (item->text().remove(QLatin1Char('&')) == text) return item;
+  return nullptr;
+}
+
+// The 12AX7 stage's design at R = 100, written as the window's files are.
+project::design_file stage_design_at_100() {
+  project::design_file f;
+  f.r_kohm = "100";
+  f.stages = {.source_ohms = 38e3, .load_ohms = 1e6, .load_farads = 150e-12};
+  return f;
+}
+
+std::string write_design(const QTemporaryDir& dir, const std::string& name, const std::string& bytes) {
+  const std::string path = QFile::encodeName(dir.filePath(QString::fromStdString(name))).toStdString();
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// The largest difference over the window's frequencies, each gain straight
+// from the library: this design against R = 100 behind the valve stage.
+double largest_difference_from_stage_at_100(const network::controls& here) {
+  network::controls there{.source_ohms = 38e3, .load_ohms = 1e6, .load_farads = 150e-12};
+  there.treble = here.treble;
+  there.bass = here.bass;
+  double largest = 0;
+  for (const double hz : response::window_frequencies(response::frequency_range::audio))
+    largest = std::max(largest, std::abs(network::response_at(standard_parts_for(120), here, hz).gain_db -
+                                         network::response_at(standard_parts_for(100), there, hz).gain_db));
+  return largest;
+}
+
+// The legend names the file and the largest difference at the window's
+// positions, after a slider step too; «Убрать сравнение» takes it away.
+TEST_F(ResponseFigure, ComparedDesignStatesTheLargestDifference) {
+  QTemporaryDir dir;
+  const std::string path = write_design(dir, "каскад.json", project::write_project(stage_design_at_100()));
+  ASSERT_TRUE(window->compare_with(path));
+  for (const int bass : {50, 20}) {
+    ui().sliders[std::size_t(pot_role::bass)]->setValue(bass);
+    const double expected = largest_difference_from_stage_at_100(window->controls());
+    ASSERT_TRUE(window->drawn().largest_compared_difference);
+    EXPECT_NEAR(window->drawn().largest_compared_difference->db, expected, 1e-9) << bass;
+    const std::string start =
+        "Проект «каскад.json»: наибольшее отличие " + text::number_text(expected, 2, U',');
+    const auto& curves = window->drawn().figure.panels[0].curves;
+    EXPECT_TRUE(std::any_of(curves.begin(), curves.end(), [&](const plot::curve& c) {
+      return c.label.starts_with(start);
+    })) << start;
+  }
+  QAction* end = menu_item(*window, QStringLiteral("Убрать сравнение"));
+  ASSERT_NE(end, nullptr);
+  ASSERT_TRUE(end->isEnabled());
+  end->trigger();
+  EXPECT_FALSE(window->drawn().largest_compared_difference);
+  EXPECT_FALSE(end->isEnabled());
+  EXPECT_TRUE(desktop.messages.isEmpty());
+}
+
+struct refused_case {
+  const char* name;
+  const char* bytes;
+  const char* message;
+};
+void PrintTo(const refused_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseFigureRefusedDesign : public ResponseFigure,
+                                    public testing::WithParamInterface<refused_case> {};
+
+// A file that is no design, or not one this version reads, is refused with
+// its reason in Russian; a comparison already drawn stays.
+TEST_P(ResponseFigureRefusedDesign, SaysWhyAndKeepsTheComparison) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(
+      window->compare_with(write_design(dir, "good.json", project::write_project(stage_design_at_100()))));
+  const std::optional<response::difference> before = window->drawn().largest_compared_difference;
+  EXPECT_FALSE(window->compare_with(write_design(dir, "bad.json", GetParam().bytes)));
+  ASSERT_EQ(desktop.messages.size(), 1);
+  EXPECT_EQ(desktop.messages.front(), QString::fromUtf8(GetParam().message));
+  ASSERT_TRUE(window->compared());
+  EXPECT_EQ(window->compared()->name, "good.json");
+  ASSERT_TRUE(window->drawn().largest_compared_difference);
+  EXPECT_EQ(window->drawn().largest_compared_difference->db, before->db);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ResponseFigureRefusedDesign,
+    testing::Values(
+        refused_case{"Damaged", "{", "Файл проекта повреждён."},
+        refused_case{"NotAProject", R"({"format": "x", "version": 1})", "Это не файл проекта Кварвеллина."},
+        refused_case{"Newer", R"({"format": "quarvelline-project", "version": 2})",
+                     "Проект сохранён более новой версией Кварвеллина."},
+        refused_case{
+            "WrongValue",
+            R"({"format": "quarvelline-project", "version": 1, "pots": {"treble": {"position": 11}}})",
+            "В файле проекта недопустимое значение."},
+        refused_case{"Empty", "", "Файл проекта повреждён."}),
+    row_name);
 
 }  // namespace
