@@ -189,6 +189,7 @@ void response_window::build_window() {
   collect_widgets();
   // The frequency and gains under the pointer or the keys' cursor, in words too.
   connect(ui_.plot, &figure_view::readout_changed, ui_.readout, &QLabel::setText);
+  ui_.plot->installEventFilter(this);
   save_delay_ = new QTimer(this);
   save_delay_->setSingleShot(true);
   save_delay_->setInterval(settings_save_delay_ms);
@@ -697,6 +698,11 @@ void response_window::redraw() {
 
 void response_window::update_held_axes() {
   held_axes_.reset();
+  // Not before the window is first painted: the opening does not share the cores with them.
+  if (!plot_painted_) {
+    held_axes_pending_ = true;
+    return;
+  }
   const std::optional<network::part_values> v = used_values();
   const network::controls c = controls();
   if (!v || network::end_ohms_error(c, v->pot_ohms) || network::controls_error(c)) {
@@ -719,6 +725,15 @@ void response_window::take_held_axes() {
 }
 
 bool response_window::held_axes_pending() const { return held_axes_pending_; }
+
+bool response_window::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_.plot && event->type() == QEvent::Paint && !plot_painted_) {
+    plot_painted_ = true;
+    // Once this paint is done.
+    QTimer::singleShot(0, this, [this] { ui::run_guarded(desktop_, this, [this] { update_held_axes(); }); });
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
 
 void response_window::show_figure(window_figure drawn) { ui_.plot->show_figure(std::move(drawn)); }
 

@@ -142,7 +142,8 @@ class response_window : public QMainWindow {
   bool summary_pending() const;
   // The axes held over every position of both pots are computed off the
   // interface thread after a change of the parts, stages, range or
-  // normalising (never on a slider step); true until they are.
+  // normalising (never on a slider step), the first time after the plot is
+  // first painted; true until they are.
   bool held_axes_pending() const;
 
   // Takes R from the field as the main window does; messages go to the platform.
@@ -177,6 +178,7 @@ class response_window : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void build_window();
@@ -268,6 +270,7 @@ class response_window : public QMainWindow {
   std::optional<held_axes> held_axes_;
   QFutureWatcher<std::optional<held_axes>> held_axes_watcher_;
   bool held_axes_pending_ = false;
+  bool plot_painted_ = false;  // the held axes wait for the first paint
 
   // The band and its run off the interface thread.
   struct band_run;

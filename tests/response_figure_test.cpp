@@ -69,6 +69,8 @@ class ResponseFigure : public testing::Test {
     ASSERT_TRUE(settings_dir.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings_dir.path()));
     window = std::make_unique<response::response_window>(desktop, own_desktop);
+    // The held axes are computed once the plot is first painted.
+    window->show();
   }
   void TearDown() override { window.reset(); }
 
