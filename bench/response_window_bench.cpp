@@ -43,6 +43,8 @@ void slider_step(benchmark::State& state) {
   window.calculate(QStringLiteral("120"));
   window.ui().phase->setChecked(true);
   window.ui().exact->setChecked(true);
+  // The held axes in place, as a moment after the window opens.
+  while (window.held_axes_pending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
   QSlider* bass = window.ui().sliders[std::size_t(network::pot_role::bass)];
   int position = 0;
   for (auto _ : state) {
@@ -57,7 +59,7 @@ void slider_step(benchmark::State& state) {
 }
 BENCHMARK(slider_step)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// From nothing to the window painted once; the summary follows from another thread.
+// From nothing to the window painted once; the summary and the held axes follow from other threads.
 void open_window(benchmark::State& state) {
   QTemporaryDir settings;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
@@ -67,7 +69,8 @@ void open_window(benchmark::State& state) {
     window.show();
     window.repaint();
     state.PauseTiming();
-    while (window.summary_pending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    while (window.summary_pending() || window.held_axes_pending())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     state.ResumeTiming();
   }
 }

@@ -300,21 +300,30 @@ std::string panel_title_svg(const std::vector<text_line>& lines, std::size_t ind
   return svg;
 }
 
-std::string panel_svg(const panel& p, std::size_t index, const figure_layout& layout, const gain_scale& scale,
-                      const figure& f) {
+// The document's elements in its order, each with its layer.
+struct element {
+  layer in;
+  std::string svg;
+};
+using elements = std::vector<element>;
+
+void panel_svg(const panel& p, std::size_t index, const figure_layout& layout, const gain_scale& scale,
+               const figure& f, elements& out) {
   const box& area = layout.plots[index];
   const frequency_axis axis = axis_of(f);
   const std::vector<text_line>& title = layout.panel_titles[index];
-  std::string svg = panel_title_svg(title, index);
-  svg += legend(p, title.back().baseline + legend_below_title, panel_text_end(f, area.right()));
-  svg += frequency_grid(area, axis, layout.labelled_hz);
-  svg += value_grid(area, scale, f.separator, p.axis);
-  svg += band_paths(p, scale, area, axis);
-  svg += curve_paths(p, scale, area, axis);
-  svg += "<rect x=\"" + coordinate(area.left) + "\" y=\"" + coordinate(area.top) + "\" width=\"" +
-         coordinate(area.width) + "\" height=\"" + coordinate(area.height) + "\" fill=\"none\" stroke=\"" +
-         std::string(axis_colour) + "\" stroke-width=\"1.2\"" + id_attribute("plot", index) + "/>\n";
-  return svg;
+  out.push_back({layer::moving,
+                 panel_title_svg(title, index) +
+                     legend(p, title.back().baseline + legend_below_title, panel_text_end(f, area.right()))});
+  out.push_back({layer::still, frequency_grid(area, axis, layout.labelled_hz) +
+                                   value_grid(area, scale, f.separator, p.axis)});
+  // The frame over the curves, as in the document.
+  out.push_back({layer::moving, band_paths(p, scale, area, axis) + curve_paths(p, scale, area, axis) +
+                                    "<rect x=\"" + coordinate(area.left) + "\" y=\"" + coordinate(area.top) +
+                                    "\" width=\"" + coordinate(area.width) + "\" height=\"" +
+                                    coordinate(area.height) + "\" fill=\"none\" stroke=\"" +
+                                    std::string(axis_colour) + "\" stroke-width=\"1.2\"" +
+                                    id_attribute("plot", index) + "/>\n"});
 }
 
 std::string title_svg(const std::vector<text_line>& lines) {
@@ -728,14 +737,23 @@ std::string escape_xml(std::string_view text) {
   return escaped;
 }
 
-std::string svg_document(const figure& f) {
+namespace {
+
+struct document_parts {
+  std::string head;  // the declaration and the <svg> element's start
+  elements body;
+};
+
+document_parts parts_of(const figure& f) {
   const figure_layout layout = layout_of(f);
   const std::string w = coordinate(layout.width);
   const std::string h = coordinate(layout.height);
-  std::string svg =
+  document_parts d;
+  d.head =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" baseProfile=\"tiny\" width=\"" +
       w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+  std::string svg;
   if (!f.title_lines.empty()) svg += "<title>" + escape_xml(f.title_lines.front()) + "</title>\n";
   // The small print once more, whole, for readers that take no drawn text.
   if (f.title_lines.size() > 1) {
@@ -745,12 +763,33 @@ std::string svg_document(const figure& f) {
   }
   svg += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
   svg += title_svg(layout.title);
+  d.body.push_back({layer::still, std::move(svg)});
   const gain_scale gain = value_scale(f, panel_axis::gain);
   for (std::size_t i = 0; i < f.panels.size(); ++i)
     if (f.panels[i].shown)
-      svg += panel_svg(f.panels[i], i, layout,
-                       f.panels[i].axis == panel_axis::phase ? value_scale(f, panel_axis::phase) : gain, f);
-  return svg + "</svg>\n";
+      panel_svg(f.panels[i], i, layout,
+                f.panels[i].axis == panel_axis::phase ? value_scale(f, panel_axis::phase) : gain, f, d.body);
+  return d;
+}
+
+constexpr std::string_view document_end = "</svg>\n";
+
+}  // namespace
+
+std::string svg_document(const figure& f) {
+  const document_parts d = parts_of(f);
+  std::string svg = d.head;
+  for (const element& e : d.body) svg += e.svg;
+  return svg + std::string(document_end);
+}
+
+svg_layers svg_layers_of(const figure& f) {
+  const document_parts d = parts_of(f);
+  svg_layers layers{d.head, d.head};
+  for (const element& e : d.body) (e.in == layer::still ? layers.still : layers.moving) += e.svg;
+  layers.still += document_end;
+  layers.moving += document_end;
+  return layers;
 }
 
 }  // namespace quarvelline::plot

@@ -233,4 +233,23 @@ std::string escape_xml(std::string_view text);
 // heading is the document's <title>, the small print its <desc>, a line each.
 std::string svg_document(const figure& f);
 
+// Which of two documents an element of svg_document goes in. The still layer
+// holds what a pot's position does not change once the value axes are held
+// (the background, the title, the grids with their labels and the axes'
+// titles); the moving one the rest (the panels' titles, the legends, the
+// bands, the curves and the plots' frames over them).
+enum class layer : std::uint8_t { still, moving };
+
+// svg_document's elements as two documents of its size, each in the
+// document's order: the moving layer drawn over the still one paints what
+// the document paints, as no element of one overlaps one of the other out of
+// order. A screen keeps a picture of the still layer while it is the same
+// text and draws only the moving one anew.
+//   svg_layers_of(f).still  -> "<?xml ...><svg ...><title>...<rect .../>...grid...</svg>\n"
+//   svg_layers_of(f).moving -> "<?xml ...><svg ...><text id=\"panel-title-0\"...<path .../>...</svg>\n"
+struct svg_layers {
+  std::string still, moving;
+};
+svg_layers svg_layers_of(const figure& f);
+
 }  // namespace quarvelline::plot

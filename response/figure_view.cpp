@@ -19,8 +19,8 @@ figure_view::figure_view(QWidget* owner) : QWidget(owner) {
   setMouseTracking(true);
 }
 
-void figure_view::show_figure(const window_figure& drawn) {
-  drawn_ = drawn;
+void figure_view::show_figure(window_figure drawn) {
+  drawn_ = std::move(drawn);
   has_figure_ = true;
   lay_out();
   if (cursor_hz_) emit readout_changed(readout_text());
@@ -132,19 +132,50 @@ void figure_view::lay_out() {
   if (!has_figure_) return;
   drawn_.figure.size = plot::figure_size{double(width()), double(height())};
   layout_ = plot::layout_of(drawn_.figure);
-  show_document(QByteArray::fromStdString(plot::svg_document(drawn_.figure)));
-  updateGeometry();
+  plot::svg_layers layers = plot::svg_layers_of(drawn_.figure);
+  keep_still_layer(std::move(layers.still));
+  renderer_.load(QByteArray::fromStdString(layers.moving));
+  update();
+  // The window's layout asked again only when the answer changes: a slider step rarely changes it.
+  if (const int least = least_height_at(width()); least != least_height_) {
+    least_height_ = least;
+    updateGeometry();
+  }
 }
 
-int figure_view::least_height() const {
+int figure_view::least_height_at(int width) const {
   plot::figure at_least = drawn_.figure;
-  at_least.size = plot::figure_size{double(width()), 0};
+  at_least.size = plot::figure_size{double(width), 0};
   return int(std::ceil(plot::layout_of(at_least).height));
 }
 
+int figure_view::least_height() const { return has_figure_ ? least_height_ : least_height_at(width()); }
+
 QSize figure_view::minimumSizeHint() const { return {int(plot::min_figure_width), least_height()}; }
 
+void figure_view::keep_still_layer(std::string svg) {
+  if (svg == still_svg_) return;
+  still_svg_ = std::move(svg);
+  still_ = {};  // drawn when next painted: a view not yet shown draws nothing
+}
+
+void figure_view::draw_still_layer() {
+  const qreal ratio = devicePixelRatioF();
+  if (still_svg_.empty() || (!still_.isNull() && still_.devicePixelRatio() == ratio)) return;
+  QSvgRenderer still(QByteArray::fromStdString(still_svg_));
+  const QSize size = still.defaultSize();
+  if (!still.isValid() || size.isEmpty()) return;
+  still_ = QPixmap(size * ratio);
+  still_.setDevicePixelRatio(ratio);
+  still_.fill(Qt::white);
+  QPainter painter(&still_);
+  painter.setRenderHint(QPainter::Antialiasing);
+  still.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+}
+
 bool figure_view::show_document(const QByteArray& svg) {
+  still_ = {};
+  still_svg_.clear();
   const bool read = renderer_.load(svg);
   update();
   return read;
@@ -166,7 +197,10 @@ void figure_view::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
   painter.setRenderHint(QPainter::Antialiasing);
-  renderer_.render(&painter, drawn_area());
+  const QRectF area = drawn_area();
+  draw_still_layer();
+  if (!still_.isNull()) painter.drawPixmap(area.topLeft(), still_);
+  renderer_.render(&painter, area);
   paint_readout(painter);
 }
 

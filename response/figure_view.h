@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The window's plot: the figure laid out at the view's size and drawn one to
-// one by Qt's SVG renderer. The text never shrinks: a view lower than the
-// figure's least height reports that height as its least, so the window
-// scrolls or grows instead. Under the pointer, or at a cursor moved by the
-// arrow keys, a box reads the frequency and the gain of each drawn curve.
+// one by Qt's SVG renderer, its still layer kept as a picture while it stays
+// the same, so that a slider step draws only the curves and their texts. The text never shrinks: a view lower
+// than the figure's least height reports that height as its least, so the window scrolls or grows instead.
+// Under the pointer, or at a cursor moved by the arrow keys, a box reads the frequency and the gain of each
+// drawn curve.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
+#include <QPixmap>
 #include <QSvgRenderer>
 #include <QWidget>
 #include <optional>
+#include <string>
 
 #include "svg_plot.h"
 #include "window_figure.h"
@@ -25,12 +28,12 @@ class figure_view : public QWidget {
 
   // Lays `drawn` out at the view's size and draws it; laid out again on
   // each resize. The readout follows its curves.
-  void show_figure(const window_figure& drawn);
+  void show_figure(window_figure drawn);
   const window_figure& shown() const { return drawn_; }
   // As laid out now: where the plots are.
   const plot::figure_layout& layout() const { return layout_; }
 
-  // False when the renderer cannot read the document.
+  // Draws `svg` as it is, no layer kept; false when the renderer cannot read it.
   bool show_document(const QByteArray& svg);
   // The document's own size, as its width and height say.
   QSize document_size() const;
@@ -66,13 +69,21 @@ class figure_view : public QWidget {
 
  private:
   void lay_out();
+  // The still layer's text; its picture is drawn again only when the text changes.
+  void keep_still_layer(std::string svg);
+  // The still layer as a picture at the view's pixels, if it is not yet.
+  void draw_still_layer();
+  int least_height_at(int width) const;
   void set_cursor(std::optional<double> hz);
   void paint_readout(QPainter& painter) const;
 
-  mutable QSvgRenderer renderer_;  // rendering changes no state of the document
+  mutable QSvgRenderer renderer_;  // the moving layer; rendering changes no state of it
+  QPixmap still_;                  // the still layer as drawn, or null until painted
+  std::string still_svg_;          // its text, which the picture is of
   window_figure drawn_;
   plot::figure_layout layout_{};
   bool has_figure_ = false;
+  int least_height_ = 0;  // at the view's width, as laid out last
   std::optional<double> cursor_hz_;
 };
 

@@ -43,6 +43,7 @@
 #include "atomic_file.h"
 #include "band_panel.h"
 #include "design_panel.h"
+#include "design_file.h"
 #include "figure_view.h"
 #include "file_names.h"
 #include "named.h"
@@ -143,6 +144,7 @@ response_window::response_window(ui::platform& desktop, window_desktop& own_desk
 
 response_window::~response_window() {
   summary_watcher_.waitForFinished();
+  held_axes_watcher_.waitForFinished();
   // Gone without being closed, as in tests: what was changed is still remembered.
   if (save_delay_->isActive()) save_settings();
   // The runs refer to nothing of the window, yet none may outlive the program's objects.
@@ -169,8 +171,13 @@ void response_window::build_window() {
   scroller->setMinimumWidth(inputs->sizeHint().width() + scroller->verticalScrollBar()->sizeHint().width() +
                             2 * scroller->frameWidth());
   splitter->addWidget(scroller);
-  outputs_panel_ = new outputs_panel(splitter);
-  splitter->addWidget(outputs_panel_);
+  // The figure's texts never shrink: below its least height the outputs scroll.
+  auto* outputs = outputs_scroller_ = named(new QScrollArea(splitter), "Outputs");
+  outputs->setWidgetResizable(true);
+  outputs->setFrameShape(QFrame::NoFrame);
+  outputs_panel_ = new outputs_panel;
+  outputs->setWidget(outputs_panel_);
+  splitter->addWidget(outputs);
   splitter->setStretchFactor(1, 1);
   splitter->setCollapsible(0, true);
   splitter->setCollapsible(1, false);
@@ -178,9 +185,13 @@ void response_window::build_window() {
   ui_.status = named(new QLabel(this), "Status");
   ui_.status->setAccessibleName(QStringLiteral("Состояние"));
   statusBar()->addWidget(ui_.status, 1);
+  ui_.readout = named(new QLabel(this), "Readout");
+  ui_.readout->setAccessibleName(QStringLiteral("Значения под указателем"));
+  statusBar()->addPermanentWidget(ui_.readout);
   collect_widgets();
-  // Laid out again at the new size; the curves stay as they are.
-  connect(ui_.plot, &figure_view::resized, this, [this] { show_figure(); });
+  // The frequency and gains under the pointer or the keys' cursor, in words too.
+  connect(ui_.plot, &figure_view::readout_changed, ui_.readout, &QLabel::setText);
+  ui_.plot->installEventFilter(this);
   save_delay_ = new QTimer(this);
   save_delay_->setSingleShot(true);
   save_delay_->setInterval(settings_save_delay_ms);
@@ -269,6 +280,7 @@ void response_window::collect_widgets() {
   ui_.phase = view.phase;
   ui_.normalise = view.normalise;
   ui_.exact = view.exact;
+  ui_.automatic_axes = view.automatic_axes;
   const band_panel::widgets& band = band_panel_->ui();
   ui_.band = band.band;
   ui_.tolerances = band.tolerances;
@@ -290,6 +302,9 @@ void response_window::build_menu() {
     return action;
   };
   add(file, QStringLiteral("&Открыть отчёт…"), QKeySequence::Open, [this] { open_report_with_dialog(); });
+  add(file, QStringLiteral("Сравнить с &проектом…"), {}, [this] { compare_with_dialog(); });
+  end_comparison_ = add(file, QStringLiteral("&Убрать сравнение"), {}, [this] { end_comparison(); });
+  end_comparison_->setEnabled(false);
   file->addSeparator();
   add(file, QStringLiteral("Сохранить рисунок &SVG…"), QKeySequence::Save, [this] {
     save_with_dialog(QStringLiteral("Сохранить рисунок"), QStringLiteral("Рисунки SVG (*.svg)"),
@@ -366,8 +381,14 @@ void response_window::connect_inputs() {
             band_.reset();  // on the other frequencies
             inputs_changed();
           }));
-  for (QCheckBox* box : {ui_.phase, ui_.normalise, ui_.exact})
+  for (QCheckBox* box : {ui_.phase, ui_.exact})
     connect(box, &QCheckBox::toggled, this, guarded([this] { redraw(); }));
+  connect(ui_.normalise, &QCheckBox::toggled, this, guarded([this] {
+            update_held_axes();
+            redraw();
+          }));
+  connect(ui_.automatic_axes, &QCheckBox::toggled, this, guarded([this] { redraw(); }));
+  connect(&held_axes_watcher_, &QFutureWatcherBase::finished, this, guarded([this] { take_held_axes(); }));
   connect(ui_.band, &QCheckBox::toggled, this, guarded([this] {
             if (!ui_.band->isChecked()) {
               cancel_band();
@@ -453,6 +474,7 @@ void response_window::build_settings() {
   settings_.add(QStringLiteral("phase"), false, ui_.phase);
   settings_.add(QStringLiteral("normalise"), false, ui_.normalise);
   settings_.add(QStringLiteral("exact"), false, ui_.exact);
+  settings_.add(QStringLiteral("automatic_axes"), false, ui_.automatic_axes);
   settings_.add(QStringLiteral("band"), false, ui_.band);
   for (std::size_t i = 0; i < tolerance_rows.size(); ++i)
     settings_.add(QStringLiteral("tolerance/") + QString::fromLatin1(tolerance_rows[i].key),
@@ -689,6 +711,7 @@ void response_window::pot_moved(pot_role role) {
 void response_window::inputs_changed() {
   stages_panel_->show_state();
   update_summary();
+  update_held_axes();
   band_.reset();
   redraw();
   schedule_band();
@@ -740,8 +763,7 @@ void response_window::redraw() {
   const std::optional<network::part_values> v = used_values();
   const network::controls c = controls();
   if (!v || network::end_ohms_error(c, v->pot_ohms) || network::controls_error(c)) {
-    drawn_ = {};
-    show_figure();
+    show_figure({});
     ui_.plot->setAccessibleDescription(QStringLiteral("Нет графика: нет рассчитанных деталей."));
     return;
   }
@@ -755,7 +777,9 @@ void response_window::redraw() {
   request.range = view_panel_->range();
   request.phase = ui_.phase->isChecked();
   request.normalise = ui_.normalise->isChecked();
+  if (!view_panel_->automatic_axes()) request.axes = held_axes_;
   request.band = band_;
+  request.compared = compared_;
   request.r_text = r_text_.toStdString();
   request.separator = separator();
   QStringList own;
@@ -764,18 +788,58 @@ void response_window::redraw() {
                       ", конденсаторы " + std::string(network::series_name(*choice().capacitor_series));
   if (!own.isEmpty()) parts += ", свои: " + own.join(QStringLiteral(", ")).toStdString();
   request.parts = parts;
-  drawn_ = make_window_figure(request);
-  show_figure();
-  ui_.plot->setAccessibleDescription(from_utf8(figure_summary(request, drawn_)));
+  window_figure drawn = make_window_figure(request);
+  ui_.plot->setAccessibleDescription(from_utf8(figure_summary(request, drawn)));
+  show_figure(std::move(drawn));
 }
 
-void response_window::show_figure() {
-  drawn_.figure.size = plot::figure_size{double(ui_.plot->width()), double(ui_.plot->height())};
-  ui_.plot->show_document(QByteArray::fromStdString(plot::svg_document(drawn_.figure)));
+// ---- The held axes ----
+
+void response_window::update_held_axes() {
+  held_axes_.reset();
+  // Not before the window is first painted: the opening does not share the cores with them.
+  if (!plot_painted_) {
+    held_axes_pending_ = true;
+    return;
+  }
+  const std::optional<network::part_values> v = used_values();
+  const network::controls c = controls();
+  if (!v || network::end_ohms_error(c, v->pot_ohms) || network::controls_error(c)) {
+    held_axes_watcher_.setFuture({});  // a run still going is taken no more
+    held_axes_pending_ = false;
+    return;
+  }
+  held_axes_watcher_.setFuture(QtConcurrent::run(
+      [values = *v, c, range = view_panel_->range(), normalise = ui_.normalise->isChecked()] {
+        return held_axes_for(values, c, range, normalise);
+      }));
+  held_axes_pending_ = true;
 }
+
+void response_window::take_held_axes() {
+  if (!held_axes_pending_ || !held_axes_watcher_.isFinished() || held_axes_watcher_.isCanceled()) return;
+  held_axes_pending_ = false;
+  held_axes_ = held_axes_watcher_.result();
+  if (!view_panel_->automatic_axes()) redraw();
+}
+
+bool response_window::held_axes_pending() const { return held_axes_pending_; }
+
+bool response_window::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_.plot && event->type() == QEvent::Paint && !plot_painted_) {
+    plot_painted_ = true;
+    // Once this paint is done.
+    QTimer::singleShot(0, this, [this] { ui::run_guarded(desktop_, this, [this] { update_held_axes(); }); });
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void response_window::show_figure(window_figure drawn) { ui_.plot->show_figure(std::move(drawn)); }
+
+const window_figure& response_window::drawn() const { return ui_.plot->shown(); }
 
 std::string response_window::document_svg() const {
-  plot::figure document = drawn_.figure;
+  plot::figure document = drawn().figure;
   document.size.reset();
   return plot::svg_document(document);
 }
@@ -893,7 +957,7 @@ bool response_window::save_png(const std::filesystem::path& path) {
 bool response_window::save_csv(const std::filesystem::path& path) {
   // UTF-8 with its mark, so that spreadsheets do not take it for the ANSI code page.
   return write_file(path,
-                    QByteArray("\xEF\xBB\xBF") + QByteArray::fromStdString(csv_text(drawn_, separator())));
+                    QByteArray("\xEF\xBB\xBF") + QByteArray::fromStdString(csv_text(drawn(), separator())));
 }
 
 bool response_window::save_netlist(const std::filesystem::path& path) {
@@ -982,6 +1046,64 @@ bool response_window::open_report(const std::filesystem::path& path) {
   }
   calculate(from_utf8(*r));
   return true;
+}
+
+// ---- A design compared ----
+
+namespace {
+
+// Why a design file was refused, as the user reads it.
+QString comparison_refusal_text(project::refusal_code code) {
+  using project::refusal_code;
+  switch (code) {
+    case refusal_code::cannot_read:
+    case refusal_code::not_a_file: return read_failure_text;
+    case refusal_code::too_large: return QStringLiteral("Файл слишком велик для проекта Кварвеллина.");
+    case refusal_code::damaged: return QStringLiteral("Файл проекта повреждён.");
+    case refusal_code::not_a_project: return QStringLiteral("Это не файл проекта Кварвеллина.");
+    case refusal_code::newer_version:
+      return QStringLiteral("Проект сохранён более новой версией Кварвеллина.");
+    case refusal_code::wrong_value: return QStringLiteral("В файле проекта недопустимое значение.");
+  }
+  return read_failure_text;
+}
+
+}  // namespace
+
+void response_window::compare_with_dialog() {
+  const std::optional<QString> chosen = own_desktop_.choose_open_file(
+      this, QStringLiteral("Сравнить с проектом"),
+      {QStringLiteral("Проекты Кварвеллина (*.json)"), QStringLiteral("Все файлы (*.*)")});
+  if (!chosen) return;
+  const std::optional<std::filesystem::path> path = ui::system_path(*chosen);
+  if (!path) return desktop_.show_message(this, ui::unrepresentable_path_text);
+  compare_with(*path);
+}
+
+bool response_window::compare_with(const std::filesystem::path& path) {
+  const project::read_result read = project::read_project_file(path);
+  if (const auto* refused = std::get_if<project::refusal>(&read)) {
+    desktop_.show_message(this, comparison_refusal_text(refused->code));
+    return false;
+  }
+  const project::design_file& file = std::get<project::design_file>(read);
+  const std::optional<network::part_values> parts = project::parts_as_used(file);
+  if (!parts) {
+    desktop_.show_message(this, QStringLiteral("В файле проекта недопустимое значение."));
+    return false;
+  }
+  // The name as the user sees it in the dialog, whatever its bytes.
+  const QString name = QFile::decodeName(QByteArray::fromStdString(path.filename().native()));
+  compared_ = compared_design{name.toStdString(), *parts, project::controls_of(file)};
+  end_comparison_->setEnabled(true);
+  redraw();
+  return true;
+}
+
+void response_window::end_comparison() {
+  compared_.reset();
+  end_comparison_->setEnabled(false);
+  redraw();
 }
 
 void response_window::open_help() {

@@ -28,6 +28,7 @@
 #include "used_parts.h"
 #include "window_figure.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -112,6 +113,7 @@ class response_window : public QMainWindow {
     QCheckBox* phase = nullptr;
     QCheckBox* normalise = nullptr;
     QCheckBox* exact = nullptr;
+    QCheckBox* automatic_axes = nullptr;  // off: the axes held over the pots' travel
     QCheckBox* band = nullptr;
     std::array<QDoubleSpinBox*, 4> tolerances{};  // resistors, capacitors, pots, mid share
     QSpinBox* samples = nullptr;
@@ -121,6 +123,7 @@ class response_window : public QMainWindow {
     QTableWidget* readouts = nullptr;
     QLabel* warning = nullptr;
     QLabel* status = nullptr;
+    QLabel* readout = nullptr;  // the plot's readout under the pointer, in the status bar
   };
 
   response_window(ui::platform& desktop, window_desktop& own_desktop, QWidget* owner = nullptr);
@@ -132,7 +135,7 @@ class response_window : public QMainWindow {
 
   // What the window shows now, for tests and the benchmark; the figure at
   // the view's size.
-  const window_figure& drawn() const { return drawn_; }
+  const window_figure& drawn() const;
   // The drawn figure as the exports write it: at the document's own layout.
   std::string document_svg() const;
   std::optional<network::part_values> used_values() const;
@@ -145,6 +148,11 @@ class response_window : public QMainWindow {
   // The summary figures are computed off the interface thread; true until
   // the readouts show those of the current inputs.
   bool summary_pending() const;
+  // The axes held over every position of both pots are computed off the
+  // interface thread after a change of the parts, stages, range or
+  // normalising (never on a slider step), the first time after the plot is
+  // first painted; true until they are.
+  bool held_axes_pending() const;
 
   // Takes R from the field as the main window does; messages go to the platform.
   void calculate();
@@ -153,6 +161,13 @@ class response_window : public QMainWindow {
   // Reads R from a report file; false with a message when it cannot. Paths
   // are the system's bytes, which need not be UTF-8.
   bool open_report(const std::filesystem::path& path);
+  // Draws the curves of the design saved at `path` over this one, at this
+  // window's positions, the largest difference in the legend; false with a
+  // message, the figure as it was, when the file is refused.
+  bool compare_with(const std::filesystem::path& path);
+  // The compared design's curves gone.
+  void end_comparison();
+  const std::optional<compared_design>& compared() const { return compared_; }
   // The exports, written as replace_file_contents writes; false with a
   // message when the file could not be written, which then holds what it
   // held, as does a write-protected one.
@@ -184,6 +199,7 @@ class response_window : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void build_window();
@@ -223,10 +239,14 @@ class response_window : public QMainWindow {
   // off the interface thread, shown by show_summary when done.
   void update_summary();
   void show_summary();
+  // The held axes for the current inputs: started off the interface thread,
+  // taken by take_held_axes when done; the figure keeps fitting its curves meanwhile.
+  void update_held_axes();
+  void take_held_axes();
   // The flow from the inputs to the figure: network, curves, the figure shown.
   void redraw();
-  // The drawn figure laid out at the view's size and shown.
-  void show_figure();
+  // The figure handed to the view, which lays it out at its size.
+  void show_figure(window_figure drawn);
   void schedule_band();
   void band_finished();
   void show_status(const QString& text);
@@ -237,6 +257,7 @@ class response_window : public QMainWindow {
   void open_report_with_dialog();
   // The save dialog with CSV and text; the name's ending picks which.
   void export_parts_list();
+  void compare_with_dialog();
   void open_help();
 
   ui::platform& desktop_;
@@ -253,6 +274,8 @@ class response_window : public QMainWindow {
   // The inputs column beside the outputs; it can be collapsed to give the plot the width.
   QSplitter* splitter_ = nullptr;
   QScrollArea* inputs_scroller_ = nullptr;
+  // The outputs scroll when the figure's least height is more than the window leaves.
+  QScrollArea* outputs_scroller_ = nullptr;
   widgets ui_;
   settings_table settings_;
 
@@ -262,8 +285,9 @@ class response_window : public QMainWindow {
   std::optional<component_values> computed_;
   used_parts parts_{};
   network::pot_role last_moved_ = network::pot_role::bass;
-
-  window_figure drawn_;
+  // A saved design drawn over this one, until the user ends the comparison.
+  std::optional<compared_design> compared_;
+  QAction* end_comparison_ = nullptr;
 
   // The summary and the pot advice, ~20 ms: never on the interface thread.
   struct summary_result {
@@ -274,6 +298,13 @@ class response_window : public QMainWindow {
   };
   QFutureWatcher<summary_result> summary_watcher_;
   bool summary_pending_ = false;
+
+  // The axes of every position of both pots, ~30 ms: once per change of
+  // what they depend on, never per slider step.
+  std::optional<held_axes> held_axes_;
+  QFutureWatcher<std::optional<held_axes>> held_axes_watcher_;
+  bool held_axes_pending_ = false;
+  bool plot_painted_ = false;  // the held axes wait for the first paint
 
   // The band and its run off the interface thread.
   struct band_run;

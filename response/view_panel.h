@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The response window's view options: the frequencies, the phase, the
-// normalising and the curve with exact parts.
+// The response window's view options: the frequencies, the value axes held
+// or fitted, the phase, the normalising and the curve with exact parts.
 #pragma once
 
 #include <QGroupBox>
@@ -20,12 +20,16 @@ class view_panel : public QGroupBox {
     QCheckBox* phase = nullptr;
     QCheckBox* normalise = nullptr;
     QCheckBox* exact = nullptr;
+    QCheckBox* automatic_axes = nullptr;  // off: held over every position of the pots
   };
 
   explicit view_panel(QWidget* owner = nullptr);
   const widgets& ui() const { return ui_; }
 
   frequency_range range() const;
+  // True when the axes fit the curves drawn, false when they are held over
+  // every position of both pots (the initial choice).
+  bool automatic_axes() const;
 
  private:
   widgets ui_;

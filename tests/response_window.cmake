@@ -7,6 +7,9 @@ if(QUARVELLINE_BUILD_UI)
   # The parts side: units in the table, typed parts across R, the design, the project and the parts list.
   quarvelline_widget_test(response_parts_tests ${CMAKE_CURRENT_LIST_DIR}/response_parts_test.cpp)
   target_link_libraries(response_parts_tests PRIVATE quarvelline_response_window quarvelline_report)
+  # The figure side: the held axes, the view's layout and readout, a design compared.
+  quarvelline_widget_test(response_figure_tests ${CMAKE_CURRENT_LIST_DIR}/response_figure_test.cpp)
+  target_link_libraries(response_figure_tests PRIVATE quarvelline_response_window quarvelline_project)
 endif()
 
 # The stage warning's texts, without a window.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -278,6 +279,56 @@ TEST(FigureTexts, ConditionsHeadTheCsvAndTheSvg) {
   EXPECT_NE(
       svg.find("<desc>" + plot::escape_xml(drawn.conditions[0] + "\n" + drawn.conditions[1]) + "</desc>"),
       std::string::npos);
+}
+
+// ---- The screen's layers ----
+
+// The lines of a document between its <svg> element's start and its end.
+std::vector<std::string> body_lines(const std::string& svg) {
+  std::vector<std::string> lines;
+  std::size_t at = svg.find('\n', svg.find("<svg ")) + 1;
+  for (std::size_t end = svg.find('\n', at); end != std::string::npos; at = end + 1, end = svg.find('\n', at))
+    if (svg.compare(at, end - at, "</svg>") != 0) lines.push_back(svg.substr(at, end - at));
+  return lines;
+}
+
+// With the axes held, a slider step leaves the still layer as it was; the
+// two layers hold each line of the document once, the moving one's in the
+// document's order, and nothing of the document's size differs.
+TEST(ScreenLayers, StillWhileThePotsMoveAndTogetherTheDocument) {
+  const network::controls at = stage;
+  const std::optional<response::held_axes> axes =
+      response::held_axes_for(parts_for(120), at, frequency_range::audio, false);
+  ASSERT_TRUE(axes);
+  std::optional<std::string> still;
+  for (const auto& [treble, bass] : {std::pair{0.0, 0.0}, {0.3, 0.8}, {1.0, 1.0}, {0.5, 0.1}}) {
+    figure_request r = request_for(at, false, true);
+    r.controls.treble = treble;
+    r.controls.bass = bass;
+    r.axes = axes;
+    r.exact = network::part_values_for_r(120, {.origin = network::value_origin::exact_single});
+    plot::figure f = response::make_window_figure(r).figure;
+    f.size = plot::figure_size{900, 640};
+    const plot::svg_layers layers = plot::svg_layers_of(f);
+    if (!still) still = layers.still;
+    EXPECT_EQ(layers.still, *still) << treble << " " << bass;
+
+    const std::string document = plot::svg_document(f);
+    const std::string head = document.substr(0, document.find('\n', document.find("<svg ")) + 1);
+    EXPECT_TRUE(layers.still.starts_with(head));
+    EXPECT_TRUE(layers.moving.starts_with(head));
+    std::vector<std::string> both = body_lines(layers.still), moving = body_lines(layers.moving);
+    both.insert(both.end(), moving.begin(), moving.end());
+    std::vector<std::string> whole = body_lines(document);
+    std::vector<std::string> in_order;
+    for (const std::string& line : whole)
+      if (std::find(moving.begin(), moving.end(), line) != moving.end()) in_order.push_back(line);
+    EXPECT_EQ(in_order, moving);
+    std::sort(both.begin(), both.end());
+    std::sort(whole.begin(), whole.end());
+    EXPECT_EQ(both, whole);
+    EXPECT_EQ(layers.still.find("<path"), std::string::npos) << "no curve in the still layer";
+  }
 }
 
 }  // namespace
