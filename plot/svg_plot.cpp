@@ -381,15 +381,16 @@ double em_width(char32_t c) {
   return wide_em;
 }
 
-// How good a break at the space at `at` is, lower is better: after "; ",
-// after ", ", elsewhere, and only when nothing else fits, between a number
-// and its unit or before a dash. Nothing where there is no space.
+// How good a break at the space at `at` is, lower is better: after a
+// sentence's ". ", after "; ", after ", ", elsewhere, and only when nothing
+// else fits, between a number and its unit or before a dash. Nothing where
+// there is no space.
 std::optional<int> break_rank(std::string_view text, std::size_t at) {
   if (at == 0 || at + 1 >= text.size() || text[at] != ' ') return std::nullopt;
   const char before = text[at - 1];
   const char32_t after = code_point_at(text, at + 1).value;
-  if ((before >= '0' && before <= '9') || after == U'\u2014' || after == U'\u2225') return 3;
-  return before == ';' ? 0 : before == ',' ? 1 : 2;
+  if ((before >= '0' && before <= '9') || after == U'\u2014' || after == U'\u2225') return 4;
+  return before == '.' ? 0 : before == ';' ? 1 : before == ',' ? 2 : 3;
 }
 
 // The end of the next line from `start`: its best break that fits, else as
