@@ -301,12 +301,9 @@ void response_window::build_menu() {
     connect(action, &QAction::triggered, this, [this, handler] { ui::run_guarded(desktop_, this, handler); });
     return action;
   };
-  add(file, QStringLiteral("&Открыть отчёт…"), QKeySequence::Open, [this] { open_report_with_dialog(); });
-  add(file, QStringLiteral("Сравнить с &проектом…"), {}, [this] { compare_with_dialog(); });
-  end_comparison_ = add(file, QStringLiteral("&Убрать сравнение"), {}, [this] { end_comparison(); });
-  end_comparison_->setEnabled(false);
+  add(file, QStringLiteral("Открыть о&тчёт…"), {}, [this] { open_report_with_dialog(); });
   file->addSeparator();
-  add(file, QStringLiteral("Сохранить рисунок &SVG…"), QKeySequence::Save, [this] {
+  add(file, QStringLiteral("Сохранить рисунок &SVG…"), {}, [this] {
     save_with_dialog(QStringLiteral("Сохранить рисунок"), QStringLiteral("Рисунки SVG (*.svg)"),
                      QStringLiteral("svg"), &response_window::save_svg);
   });
@@ -322,7 +319,11 @@ void response_window::build_menu() {
     save_with_dialog(QStringLiteral("Сохранить схему для SPICE"), QStringLiteral("Схемы SPICE (*.cir)"),
                      QStringLiteral("cir"), &response_window::save_netlist);
   });
-  add(file, QStringLiteral("Экспорт списка &деталей…"), {}, [this] { export_parts_list(); });
+  add(file, QStringLiteral("Экспорт списка дета&лей…"), {}, [this] { export_parts_list(); });
+  file->addSeparator();
+  add(file, QStringLiteral("Сравнить с &проектом…"), {}, [this] { compare_with_dialog(); });
+  end_comparison_ = add(file, QStringLiteral("&Убрать сравнение"), {}, [this] { end_comparison(); });
+  end_comparison_->setEnabled(false);
   file->addSeparator();
   add(file, QStringLiteral("В&ыход"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
   QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
@@ -911,12 +912,13 @@ void response_window::band_finished() {
 // ---- Files ----
 
 void response_window::save_with_dialog(const QString& title, const QString& filter, const QString& suffix,
-                                       bool (response_window::*save)(const std::filesystem::path&)) {
+                                       bool (response_window::*save)(const std::filesystem::path&),
+                                       const QString& name_start) {
   ui::save_dialog_settings settings{title,
                                     {filter, QStringLiteral("Все файлы (*.*)")},
                                     filter,
                                     suffix,
-                                    ui::first_save_name(desktop_, QStringLiteral("АЧХ R = ") + r_text_)};
+                                    ui::first_save_name(desktop_, name_start + r_text_)};
   const std::optional<QString> chosen = desktop_.choose_save_file(this, settings);
   if (!chosen) return;
   const std::optional<std::filesystem::path> path = ui::system_path(*chosen);

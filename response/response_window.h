@@ -251,8 +251,10 @@ class response_window : public QMainWindow {
   void band_finished();
   void show_status(const QString& text);
 
+  // The first name offered: `name_start` and R, "АЧХ R = 4,7".
   void save_with_dialog(const QString& title, const QString& filter, const QString& suffix,
-                        bool (response_window::*save)(const std::filesystem::path&));
+                        bool (response_window::*save)(const std::filesystem::path&),
+                        const QString& name_start = QStringLiteral("АЧХ R = "));
   bool write_file(const std::filesystem::path& path, const QByteArray& bytes);
   void open_report_with_dialog();
   // The save dialog with CSV and text; the name's ending picks which.
