@@ -86,6 +86,7 @@ constexpr int netlist_per_decade = 10;
 const QString write_failure_text = QStringLiteral(
     "Невозможно записать файл. Возможно, он защищён от записи или носитель информации заполнен.");
 const QString read_failure_text = QStringLiteral("Невозможно прочитать файл.");
+const QString nothing_calculated_text = QStringLiteral("Сначала рассчитайте детали.");
 const QString not_a_report_text =
     QStringLiteral("В файле нет сопротивления резисторов R1 и R3: это не отчёт Кварвеллина.");
 
@@ -301,6 +302,11 @@ void response_window::build_menu() {
     connect(action, &QAction::triggered, this, [this, handler] { ui::run_guarded(desktop_, this, handler); });
     return action;
   };
+  // The project first, as a document's own file; a report only gives R.
+  add(file, QStringLiteral("&Сохранить проект…"), QKeySequence::Save, [this] {
+    save_with_dialog(QStringLiteral("Сохранить проект"), QStringLiteral("Проекты Кварвеллина (*.json)"),
+                     QStringLiteral("json"), &response_window::save_project, QStringLiteral("Проект R = "));
+  });
   add(file, QStringLiteral("Открыть о&тчёт…"), {}, [this] { open_report_with_dialog(); });
   file->addSeparator();
   add(file, QStringLiteral("Сохранить рисунок &SVG…"), {}, [this] {
@@ -965,7 +971,7 @@ bool response_window::save_csv(const std::filesystem::path& path) {
 bool response_window::save_netlist(const std::filesystem::path& path) {
   const std::optional<network::part_values> v = used_values();
   if (!v) {
-    desktop_.show_message(this, QStringLiteral("Сначала рассчитайте детали."));
+    desktop_.show_message(this, nothing_calculated_text);
     return false;
   }
   return write_file(path,
@@ -990,7 +996,7 @@ std::optional<parts_list_request> response_window::parts_list() const {
 bool response_window::save_parts_csv(const std::filesystem::path& path) {
   const std::optional<parts_list_request> r = parts_list();
   if (!r) {
-    desktop_.show_message(this, QStringLiteral("Сначала рассчитайте детали."));
+    desktop_.show_message(this, nothing_calculated_text);
     return false;
   }
   return write_file(path, QByteArray::fromStdString(parts_list_csv(*r)));
@@ -999,7 +1005,7 @@ bool response_window::save_parts_csv(const std::filesystem::path& path) {
 bool response_window::save_parts_text(const std::filesystem::path& path) {
   const std::optional<parts_list_request> r = parts_list();
   if (!r) {
-    desktop_.show_message(this, QStringLiteral("Сначала рассчитайте детали."));
+    desktop_.show_message(this, nothing_calculated_text);
     return false;
   }
   return write_file(path, QByteArray::fromStdString(parts_list_text(*r)));
@@ -1048,6 +1054,51 @@ bool response_window::open_report(const std::filesystem::path& path) {
   }
   calculate(from_utf8(*r));
   return true;
+}
+
+// ---- The project ----
+
+namespace {
+
+// R as the file keeps it: the locale's separator before the fraction a '.',
+// the rest as typed; and back.
+//   "4,7", U',' -> "4.7"     "4.7", U',' -> "4,7" (into the field)
+QString separator_text(char32_t separator) { return QString::fromUcs4(&separator, 1); }
+std::string file_r_text(const QString& typed, char32_t separator) {
+  return QString(typed).replace(separator_text(separator), QStringLiteral(".")).toStdString();
+}
+
+}  // namespace
+
+std::optional<project::design_file> response_window::project_file() const {
+  if (!computed_ || !r_kohm_) return std::nullopt;
+  project::design_file f;
+  f.r_kohm = file_r_text(r_text_, desktop_.decimal_separator());
+  const network::value_choice series = choice();
+  f.resistor_series = series.resistor_series.value_or(f.resistor_series);
+  f.capacitor_series = series.capacitor_series.value_or(f.capacitor_series);
+  for (std::size_t i = 0; i < f.parts.size(); ++i) f.parts[i] = {parts_[i].origin, parts_[i].value};
+  const network::controls c = controls();
+  for (std::size_t i = 0; i < f.pots.size(); ++i)
+    f.pots[i] = {double(ui_.sliders[i]->value()) / slider_steps_per_unit, c.tapers[i], c.end_ohms[i]};
+  f.stages = {c.source_ohms, c.load_ohms, c.load_farads};
+  f.view = {ui_.wide_range->isChecked(), ui_.phase->isChecked(), ui_.normalise->isChecked(),
+            ui_.exact->isChecked(),
+            view_panel_->automatic_axes() ? project::gain_axis::automatic : project::gain_axis::fixed};
+  f.band = {ui_.band->isChecked(), band_panel_->tolerances(), ui_.samples->value()};
+  const design_targets t = design_panel_->targets();
+  f.targets = {t.bass_turnover_hz, t.treble_turnover_hz, t.bass_range_db, t.treble_range_db,
+               design_panel_->pot_series()};
+  return f;
+}
+
+bool response_window::save_project(const std::filesystem::path& path) {
+  const std::optional<project::design_file> f = project_file();
+  if (!f) {
+    desktop_.show_message(this, nothing_calculated_text);
+    return false;
+  }
+  return write_file(path, QByteArray::fromStdString(project::write_project(*f)));
 }
 
 // ---- A design compared ----

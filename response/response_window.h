@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "design_file.h"
 #include "figures.h"
 #include "help_topic.h"
 #include "network.h"
@@ -168,6 +169,15 @@ class response_window : public QMainWindow {
   // The compared design's curves gone.
   void end_comparison();
   const std::optional<compared_design>& compared() const { return compared_; }
+  // The window's design as its project file: R as last calculated with '.'
+  // before the fraction, the series, each part with its origin, the pots,
+  // the stages, the view and band options and the design panel's targets;
+  // nothing before R is calculated.
+  //   R "4,7" calculated, C4 typed 22 nF -> {.r_kohm = "4.7", .parts[3] = {typed, 2.2e-8}, ...}
+  std::optional<project::design_file> project_file() const;
+  // project_file() written as the exports are; false with a message when
+  // nothing is calculated or the file could not be written.
+  bool save_project(const std::filesystem::path& path);
   // The exports, written as replace_file_contents writes; false with a
   // message when the file could not be written, which then holds what it
   // held, as does a write-protected one.
