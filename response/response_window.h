@@ -178,6 +178,13 @@ class response_window : public QMainWindow {
   // project_file() written as the exports are; false with a message when
   // nothing is calculated or the file could not be written.
   bool save_project(const std::filesystem::path& path);
+  // Takes the whole design of the project file at `path`: R calculated, the
+  // parts exactly as stored, every input as saved, then one recalculation;
+  // false with a message, nothing changed, when the file is refused or holds
+  // a value the window cannot show. A position between the slider's tenths
+  // rounds to the nearest; a range left to the network's proportions takes
+  // the panel's initial value.
+  bool open_project(const std::filesystem::path& path);
   // The exports, written as replace_file_contents writes; false with a
   // message when the file could not be written, which then holds what it
   // held, as does a write-protected one.
@@ -267,6 +274,18 @@ class response_window : public QMainWindow {
                         const QString& name_start = QStringLiteral("АЧХ R = "));
   bool write_file(const std::filesystem::path& path, const QByteArray& bytes);
   void open_report_with_dialog();
+  void open_project_with_dialog();
+  // The key of the first value of `f` a widget of the window cannot take
+  // ("band.samples" for 5, below the box's 10); nothing when it takes them all.
+  // The stages are apply_stages' to check.
+  std::optional<std::string> beyond_window(const project::design_file& f) const;
+  // The source and load of `c` into the stages panel, without signals;
+  // nothing changes, and the key of the value is returned, when a field
+  // cannot hold it: a source of 20 MOhm -> "stages.source_ohms".
+  std::optional<std::string> apply_stages(const network::controls& c);
+  // Every input but the stages from `f`, checked by beyond_window, without
+  // signals; then R calculated with the parts as stored, once.
+  void apply_project(const project::design_file& f);
   // The save dialog with CSV and text; the name's ending picks which.
   void export_parts_list();
   void compare_with_dialog();
