@@ -86,6 +86,7 @@ constexpr int netlist_per_decade = 10;
 const QString write_failure_text = QStringLiteral(
     "Невозможно записать файл. Возможно, он защищён от записи или носитель информации заполнен.");
 const QString read_failure_text = QStringLiteral("Невозможно прочитать файл.");
+const QString nothing_calculated_text = QStringLiteral("Сначала рассчитайте детали.");
 const QString not_a_report_text =
     QStringLiteral("В файле нет сопротивления резисторов R1 и R3: это не отчёт Кварвеллина.");
 
@@ -301,12 +302,15 @@ void response_window::build_menu() {
     connect(action, &QAction::triggered, this, [this, handler] { ui::run_guarded(desktop_, this, handler); });
     return action;
   };
-  add(file, QStringLiteral("&Открыть отчёт…"), QKeySequence::Open, [this] { open_report_with_dialog(); });
-  add(file, QStringLiteral("Сравнить с &проектом…"), {}, [this] { compare_with_dialog(); });
-  end_comparison_ = add(file, QStringLiteral("&Убрать сравнение"), {}, [this] { end_comparison(); });
-  end_comparison_->setEnabled(false);
+  // The project first, as a document's own file; a report only gives R.
+  add(file, QStringLiteral("&Открыть проект…"), QKeySequence::Open, [this] { open_project_with_dialog(); });
+  add(file, QStringLiteral("&Сохранить проект…"), QKeySequence::Save, [this] {
+    save_with_dialog(QStringLiteral("Сохранить проект"), QStringLiteral("Проекты Кварвеллина (*.json)"),
+                     QStringLiteral("json"), &response_window::save_project, QStringLiteral("Проект R = "));
+  });
+  add(file, QStringLiteral("Открыть о&тчёт…"), {}, [this] { open_report_with_dialog(); });
   file->addSeparator();
-  add(file, QStringLiteral("Сохранить рисунок &SVG…"), QKeySequence::Save, [this] {
+  add(file, QStringLiteral("Сохранить рисунок &SVG…"), {}, [this] {
     save_with_dialog(QStringLiteral("Сохранить рисунок"), QStringLiteral("Рисунки SVG (*.svg)"),
                      QStringLiteral("svg"), &response_window::save_svg);
   });
@@ -322,7 +326,11 @@ void response_window::build_menu() {
     save_with_dialog(QStringLiteral("Сохранить схему для SPICE"), QStringLiteral("Схемы SPICE (*.cir)"),
                      QStringLiteral("cir"), &response_window::save_netlist);
   });
-  add(file, QStringLiteral("Экспорт списка &деталей…"), {}, [this] { export_parts_list(); });
+  add(file, QStringLiteral("Экспорт списка дета&лей…"), {}, [this] { export_parts_list(); });
+  file->addSeparator();
+  add(file, QStringLiteral("Сравнить с &проектом…"), {}, [this] { compare_with_dialog(); });
+  end_comparison_ = add(file, QStringLiteral("&Убрать сравнение"), {}, [this] { end_comparison(); });
+  end_comparison_->setEnabled(false);
   file->addSeparator();
   add(file, QStringLiteral("В&ыход"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
   QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
@@ -445,6 +453,19 @@ QString part_key(std::size_t field, const char* what) {
          QString::fromLatin1(what);
 }
 
+// The design panel's targets by network::design_figure, in the settings and the project file alike.
+constexpr std::array<const char*, network::design_figure_count> target_keys = {
+    "bass_turnover_hz", "treble_turnover_hz", "bass_range_db", "treble_range_db"};
+
+// The file's targets as the panel's boxes take them; a range left to the
+// network's proportions (null) is one the panel has no box for: its initial value.
+//   {150, 3000, 12, null} -> {150, 3000, 12, 15}
+std::array<double, network::design_figure_count> project_targets(const project::target_entry& t) {
+  const design_targets initial;
+  return {t.bass_turnover_hz, t.treble_turnover_hz, t.bass_range_db.value_or(initial.bass_range_db),
+          t.treble_range_db.value_or(initial.treble_range_db)};
+}
+
 std::optional<part_origin> own_origin(const QString& name) {
   for (const part_origin o : {part_origin::typed, part_origin::designed})
     if (name == from_utf8(project::origin_name(o))) return o;
@@ -484,8 +505,6 @@ void response_window::build_settings() {
   const design_targets targets;
   const std::array<double, network::design_figure_count> initial_targets = {
       targets.bass_turnover_hz, targets.treble_turnover_hz, targets.bass_range_db, targets.treble_range_db};
-  const std::array<const char*, network::design_figure_count> target_keys = {
-      "bass_turnover_hz", "treble_turnover_hz", "bass_range_db", "treble_range_db"};
   for (std::size_t i = 0; i < target_keys.size(); ++i)
     settings_.add(QStringLiteral("design/") + QString::fromLatin1(target_keys[i]), initial_targets[i],
                   design.targets[i]);
@@ -911,12 +930,13 @@ void response_window::band_finished() {
 // ---- Files ----
 
 void response_window::save_with_dialog(const QString& title, const QString& filter, const QString& suffix,
-                                       bool (response_window::*save)(const std::filesystem::path&)) {
+                                       bool (response_window::*save)(const std::filesystem::path&),
+                                       const QString& name_start) {
   ui::save_dialog_settings settings{title,
                                     {filter, QStringLiteral("Все файлы (*.*)")},
                                     filter,
                                     suffix,
-                                    ui::first_save_name(desktop_, QStringLiteral("АЧХ R = ") + r_text_)};
+                                    ui::first_save_name(desktop_, name_start + r_text_)};
   const std::optional<QString> chosen = desktop_.choose_save_file(this, settings);
   if (!chosen) return;
   const std::optional<std::filesystem::path> path = ui::system_path(*chosen);
@@ -963,7 +983,7 @@ bool response_window::save_csv(const std::filesystem::path& path) {
 bool response_window::save_netlist(const std::filesystem::path& path) {
   const std::optional<network::part_values> v = used_values();
   if (!v) {
-    desktop_.show_message(this, QStringLiteral("Сначала рассчитайте детали."));
+    desktop_.show_message(this, nothing_calculated_text);
     return false;
   }
   return write_file(path,
@@ -988,7 +1008,7 @@ std::optional<parts_list_request> response_window::parts_list() const {
 bool response_window::save_parts_csv(const std::filesystem::path& path) {
   const std::optional<parts_list_request> r = parts_list();
   if (!r) {
-    desktop_.show_message(this, QStringLiteral("Сначала рассчитайте детали."));
+    desktop_.show_message(this, nothing_calculated_text);
     return false;
   }
   return write_file(path, QByteArray::fromStdString(parts_list_csv(*r)));
@@ -997,7 +1017,7 @@ bool response_window::save_parts_csv(const std::filesystem::path& path) {
 bool response_window::save_parts_text(const std::filesystem::path& path) {
   const std::optional<parts_list_request> r = parts_list();
   if (!r) {
-    desktop_.show_message(this, QStringLiteral("Сначала рассчитайте детали."));
+    desktop_.show_message(this, nothing_calculated_text);
     return false;
   }
   return write_file(path, QByteArray::fromStdString(parts_list_text(*r)));
@@ -1048,14 +1068,28 @@ bool response_window::open_report(const std::filesystem::path& path) {
   return true;
 }
 
-// ---- A design compared ----
+// ---- The project ----
 
 namespace {
 
-// Why a design file was refused, as the user reads it.
-QString comparison_refusal_text(project::refusal_code code) {
+// R as the file keeps it: the locale's separator before the fraction a '.',
+// the rest as typed; and back.
+//   "4,7", U',' -> "4.7"     "4.7", U',' -> "4,7" (into the field)
+QString separator_text(char32_t separator) { return QString::fromUcs4(&separator, 1); }
+std::string file_r_text(const QString& typed, char32_t separator) {
+  return QString(typed).replace(separator_text(separator), QStringLiteral(".")).toStdString();
+}
+QString field_r_text(const std::string& stored, char32_t separator) {
+  return from_utf8(stored).replace(QStringLiteral("."), separator_text(separator));
+}
+
+// Why a project file was refused, as the user reads it, for opening and
+// comparing alike; a wrong value names its key:
+//   {wrong_value, "pots.treble.position"} -> "В файле проекта недопустимое значение: pots.treble.position."
+//   {newer_version, "version"} -> "Проект сохранён более новой версией Кварвеллина."
+QString project_refusal_text(const project::refusal& r) {
   using project::refusal_code;
-  switch (code) {
+  switch (r.code) {
     case refusal_code::cannot_read:
     case refusal_code::not_a_file: return read_failure_text;
     case refusal_code::too_large: return QStringLiteral("Файл слишком велик для проекта Кварвеллина.");
@@ -1063,12 +1097,184 @@ QString comparison_refusal_text(project::refusal_code code) {
     case refusal_code::not_a_project: return QStringLiteral("Это не файл проекта Кварвеллина.");
     case refusal_code::newer_version:
       return QStringLiteral("Проект сохранён более новой версией Кварвеллина.");
-    case refusal_code::wrong_value: return QStringLiteral("В файле проекта недопустимое значение.");
+    case refusal_code::wrong_value:
+      if (r.key.empty()) return QStringLiteral("В файле проекта недопустимое значение.");
+      return QStringLiteral("В файле проекта недопустимое значение: %1.").arg(from_utf8(r.key));
   }
   return read_failure_text;
 }
 
+// Whether the box can show `x` in its own unit; it rounds to its decimals.
+bool holds(const QDoubleSpinBox* box, double x) { return x >= box->minimum() && x <= box->maximum(); }
+bool holds(const QSpinBox* box, int x) { return x >= box->minimum() && x <= box->maximum(); }
+
+// The item whose data is `name` ("E24", "audio"); -1 when the box has none.
+int item_named(const QComboBox* box, std::string_view name) { return box->findData(from_utf8(name)); }
+
+// Every signal of these held back while a whole design goes in at once.
+template <typename... Groups>
+std::vector<QSignalBlocker> quiet(const Groups&... groups) {
+  std::vector<QSignalBlocker> blockers;
+  const auto add = [&blockers](const auto& group) {
+    for (QObject* w : group) blockers.emplace_back(w);
+  };
+  (add(groups), ...);
+  return blockers;
+}
+
 }  // namespace
+
+std::optional<project::design_file> response_window::project_file() const {
+  if (!computed_ || !r_kohm_) return std::nullopt;
+  project::design_file f;
+  f.r_kohm = file_r_text(r_text_, desktop_.decimal_separator());
+  const network::value_choice series = choice();
+  f.resistor_series = series.resistor_series.value_or(f.resistor_series);
+  f.capacitor_series = series.capacitor_series.value_or(f.capacitor_series);
+  for (std::size_t i = 0; i < f.parts.size(); ++i) f.parts[i] = {parts_[i].origin, parts_[i].value};
+  const network::controls c = controls();
+  for (std::size_t i = 0; i < f.pots.size(); ++i)
+    f.pots[i] = {double(ui_.sliders[i]->value()) / slider_steps_per_unit, c.tapers[i], c.end_ohms[i]};
+  f.stages = {c.source_ohms, c.load_ohms, c.load_farads};
+  f.view = {ui_.wide_range->isChecked(), ui_.phase->isChecked(), ui_.normalise->isChecked(),
+            ui_.exact->isChecked(),
+            view_panel_->automatic_axes() ? project::gain_axis::automatic : project::gain_axis::fixed};
+  f.band = {ui_.band->isChecked(), band_panel_->tolerances(), ui_.samples->value()};
+  const design_targets t = design_panel_->targets();
+  f.targets = {t.bass_turnover_hz, t.treble_turnover_hz, t.bass_range_db, t.treble_range_db,
+               design_panel_->pot_series()};
+  return f;
+}
+
+bool response_window::save_project(const std::filesystem::path& path) {
+  const std::optional<project::design_file> f = project_file();
+  if (!f) {
+    desktop_.show_message(this, nothing_calculated_text);
+    return false;
+  }
+  return write_file(path, QByteArray::fromStdString(project::write_project(*f)));
+}
+
+std::optional<std::string> response_window::beyond_window(const project::design_file& f) const {
+  if (item_named(ui_.resistor_series, network::series_name(f.resistor_series)) < 0) return "series.resistors";
+  if (item_named(ui_.capacitor_series, network::series_name(f.capacitor_series)) < 0)
+    return "series.capacitors";
+  for (std::size_t i = 0; i < f.parts.size(); ++i)
+    if (f.parts[i].origin != part_origin::standard && !fits_part(i, f.parts[i].value))
+      return "parts." + std::string(network::fixed_parts[i].name) + ".value";
+  for (std::size_t i = 0; i < f.pots.size(); ++i) {
+    const std::string pot = "pots." + std::string(pots_panel::key(static_cast<pot_role>(i))) + ".";
+    if (item_named(ui_.tapers[i], network::names_of(f.pots[i].taper.kind).option) < 0) return pot + "taper";
+    if (!holds(ui_.mids[i], f.pots[i].taper.mid * 100)) return pot + "mid";
+    if (!holds(ui_.end_ohms[i], f.pots[i].end_ohms)) return pot + "end_ohms";
+  }
+  for (std::size_t i = 0; i < tolerance_rows.size(); ++i)
+    if (!holds(ui_.tolerances[i], f.band.tolerances.*tolerance_rows[i].field))
+      return "band.tolerances." + std::string(tolerance_rows[i].key);
+  if (!holds(ui_.samples, f.band.samples)) return "band.samples";
+  const std::array<double, network::design_figure_count> targets = project_targets(f.targets);
+  for (std::size_t i = 0; i < targets.size(); ++i)
+    if (!holds(design_panel_->ui().targets[i], targets[i])) return "targets." + std::string(target_keys[i]);
+  if (item_named(design_panel_->ui().pot_series, network::pot_series_name(f.targets.pot_series)) < 0)
+    return "targets.pot_series";
+  return std::nullopt;
+}
+
+std::optional<std::string> response_window::apply_stages(const network::controls& c) {
+  const stages_panel::widgets& w = stages_panel_->ui();
+  // No resistive load: the field keeps its value for when the load is on again.
+  const double load_kohm = c.load_ohms ? *c.load_ohms / 1e3 : w.load_kohm->value();
+  const double load_pf = c.load_farads * 1e12;
+  if (!holds(w.source_ohms, c.source_ohms)) return "stages.source_ohms";
+  if (!holds(w.load_kohm, load_kohm)) return "stages.load_ohms";
+  if (!holds(w.load_pf, load_pf)) return "stages.load_farads";
+  const std::array<QWidget*, 4> fields = {w.source_ohms, w.load, w.load_kohm, w.load_pf};
+  const std::vector<QSignalBlocker> blocked = quiet(fields);
+  w.source_ohms->setValue(c.source_ohms);
+  w.load->setChecked(c.load_ohms.has_value());
+  w.load_kohm->setValue(load_kohm);
+  w.load_pf->setValue(load_pf);
+  return std::nullopt;
+}
+
+void response_window::apply_project(const project::design_file& f) {
+  cancel_band();
+  {
+    const std::array<QWidget*, 3> r_and_series = {ui_.r_field, ui_.resistor_series, ui_.capacitor_series};
+    const std::array<QWidget*, 7> view_and_band = {ui_.wide_range,     ui_.phase, ui_.normalise, ui_.exact,
+                                                   ui_.automatic_axes, ui_.band,  ui_.samples};
+    const design_panel::widgets& design = design_panel_->ui();
+    const std::array<QWidget*, 1> pot_series = {design.pot_series};
+    const std::vector<QSignalBlocker> blocked =
+        quiet(r_and_series, ui_.sliders, ui_.tapers, ui_.mids, ui_.end_ohms, view_and_band, ui_.tolerances,
+              design.targets, pot_series);
+    ui_.r_field->setText(field_r_text(f.r_kohm, desktop_.decimal_separator()));
+    ui_.resistor_series->setCurrentIndex(
+        item_named(ui_.resistor_series, network::series_name(f.resistor_series)));
+    ui_.capacitor_series->setCurrentIndex(
+        item_named(ui_.capacitor_series, network::series_name(f.capacitor_series)));
+    for (std::size_t i = 0; i < f.pots.size(); ++i) {
+      const project::pot_entry& pot = f.pots[i];
+      // The slider's steps are tenths of the scale: a finer position rounds to the nearest.
+      ui_.sliders[i]->setValue(int(std::lround(pot.position * slider_steps_per_unit)));
+      ui_.tapers[i]->setCurrentIndex(item_named(ui_.tapers[i], network::names_of(pot.taper.kind).option));
+      ui_.mids[i]->setValue(pot.taper.mid * 100);
+      ui_.end_ohms[i]->setValue(pot.end_ohms);
+    }
+    ui_.wide_range->setChecked(f.view.wide_range);
+    ui_.phase->setChecked(f.view.phase);
+    ui_.normalise->setChecked(f.view.normalise);
+    ui_.exact->setChecked(f.view.exact);
+    ui_.automatic_axes->setChecked(f.view.gain_axis == project::gain_axis::automatic);
+    ui_.band->setChecked(f.band.shown);
+    for (std::size_t i = 0; i < tolerance_rows.size(); ++i)
+      ui_.tolerances[i]->setValue(f.band.tolerances.*tolerance_rows[i].field);
+    ui_.samples->setValue(f.band.samples);
+    const std::array<double, network::design_figure_count> targets = project_targets(f.targets);
+    for (std::size_t i = 0; i < targets.size(); ++i) design.targets[i]->setValue(targets[i]);
+    design_panel_->set_pot_series(f.targets.pot_series);
+    // What an earlier design reached no longer answers these targets.
+    for (QLabel* reached : design.reached) reached->clear();
+    design.message->clear();
+  }
+  // The parts exactly as stored, not kept near those computed for R.
+  for (std::size_t i = 0; i < f.parts.size(); ++i)
+    parts_[i] = f.parts[i].origin == part_origin::standard ? used_part{}
+                                                           : used_part{f.parts[i].origin, f.parts[i].value};
+  band_.reset();
+  show_status({});
+  apply_r(true, true);
+  remember();
+}
+
+bool response_window::open_project(const std::filesystem::path& path) {
+  const project::read_result read = project::read_project_file(path);
+  const auto refuse = [this](const project::refusal& r) {
+    desktop_.show_message(this, project_refusal_text(r));
+    return false;
+  };
+  if (const auto* refused = std::get_if<project::refusal>(&read)) return refuse(*refused);
+  const project::design_file& f = std::get<project::design_file>(read);
+  if (const std::optional<std::string> key = beyond_window(f))
+    return refuse({project::refusal_code::wrong_value, *key, {}});
+  // The stages go in first: theirs is the one check left, and a refusal there leaves everything as it was.
+  if (const std::optional<std::string> key = apply_stages(project::controls_of(f)))
+    return refuse({project::refusal_code::wrong_value, *key, {}});
+  apply_project(f);
+  return true;
+}
+
+void response_window::open_project_with_dialog() {
+  const std::optional<QString> chosen = own_desktop_.choose_open_file(
+      this, QStringLiteral("Открыть проект"),
+      {QStringLiteral("Проекты Кварвеллина (*.json)"), QStringLiteral("Все файлы (*.*)")});
+  if (!chosen) return;
+  const std::optional<std::filesystem::path> path = ui::system_path(*chosen);
+  if (!path) return desktop_.show_message(this, ui::unrepresentable_path_text);
+  open_project(*path);
+}
+
+// ---- A design compared ----
 
 void response_window::compare_with_dialog() {
   const std::optional<QString> chosen = own_desktop_.choose_open_file(
@@ -1083,13 +1289,13 @@ void response_window::compare_with_dialog() {
 bool response_window::compare_with(const std::filesystem::path& path) {
   const project::read_result read = project::read_project_file(path);
   if (const auto* refused = std::get_if<project::refusal>(&read)) {
-    desktop_.show_message(this, comparison_refusal_text(refused->code));
+    desktop_.show_message(this, project_refusal_text(*refused));
     return false;
   }
   const project::design_file& file = std::get<project::design_file>(read);
   const std::optional<network::part_values> parts = project::parts_as_used(file);
   if (!parts) {
-    desktop_.show_message(this, QStringLiteral("В файле проекта недопустимое значение."));
+    desktop_.show_message(this, project_refusal_text({project::refusal_code::wrong_value, "r_kohm", {}}));
     return false;
   }
   // The name as the user sees it in the dialog, whatever its bytes.

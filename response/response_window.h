@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "design_file.h"
 #include "figures.h"
 #include "help_topic.h"
 #include "network.h"
@@ -168,6 +169,22 @@ class response_window : public QMainWindow {
   // The compared design's curves gone.
   void end_comparison();
   const std::optional<compared_design>& compared() const { return compared_; }
+  // The window's design as its project file: R as last calculated with '.'
+  // before the fraction, the series, each part with its origin, the pots,
+  // the stages, the view and band options and the design panel's targets;
+  // nothing before R is calculated.
+  //   R "4,7" calculated, C4 typed 22 nF -> {.r_kohm = "4.7", .parts[3] = {typed, 2.2e-8}, ...}
+  std::optional<project::design_file> project_file() const;
+  // project_file() written as the exports are; false with a message when
+  // nothing is calculated or the file could not be written.
+  bool save_project(const std::filesystem::path& path);
+  // Takes the whole design of the project file at `path`: R calculated, the
+  // parts exactly as stored, every input as saved, then one recalculation;
+  // false with a message, nothing changed, when the file is refused or holds
+  // a value the window cannot show. A position between the slider's tenths
+  // rounds to the nearest; a range left to the network's proportions takes
+  // the panel's initial value.
+  bool open_project(const std::filesystem::path& path);
   // The exports, written as replace_file_contents writes; false with a
   // message when the file could not be written, which then holds what it
   // held, as does a write-protected one.
@@ -251,10 +268,24 @@ class response_window : public QMainWindow {
   void band_finished();
   void show_status(const QString& text);
 
+  // The first name offered: `name_start` and R, "АЧХ R = 4,7".
   void save_with_dialog(const QString& title, const QString& filter, const QString& suffix,
-                        bool (response_window::*save)(const std::filesystem::path&));
+                        bool (response_window::*save)(const std::filesystem::path&),
+                        const QString& name_start = QStringLiteral("АЧХ R = "));
   bool write_file(const std::filesystem::path& path, const QByteArray& bytes);
   void open_report_with_dialog();
+  void open_project_with_dialog();
+  // The key of the first value of `f` a widget of the window cannot take
+  // ("band.samples" for 5, below the box's 10); nothing when it takes them all.
+  // The stages are apply_stages' to check.
+  std::optional<std::string> beyond_window(const project::design_file& f) const;
+  // The source and load of `c` into the stages panel, without signals;
+  // nothing changes, and the key of the value is returned, when a field
+  // cannot hold it: a source of 20 MOhm -> "stages.source_ohms".
+  std::optional<std::string> apply_stages(const network::controls& c);
+  // Every input but the stages from `f`, checked by beyond_window, without
+  // signals; then R calculated with the parts as stored, once.
+  void apply_project(const project::design_file& f);
   // The save dialog with CSV and text; the name's ending picks which.
   void export_parts_list();
   void compare_with_dialog();

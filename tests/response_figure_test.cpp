@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{
             "WrongValue",
             R"({"format": "quarvelline-project", "version": 1, "pots": {"treble": {"position": 11}}})",
-            "В файле проекта недопустимое значение."},
+            "В файле проекта недопустимое значение: pots.treble.position."},
         refused_case{"Empty", "", "Файл проекта повреждён."}),
     row_name);
 

@@ -10,6 +10,10 @@ if(QUARVELLINE_BUILD_UI)
   # The figure side: the held axes, the view's layout and readout, a design compared.
   quarvelline_widget_test(response_figure_tests ${CMAKE_CURRENT_LIST_DIR}/response_figure_test.cpp)
   target_link_libraries(response_figure_tests PRIVATE quarvelline_response_window quarvelline_project)
+  # The project file: saved, opened in another window and by quarvelline-calc's library, refused.
+  quarvelline_widget_test(response_project_tests ${CMAKE_CURRENT_LIST_DIR}/response_project_test.cpp)
+  target_link_libraries(response_project_tests PRIVATE quarvelline_response_window quarvelline_project
+                                                       quarvelline_cli)
 endif()
 
 # The stage warning's texts, without a window.

@@ -1215,9 +1215,9 @@ TEST_P(ResponseWindowFirstSave, IsTheCurrentFolderOnlyWhereTheUserMayWrite) {
   const bool writable = GetParam().value;
   desktop.writable_folders[std::filesystem::current_path()] = writable;
   desktop.save_choices.push_back(std::nullopt);
-  for (QAction* item : window->findChildren<QAction*>()) {
-    if (item->shortcut() == QKeySequence(QKeySequence::Save)) item->trigger();
-  }
+  QAction* svg = menu_item(*window, QStringLiteral("Сохранить рисунок SVG…"));
+  ASSERT_NE(svg, nullptr);
+  svg->trigger();
   ASSERT_EQ(desktop.save_dialogs.size(), 1u);
   const QString name = QStringLiteral("АЧХ R = ") + ui().r_field->text();
   EXPECT_EQ(desktop.save_dialogs[0].file_name, writable ? name : QDir::homePath() + QLatin1Char('/') + name);
@@ -1240,11 +1240,12 @@ TEST_F(ResponseWindow, ExportsAndReportsInAFolderWhoseNameIsNotUtf8) {
   std::ofstream(odd / "report.txt", std::ios::binary) << report_bytes("4,7", texts);
 
   desktop.save_choices.push_back(shown + QStringLiteral("plot.svg"));
-  for (QAction* item : window->findChildren<QAction*>())
-    if (item->shortcut() == QKeySequence(QKeySequence::Save)) item->trigger();
+  QAction* svg = menu_item(*window, QStringLiteral("Сохранить рисунок SVG…"));
+  QAction* report = menu_item(*window, QStringLiteral("Открыть отчёт…"));
+  ASSERT_TRUE(svg && report);
+  svg->trigger();
   own_desktop.choice = shown + QStringLiteral("report.txt");
-  for (QAction* item : window->findChildren<QAction*>())
-    if (item->shortcut() == QKeySequence(QKeySequence::Open)) item->trigger();
+  report->trigger();
 
   EXPECT_TRUE(std::filesystem::is_regular_file(odd / "plot.svg"));
   EXPECT_FALSE(std::filesystem::exists(ui::on_disk(dir.path()) / "bad\xef\xbf\xbd"));
