@@ -89,8 +89,13 @@ BENCHMARK(step_figure)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void step_painting(benchmark::State& state) {
   std::vector<response::window_figure> figures;
-  for (int position = 0; position <= 100; position += 10)
-    figures.push_back(response::make_window_figure(step_request(position / 100.0)));
+  // As the slider steps: 0,07, 0,14, ... rarely on a whole step.
+  const response::figure_request request = step_request(0.5);
+  for (int step = 1; step <= 20; ++step) {
+    response::figure_request at = request;
+    at.controls.bass = (step * 7 % 101) / 100.0;
+    figures.push_back(response::make_window_figure(at));
+  }
   response::figure_view view;
   view.resize(840, 700);
   view.show();
