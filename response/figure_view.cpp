@@ -168,12 +168,12 @@ void figure_view::keep_moving_layer(plot::svg_layers layers) {
   }
   end_ = std::move(layers.end);
   moving_.clear();
-  bool last_kept = false;
+  // A kept piece is a run of its own, its picture found by its text whatever
+  // its neighbours do; new pieces one after another share a renderer.
   for (const std::string& piece : layers.moving_pieces) {
     const bool kept = last_pieces_.contains(piece);
-    if (moving_.empty() || kept != last_kept) moving_.push_back({});
+    if (kept || moving_.empty() || !moving_.back().renderer) moving_.push_back({});
     moving_.back().svg += piece;
-    last_kept = kept;
     if (!kept) moving_.back().renderer = std::make_unique<QSvgRenderer>();
   }
   std::unordered_map<std::string, kept_run> still_kept;

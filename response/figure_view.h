@@ -79,8 +79,8 @@ class figure_view : public QWidget {
   void keep_still_layer(std::string svg);
   // The still layer as a picture at the view's pixels, if it is not yet.
   void draw_still_layer();
-  // The moving layer's pieces in runs: those the last figure had too, kept
-  // as pictures, and the new ones, drawn by a renderer of their own.
+  // The moving layer's pieces: each one the last figure had too kept as a
+  // picture, the new ones in runs drawn by a renderer of their own.
   void keep_moving_layer(plot::svg_layers layers);
   // A kept run's picture, drawn now if it is not yet.
   const QImage& kept_picture(const std::string& run);
@@ -99,7 +99,7 @@ class figure_view : public QWidget {
   std::vector<moving_run> moving_;
   std::string head_, end_;  // of the layers' documents, around a run
   std::unordered_set<std::string> last_pieces_;
-  // By a kept run's text: its picture at the view's pixels, cut to what it paints,
+  // By a kept piece's text: its picture at the view's pixels, cut to what it paints,
   // and where that goes in the document; null until painted.
   struct kept_run {
     QImage picture;
