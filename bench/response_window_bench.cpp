@@ -14,8 +14,10 @@
 #include <QTemporaryDir>
 
 #include "figure_view.h"
+#include "network.h"
 #include "platform.h"
 #include "response_window.h"
+#include "window_figure.h"
 
 namespace {
 
@@ -58,6 +60,55 @@ void slider_step(benchmark::State& state) {
   state.counters["plot_width"] = window.ui().plot->width();
 }
 BENCHMARK(slider_step)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The step's parts, for finding where its time goes: the figure as the
+// window asks for it (R = 120, phase and exact overlay, axes held), then the
+// view's painting of it at the benchmark's plot size.
+response::figure_request step_request(double bass) {
+  response::figure_request r;
+  r.used = *network::part_values_for_r(120, {});
+  r.exact = *network::part_values_for_r(120, {.origin = network::value_origin::exact_single});
+  r.controls.bass = bass;
+  r.controls.source_ohms = 38e3;
+  r.phase = true;
+  r.r_text = "120";
+  r.axes = response::held_axes_for(r.used, r.controls, response::frequency_range::audio, false);
+  return r;
+}
+
+void step_figure(benchmark::State& state) {
+  response::figure_request r = step_request(0.5);
+  int position = 0;
+  for (auto _ : state) {
+    position = (position + 7) % 101;
+    r.controls.bass = position / 100.0;
+    benchmark::DoNotOptimize(response::make_window_figure(r).figure.panels[0].curves.size());
+  }
+}
+BENCHMARK(step_figure)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void step_painting(benchmark::State& state) {
+  std::vector<response::window_figure> figures;
+  // As the slider steps: 0,07, 0,14, ... rarely on a whole step.
+  const response::figure_request request = step_request(0.5);
+  for (int step = 1; step <= 20; ++step) {
+    response::figure_request at = request;
+    at.controls.bass = (step * 7 % 101) / 100.0;
+    figures.push_back(response::make_window_figure(at));
+  }
+  response::figure_view view;
+  view.resize(840, 700);
+  view.show();
+  QCoreApplication::processEvents();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    view.show_figure(figures[next]);
+    view.repaint();
+    QCoreApplication::processEvents();
+    next = (next + 1) % figures.size();
+  }
+}
+BENCHMARK(step_painting)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // From nothing to the window painted once; the summary and the held axes follow from other threads.
 void open_window(benchmark::State& state) {

@@ -170,19 +170,20 @@ std::optional<stroke> stroke_of(const panel& p, std::size_t index) {
   return std::nullopt;
 }
 
-std::string curve_paths(const panel& p, const gain_scale& scale, const box& area,
-                        const frequency_axis& axis) {
-  std::string svg;
+// Each drawn curve's path, in the panel's order.
+std::vector<std::string> curve_paths(const panel& p, const gain_scale& scale, const box& area,
+                                     const frequency_axis& axis) {
+  std::vector<std::string> paths;
   for (std::size_t i = 0; i < p.curves.size(); ++i) {
     const std::optional<stroke> look = stroke_of(p, i);
     const std::string d = path_data(p.curves[i].points, scale, area, axis);
     if (!look || d.empty()) continue;
-    svg += "<path d=\"" + d + "\" fill=\"none\" stroke=\"" + look->colour + "\" stroke-width=\"" +
-           coordinate(look->width) + "\" stroke-linejoin=\"round\"";
+    std::string svg = "<path d=\"" + d + "\" fill=\"none\" stroke=\"" + look->colour + "\" stroke-width=\"" +
+                      coordinate(look->width) + "\" stroke-linejoin=\"round\"";
     if (look->dashed) svg += " stroke-dasharray=\"8 5\"";
-    svg += "/>\n";
+    paths.push_back(svg + "/>\n");
   }
-  return svg;
+  return paths;
 }
 
 // Whether the edge has a place on the plot: a gain far beyond the scale can
@@ -263,20 +264,22 @@ double legend_bottom(const panel& p, double baseline, double right) {
   return entries.empty() ? baseline : entries.back().baseline;
 }
 
-std::string legend(const panel& p, double baseline, double right) {
-  std::string svg = text_element(plot_left, baseline, p.legend_title, {});
+// The legend's title, then each entry with its mark.
+std::vector<std::string> legend(const panel& p, double baseline, double right) {
+  std::vector<std::string> parts = {text_element(plot_left, baseline, p.legend_title, {})};
   for (const legend_entry& e : legend_rows(p, baseline, right)) {
     const double x = e.x, y = e.baseline;
+    std::string svg;
     if (e.look) {
-      svg += line_element(x, y - 4.5, x + 26, y - 4.5, e.look->colour, 4);
+      svg = line_element(x, y - 4.5, x + 26, y - 4.5, e.look->colour, 4);
     } else {
-      svg += "<rect x=\"" + coordinate(x) + "\" y=\"" + coordinate(y - 11) +
-             "\" width=\"26\" height=\"13\" fill=\"" + e.band->colour + "\" fill-opacity=\"" +
-             decimal_text(band_opacity, ".") + "\"/>\n";
+      svg = "<rect x=\"" + coordinate(x) + "\" y=\"" + coordinate(y - 11) +
+            "\" width=\"26\" height=\"13\" fill=\"" + e.band->colour + "\" fill-opacity=\"" +
+            decimal_text(band_opacity, ".") + "\"/>\n";
     }
-    svg += text_element(x + legend_label_offset, y, e.label, {});
+    parts.push_back(svg + text_element(x + legend_label_offset, y, e.label, {}));
   }
-  return svg;
+  return parts;
 }
 
 std::string id_attribute(std::string_view name, std::size_t index) {
@@ -312,14 +315,16 @@ void panel_svg(const panel& p, std::size_t index, const figure_layout& layout, c
   const box& area = layout.plots[index];
   const frequency_axis axis = axis_of(f);
   const std::vector<text_line>& title = layout.panel_titles[index];
-  out.push_back({layer::moving,
-                 panel_title_svg(title, index) +
-                     legend(p, title.back().baseline + legend_below_title, panel_text_end(f, area.right()))});
+  out.push_back({layer::moving, panel_title_svg(title, index)});
+  for (std::string& part :
+       legend(p, title.back().baseline + legend_below_title, panel_text_end(f, area.right())))
+    out.push_back({layer::moving, std::move(part)});
   out.push_back({layer::still, frequency_grid(area, axis, layout.labelled_hz) +
                                    value_grid(area, scale, f.separator, p.axis)});
+  out.push_back({layer::moving, band_paths(p, scale, area, axis)});
+  for (std::string& path : curve_paths(p, scale, area, axis)) out.push_back({layer::moving, std::move(path)});
   // The frame over the curves, as in the document.
-  out.push_back({layer::moving, band_paths(p, scale, area, axis) + curve_paths(p, scale, area, axis) +
-                                    "<rect x=\"" + coordinate(area.left) + "\" y=\"" + coordinate(area.top) +
+  out.push_back({layer::moving, "<rect x=\"" + coordinate(area.left) + "\" y=\"" + coordinate(area.top) +
                                     "\" width=\"" + coordinate(area.width) + "\" height=\"" +
                                     coordinate(area.height) + "\" fill=\"none\" stroke=\"" +
                                     std::string(axis_colour) + "\" stroke-width=\"1.2\"" +
@@ -381,6 +386,11 @@ double em_width(char32_t c) {
   return wide_em;
 }
 
+// The width of text `ems` ems wide.
+double ems_width(double ems, double font_size, bool bold) {
+  return ems * font_size * (bold ? bold_factor : 1);
+}
+
 // How good a break at the space at `at` is, lower is better: after a
 // sentence's ". ", after "; ", after ", ", elsewhere, and only when nothing
 // else fits, between a number and its unit or before a dash. Nothing where
@@ -399,14 +409,18 @@ std::size_t line_end(std::string_view text, std::size_t start, double font_size,
   std::optional<std::size_t> best;
   int best_rank = std::numeric_limits<int>::max();
   std::size_t fitting = start;
-  for (std::size_t at = start; at < text.size(); at += code_point_at(text, at).length) {
-    if (text_width(text.substr(start, at - start), font_size, bold) > width) break;
+  double ems = 0;  // of text[start, at), summed as text_width sums them: one pass, not one a code point
+  for (std::size_t at = start; at < text.size();) {
+    if (ems_width(ems, font_size, bold) > width) break;
+    const code_point c = code_point_at(text, at);
+    ems += em_width(c.value);
     fitting = at;
     if (const std::optional<int> rank = at > start ? break_rank(text, at) : std::nullopt;
         rank && *rank <= best_rank) {
       best = at;
       best_rank = *rank;
     }
+    at += c.length;
   }
   if (best) return *best;
   return fitting > start ? fitting : start + code_point_at(text, start).length;
@@ -421,7 +435,7 @@ double text_width(std::string_view text, double font_size, bool bold) {
     ems += em_width(c.value);
     at += c.length;
   }
-  return ems * font_size * (bold ? bold_factor : 1);
+  return ems_width(ems, font_size, bold);
 }
 
 std::vector<std::string> wrap_text(std::string_view text, double font_size, bool bold, double width) {
@@ -785,9 +799,17 @@ std::string svg_document(const figure& f) {
 }
 
 svg_layers svg_layers_of(const figure& f) {
-  const document_parts d = parts_of(f);
-  svg_layers layers{d.head, d.head};
-  for (const element& e : d.body) (e.in == layer::still ? layers.still : layers.moving) += e.svg;
+  document_parts d = parts_of(f);
+  svg_layers layers{d.head, d.head, d.head, {}, std::string(document_end)};
+  for (element& e : d.body) {
+    if (e.svg.empty()) continue;
+    if (e.in == layer::still) {
+      layers.still += e.svg;
+      continue;
+    }
+    layers.moving += e.svg;
+    layers.moving_pieces.push_back(std::move(e.svg));
+  }
   layers.still += document_end;
   layers.moving += document_end;
   return layers;

@@ -247,8 +247,15 @@ enum class layer : std::uint8_t { still, moving };
 // text and draws only the moving one anew.
 //   svg_layers_of(f).still  -> "<?xml ...><svg ...><title>...<rect .../>...grid...</svg>\n"
 //   svg_layers_of(f).moving -> "<?xml ...><svg ...><text id=\"panel-title-0\"...<path .../>...</svg>\n"
+// The moving layer is also given in pieces (a panel's title, each legend
+// entry, the bands, each curve, a frame), so that a screen can keep those a
+// step leaves as they were: head + the pieces + end is the moving layer.
+//   svg_layers_of(f).moving_pieces -> {"<text id=\"panel-title-0\"...", ..., "<path d=...", ...}
 struct svg_layers {
   std::string still, moving;
+  std::string head;  // the declaration and the <svg> element's start of either layer
+  std::vector<std::string> moving_pieces;
+  std::string end;  // "</svg>\n"
 };
 svg_layers svg_layers_of(const figure& f);
 

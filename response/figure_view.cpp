@@ -134,7 +134,7 @@ void figure_view::lay_out() {
   layout_ = plot::layout_of(drawn_.figure);
   plot::svg_layers layers = plot::svg_layers_of(drawn_.figure);
   keep_still_layer(std::move(layers.still));
-  renderer_.load(QByteArray::fromStdString(layers.moving));
+  keep_moving_layer(std::move(layers));
   update();
   // The window's layout asked again only when the answer changes: a slider step rarely changes it.
   if (const int least = least_height_at(width()); least != least_height_) {
@@ -159,6 +159,80 @@ void figure_view::keep_still_layer(std::string svg) {
   still_ = {};  // drawn when next painted: a view not yet shown draws nothing
 }
 
+void figure_view::keep_moving_layer(plot::svg_layers layers) {
+  if (layers.head != head_) {  // another size: no picture fits
+    kept_.clear();
+    last_pieces_.clear();
+    head_ = std::move(layers.head);
+    renderer_.load(QByteArray::fromStdString(head_ + layers.end));
+  }
+  end_ = std::move(layers.end);
+  moving_.clear();
+  // A kept piece is a run of its own, its picture found by its text whatever
+  // its neighbours do; new pieces one after another share a renderer.
+  for (const std::string& piece : layers.moving_pieces) {
+    const bool kept = last_pieces_.contains(piece);
+    if (kept || moving_.empty() || !moving_.back().renderer) moving_.push_back({});
+    moving_.back().svg += piece;
+    if (!kept) moving_.back().renderer = std::make_unique<QSvgRenderer>();
+  }
+  std::unordered_map<std::string, kept_run> still_kept;
+  for (moving_run& run : moving_) {
+    if (run.renderer) {
+      run.renderer->load(QByteArray::fromStdString(head_ + run.svg + end_));
+    } else if (const auto found = kept_.find(run.svg); found != kept_.end()) {
+      still_kept.insert(kept_.extract(found));
+    }
+  }
+  kept_ = std::move(still_kept);  // pictures no run uses go
+  last_pieces_ = {std::make_move_iterator(layers.moving_pieces.begin()),
+                  std::make_move_iterator(layers.moving_pieces.end())};
+}
+
+namespace {
+
+// The smallest rectangle holding every pixel of `picture` that is not
+// transparent; an empty one when there is none.
+QRect painted_bounds(const QImage& picture) {
+  const int width = picture.width(), height = picture.height();
+  int top = height, bottom = -1, left = width, right = -1;
+  for (int y = 0; y < height; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    int first = 0, last = width - 1;
+    while (first < width && line[first] == 0) ++first;  // premultiplied: transparent is 0
+    if (first == width) continue;
+    while (line[last] == 0) --last;
+    top = std::min(top, y);
+    bottom = y;
+    left = std::min(left, first);
+    right = std::max(right, last);
+  }
+  return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
+const QImage& figure_view::kept_picture(const std::string& run) {
+  kept_run& kept = kept_[run];
+  const qreal ratio = devicePixelRatioF();
+  if (!kept.picture.isNull() && kept.picture.devicePixelRatio() == ratio) return kept.picture;
+  QSvgRenderer drawn(QByteArray::fromStdString(head_ + run + end_));
+  const QSize size = drawn.defaultSize();
+  QImage whole(size * ratio, QImage::Format_ARGB32_Premultiplied);
+  whole.fill(Qt::transparent);
+  whole.setDevicePixelRatio(ratio);
+  {
+    QPainter painter(&whole);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawn.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  }
+  const QRect bounds = painted_bounds(whole);
+  kept.picture = whole.copy(bounds.isEmpty() ? QRect(0, 0, 1, 1) : bounds);
+  kept.picture.setDevicePixelRatio(ratio);
+  kept.at = bounds.topLeft();
+  return kept.picture;
+}
+
 void figure_view::draw_still_layer() {
   const qreal ratio = devicePixelRatioF();
   if (still_svg_.empty() || (!still_.isNull() && still_.devicePixelRatio() == ratio)) return;
@@ -176,6 +250,11 @@ void figure_view::draw_still_layer() {
 bool figure_view::show_document(const QByteArray& svg) {
   still_ = {};
   still_svg_.clear();
+  kept_.clear();
+  last_pieces_.clear();
+  head_.clear();
+  moving_.clear();
+  moving_.push_back({svg.toStdString(), std::make_unique<QSvgRenderer>(svg)});
   const bool read = renderer_.load(svg);
   update();
   return read;
@@ -200,7 +279,15 @@ void figure_view::paintEvent(QPaintEvent*) {
   const QRectF area = drawn_area();
   draw_still_layer();
   if (!still_.isNull()) painter.drawPixmap(area.topLeft(), still_);
-  renderer_.render(&painter, area);
+  const qreal ratio = devicePixelRatioF();
+  for (const moving_run& run : moving_) {
+    if (run.renderer) {
+      run.renderer->render(&painter, area);
+      continue;
+    }
+    const QImage& picture = kept_picture(run.svg);
+    painter.drawImage(area.topLeft() + QPointF(kept_.at(run.svg).at) / ratio, picture);
+  }
   paint_readout(painter);
 }
 

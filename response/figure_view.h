@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The window's plot: the figure laid out at the view's size and drawn one to
 // one by Qt's SVG renderer, its still layer kept as a picture while it stays
-// the same, so that a slider step draws only the curves and their texts. The text never shrinks: a view lower
+// the same, and of the moving layer each run of pieces a step leaves as they
+// were (the faint curves, the frames, the legend), so that a slider step
+// draws only the curves and texts it changes. The text never shrinks: a view lower
 // than the figure's least height reports that height as its least, so the window scrolls or grows instead.
 // Under the pointer, or at a cursor moved by the arrow keys, a box reads the frequency and the gain of each
 // drawn curve.
@@ -12,8 +14,12 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "svg_plot.h"
 #include "window_figure.h"
@@ -73,13 +79,33 @@ class figure_view : public QWidget {
   void keep_still_layer(std::string svg);
   // The still layer as a picture at the view's pixels, if it is not yet.
   void draw_still_layer();
+  // The moving layer's pieces: each one the last figure had too kept as a
+  // picture, the new ones in runs drawn by a renderer of their own.
+  void keep_moving_layer(plot::svg_layers layers);
+  // A kept run's picture, drawn now if it is not yet.
+  const QImage& kept_picture(const std::string& run);
   int least_height_at(int width) const;
   void set_cursor(std::optional<double> hz);
   void paint_readout(QPainter& painter) const;
 
-  mutable QSvgRenderer renderer_;  // the moving layer; rendering changes no state of it
-  QPixmap still_;                  // the still layer as drawn, or null until painted
-  std::string still_svg_;          // its text, which the picture is of
+  struct moving_run {
+    std::string svg;                         // its pieces, one after the other
+    std::unique_ptr<QSvgRenderer> renderer;  // for a new run; nothing for a kept one
+  };
+
+  QSvgRenderer renderer_;  // the document's size: an empty document of it, or the one shown
+  QPixmap still_;          // the still layer as drawn, or null until painted
+  std::string still_svg_;  // its text, which the picture is of
+  std::vector<moving_run> moving_;
+  std::string head_, end_;  // of the layers' documents, around a run
+  std::unordered_set<std::string> last_pieces_;
+  // By a kept piece's text: its picture at the view's pixels, cut to what it paints,
+  // and where that goes in the document; null until painted.
+  struct kept_run {
+    QImage picture;
+    QPoint at;
+  };
+  std::unordered_map<std::string, kept_run> kept_;
   window_figure drawn_;
   plot::figure_layout layout_{};
   bool has_figure_ = false;

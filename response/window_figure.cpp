@@ -40,10 +40,53 @@ struct traced_curve {
   double offset_db = 0;  // subtracted from the gain
 };
 
-traced_curve trace(const network::part_values& v, const network::controls& c, const std::vector<double>& hz,
-                   bool normalise) {
+traced_curve compute_trace(const network::part_values& v, const network::controls& c,
+                           const std::vector<double>& hz, bool normalise) {
   traced_curve t{network::response_curve(v, c, hz), 0};
   if (normalise) t.offset_db = network::response_at(v, c, reference_hz).gain_db;
+  return t;
+}
+
+// Every input of a trace. The faint curves of a slider's other positions
+// stay the same while it moves: a step finds them here rather than anew.
+struct trace_key {
+  network::part_values v;
+  network::controls c;
+  std::vector<double> hz;
+  bool normalise;
+};
+
+// A new field of either would go unseen by same_trace: name it there, then here.
+static_assert(sizeof(network::part_values) == 8 * (1 + result_field_count));
+static_assert(sizeof(network::controls) == 96);
+
+bool same_taper(const network::taper& a, const network::taper& b) {
+  return a.kind == b.kind && a.mid == b.mid;
+}
+
+bool same_trace(const trace_key& k, const network::part_values& v, const network::controls& c,
+                const std::vector<double>& hz, bool normalise) {
+  return k.v.pot_ohms == v.pot_ohms && k.v.fixed == v.fixed && k.c.treble == c.treble && k.c.bass == c.bass &&
+         same_taper(k.c.tapers[0], c.tapers[0]) && same_taper(k.c.tapers[1], c.tapers[1]) &&
+         k.c.end_ohms == c.end_ohms && k.c.source_ohms == c.source_ohms && k.c.load_ohms == c.load_ohms &&
+         k.c.load_farads == c.load_farads && k.hz == hz && k.normalise == normalise;
+}
+
+// The last traces of this thread, newest last: room for the faint curves of
+// one pot and the curves at its position.
+constexpr std::size_t kept_traces = 16;
+
+traced_curve trace(const network::part_values& v, const network::controls& c, const std::vector<double>& hz,
+                   bool normalise) {
+  thread_local std::vector<std::pair<trace_key, traced_curve>> kept;
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (same_trace(it->first, v, c, hz, normalise)) {
+      std::rotate(it, it + 1, kept.end());  // the newest again
+      return kept.back().second;
+    }
+  traced_curve t = compute_trace(v, c, hz, normalise);
+  if (kept.size() == kept_traces) kept.erase(kept.begin());
+  kept.emplace_back(trace_key{v, c, hz, normalise}, t);
   return t;
 }
 
@@ -165,7 +208,7 @@ std::optional<held_axes> held_axes_for(const network::part_values& used, const n
     for (int bass = 0; bass <= scale_top; ++bass) {
       at.treble = static_cast<double>(treble) / scale_top;
       at.bass = static_cast<double>(bass) / scale_top;
-      const traced_curve t = trace(used, at, hz, normalise);
+      const traced_curve t = compute_trace(used, at, hz, normalise);
       for (const network::response_point& p : t.points) {
         gain.take(p.gain_db - t.offset_db);
         phase.take(p.phase_deg);

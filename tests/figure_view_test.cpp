@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -107,6 +108,95 @@ TEST(FigureView, ScrollsRatherThanShrinks) {
   EXPECT_GE(view->height(), view->least_height());
   EXPECT_GT(view->height(), area.viewport()->height());
   EXPECT_EQ(view->drawn_area().size(), QSizeF(view->document_size()));
+}
+
+// ---- Kept pictures ----
+
+// A step of the user's, applied to the request the view shows.
+struct step_row {
+  const char* name;
+  std::function<void(response::figure_request&)> change;
+  QSize size{900, 640};
+};
+
+void move(response::figure_request& r, network::pot_role pot, double rotation) {
+  r.last_moved = pot;
+  (pot == network::pot_role::bass ? r.controls.bass : r.controls.treble) = rotation;
+}
+
+// The largest difference of a colour channel between the two images where
+// both have pixels; -1 when their sizes differ.
+int largest_channel_difference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q))});
+    }
+  return largest;
+}
+
+// After every step the view paints what the figure's document paints, drawn
+// afresh: nothing it keeps from an earlier step shows (an old curve, an old
+// position, a legend that was). The steps in order, as a user would take them.
+TEST(FigureViewKeptPictures, PaintWhatTheDocumentPaintsAfterEveryStep) {
+  using network::pot_role;
+  const network::part_values used = parts_for_120();
+  const std::vector<double> hz = response::window_frequencies(response::frequency_range::audio);
+  const std::vector<step_row> steps = {
+      {"Start", [](auto&) {}},
+      {"Bass57", [](auto& r) { move(r, pot_role::bass, 0.57); }},
+      {"Bass64", [](auto& r) { move(r, pot_role::bass, 0.64); }},
+      {"BassOnAWholeStep", [](auto& r) { move(r, pot_role::bass, 0.7); }},
+      {"Bass77", [](auto& r) { move(r, pot_role::bass, 0.77); }},
+      {"Treble33", [](auto& r) { move(r, pot_role::treble, 0.33); }},
+      {"Treble26", [](auto& r) { move(r, pot_role::treble, 0.26); }},
+      {"PhaseOn", [](auto& r) { r.phase = true; }},
+      {"Treble19WithPhase", [](auto& r) { move(r, pot_role::treble, 0.19); }},
+      {"Treble12WithPhase", [](auto& r) { move(r, pot_role::treble, 0.12); }},
+      {"Resized", [](auto&) {}, {760, 700}},
+      {"Treble05Resized", [](auto& r) { move(r, pot_role::treble, 0.05); }, {760, 700}},
+      {"PhaseOff", [](auto& r) { r.phase = false; }},
+      {"BandOn",
+       [&](auto& r) {
+         r.band = network::tolerance_band(used, r.controls, {5, 10, 20, 10}, 40, 1, hz);
+       }},
+      {"Bass84WithBand",
+       [&](auto& r) {
+         move(r, pot_role::bass, 0.84);
+         r.band = network::tolerance_band(used, r.controls, {5, 10, 20, 10}, 40, 1, hz);
+       }},
+      {"ExactOn",
+       [](auto& r) {
+         r.exact = network::part_values_for_r(120, {.origin = network::value_origin::exact_single});
+       }},
+      {"Bass91WithExact", [](auto& r) { move(r, pot_role::bass, 0.91); }},
+      {"Bass84Again", [](auto& r) { move(r, pot_role::bass, 0.84); }},
+  };
+  figure_view view;
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  response::figure_request request = request_for(false);
+  for (const step_row& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(request);
+    view.resize(step.size);
+    view.show_figure(response::make_window_figure(request));
+    // Painted twice: the second time from the pictures the first one kept.
+    for (int paint = 0; paint < 2; ++paint) {
+      const QImage painted = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const QImage fresh = response::svg_image(
+          QByteArray::fromStdString(plot::svg_document(view.shown().figure)), view.document_size().width());
+      ASSERT_FALSE(fresh.isNull());
+      const QImage drawn = painted.copy(view.drawn_area().toRect()).convertToFormat(QImage::Format_RGB32);
+      // Antialiased edges drawn in pieces may round a few levels apart.
+      EXPECT_LE(largest_channel_difference(drawn, fresh.convertToFormat(QImage::Format_RGB32)), 6)
+          << "paint " << paint;
+      EXPECT_GE(largest_channel_difference(drawn, fresh), 0) << "the sizes";
+    }
+  }
 }
 
 // ---- The readout ----

@@ -328,6 +328,78 @@ TEST(ScreenLayers, StillWhileThePotsMoveAndTogetherTheDocument) {
     std::sort(whole.begin(), whole.end());
     EXPECT_EQ(both, whole);
     EXPECT_EQ(layers.still.find("<path"), std::string::npos) << "no curve in the still layer";
+    std::string pieces = layers.head;
+    for (const std::string& piece : layers.moving_pieces) pieces += piece;
+    EXPECT_EQ(pieces + layers.end, layers.moving) << "the pieces make the moving layer";
+    EXPECT_EQ(layers.head, head);
+  }
+}
+
+// ---- The curves across steps ----
+
+// The figure's gain at one position of the pots, as the library gives it.
+std::vector<double> library_gains(const figure_request& r, const network::controls& c) {
+  const std::vector<double> hz = response::window_frequencies(r.range);
+  const double offset = r.normalise ? network::response_at(r.used, c, 1000).gain_db : 0;
+  std::vector<double> gains;
+  for (const network::response_point& p : network::response_curve(r.used, c, hz))
+    gains.push_back(p.gain_db - offset);
+  return gains;
+}
+
+std::vector<double> gains_of(const plot::curve& c) {
+  std::vector<double> gains;
+  for (const plot::point& p : c.points) gains.push_back(p.gain_db);
+  return gains;
+}
+
+struct step_case {
+  const char* name;
+  network::pot_role moved;
+  double treble, bass;
+  bool normalise;
+  double source_ohms;
+  double r_kohm;
+};
+
+// A sequence of steps, each figure's curves (the faint ones of the other
+// positions of the pot last moved, then the current one) as the library
+// gives them at those positions: none is one kept from an earlier step whose
+// inputs differ.
+TEST(FigureCurves, AreTheLibrarysAfterEveryStep) {
+  using network::pot_role;
+  const std::vector<step_case> steps = {
+      {"Start", pot_role::bass, 0.5, 0.5, false, 38e3, 120},
+      {"BassStep", pot_role::bass, 0.5, 0.57, false, 38e3, 120},
+      {"BassOnAWholeStep", pot_role::bass, 0.5, 0.6, false, 38e3, 120},
+      {"TrebleStep", pot_role::treble, 0.43, 0.6, false, 38e3, 120},
+      {"TrebleAgain", pot_role::treble, 0.36, 0.6, false, 38e3, 120},
+      {"Normalised", pot_role::treble, 0.36, 0.6, true, 38e3, 120},
+      {"AnotherSource", pot_role::treble, 0.36, 0.6, true, 0, 120},
+      {"AnotherR", pot_role::treble, 0.36, 0.6, true, 0, 470},
+      {"BackToTheStart", pot_role::bass, 0.5, 0.5, false, 38e3, 120},
+  };
+  for (const step_case& step : steps) {
+    SCOPED_TRACE(step.name);
+    network::controls c = stage;
+    c.source_ohms = step.source_ohms;
+    c.treble = step.treble;
+    c.bass = step.bass;
+    figure_request r = request_for(c, step.normalise, false);
+    r.used = parts_for(step.r_kohm);
+    r.last_moved = step.moved;
+    const std::vector<plot::curve> curves = response::make_window_figure(r).figure.panels[0].curves;
+    std::vector<std::vector<double>> expected;
+    for (int position = 0; position <= response::scale_top; ++position) {
+      network::controls other = c;
+      double& rotation = step.moved == pot_role::bass ? other.bass : other.treble;
+      if (std::abs(rotation - position / 10.0) < 1e-9) continue;
+      rotation = position / 10.0;
+      expected.push_back(library_gains(r, other));
+    }
+    expected.push_back(library_gains(r, c));
+    ASSERT_EQ(curves.size(), expected.size());
+    for (std::size_t i = 0; i < curves.size(); ++i) EXPECT_EQ(gains_of(curves[i]), expected[i]) << i;
   }
 }
 
