@@ -11,6 +11,8 @@
 #include <QSpinBox>
 #include <cmath>
 
+#include "unit_edit.h"
+
 namespace quarvelline::response {
 
 namespace {
@@ -31,6 +33,11 @@ bool set_value(QWidget* widget, const QVariant& value) {
     const int index = combo_index(*box, value);
     if (index >= 0) box->setCurrentIndex(index);
     return index >= 0;
+  }
+  if (auto* field = qobject_cast<unit_edit*>(widget)) {
+    bool read = false;
+    const double si = value.toDouble(&read);
+    return read && field->set_value_si(si);
   }
   if (auto* line = qobject_cast<QLineEdit*>(widget)) {
     line->setText(value.toString());
@@ -63,6 +70,7 @@ bool set_value(QWidget* widget, const QVariant& value) {
 
 QVariant value_of(const QWidget* widget) {
   if (const auto* box = qobject_cast<const QComboBox*>(widget)) return box->currentData();
+  if (const auto* field = qobject_cast<const unit_edit*>(widget)) return field->value_si();
   if (const auto* line = qobject_cast<const QLineEdit*>(widget)) return line->text();
   if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->isChecked();
   if (const auto* slider = qobject_cast<const QAbstractSlider*>(widget)) return slider->value();
@@ -103,6 +111,8 @@ void settings_table::watch(QObject* context, const std::function<void()>& change
     QWidget* w = row.widget;
     if (auto* box = qobject_cast<QComboBox*>(w))
       QObject::connect(box, &QComboBox::currentIndexChanged, context, changed);
+    else if (auto* field = qobject_cast<unit_edit*>(w))
+      QObject::connect(field, &unit_edit::value_changed, context, changed);
     else if (auto* line = qobject_cast<QLineEdit*>(w))
       QObject::connect(line, &QLineEdit::textChanged, context, changed);
     else if (auto* button = qobject_cast<QAbstractButton*>(w))

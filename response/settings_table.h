@@ -20,7 +20,8 @@ namespace quarvelline::response {
 struct setting_row {
   QString key;       // "bass/position"
   QVariant initial;  // as the widget takes it: text, number, bool or a combo box's item data
-  QWidget* widget;   // a QLineEdit, QComboBox, QAbstractSlider, QSpinBox, QDoubleSpinBox or QAbstractButton
+  QWidget* widget;   // a unit_edit (its value in ohms or farads), QLineEdit, QComboBox, QAbstractSlider,
+                     // QSpinBox, QDoubleSpinBox or QAbstractButton
   QString old_key;   // read when `key` is absent, as older versions wrote it; empty: none
 };
 

@@ -47,6 +47,7 @@
 #include "report_reading.h"
 #include "stage_advice.h"
 #include "tone_block.h"
+#include "unit_edit.h"
 #include "window_figure.h"
 
 using namespace quarvelline;
@@ -318,7 +319,6 @@ INSTANTIATE_TEST_SUITE_P(
                     wheel_case{"Slider", [](const auto& u) -> QWidget* { return u.sliders[1]; }},
                     wheel_case{"MidShare", [](const auto& u) -> QWidget* { return u.mids[1]; }},
                     wheel_case{"EndResistance", [](const auto& u) -> QWidget* { return u.end_ohms[0]; }},
-                    wheel_case{"Source", [](const auto& u) -> QWidget* { return u.source_ohms; }},
                     wheel_case{"Tolerance", [](const auto& u) -> QWidget* { return u.tolerances[2]; }},
                     wheel_case{"Samples", [](const auto& u) -> QWidget* { return u.samples; }}),
     row_name);
@@ -382,7 +382,7 @@ struct stage_case {
   const char* name;
   double source_ohms;
   bool load;
-  double load_kohm;
+  double load_ohms;
 };
 void PrintTo(const stage_case& c, std::ostream* os) { *os << c.name; }
 
@@ -390,13 +390,13 @@ class ResponseWindowReadouts : public ResponseWindow, public testing::WithParamI
 
 TEST_P(ResponseWindowReadouts, AreTheLibrarysSummary) {
   const stage_case& c = GetParam();
-  ui().source_ohms->setValue(c.source_ohms);
-  ui().load_kohm->setValue(c.load_kohm);
+  ui().source_ohms->set_value_si(c.source_ohms);
+  ui().load_kohm->set_value_si(c.load_ohms);
   ui().load->setChecked(c.load);
   settle();
   network::controls expected_controls;
   expected_controls.source_ohms = c.source_ohms;
-  if (c.load) expected_controls.load_ohms = c.load_kohm * 1e3;
+  if (c.load) expected_controls.load_ohms = c.load_ohms;
   const network::summary_figures s = network::summarise(standard_parts_for_120(), expected_controls);
   ASSERT_EQ(ui().readouts->rowCount(), int(network::figure_count + 2));
   // Each figure in its unit, to the last decimal shown: dB, Hz, ohms to three digits, rotations.
@@ -418,10 +418,10 @@ TEST_P(ResponseWindowReadouts, AreTheLibrarysSummary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ResponseWindowReadouts,
-                         testing::Values(stage_case{"Ideal", 0, false, 1000},
-                                         stage_case{"Source600", 600, false, 1000},
-                                         stage_case{"WeakSource", 20000, false, 1000},
-                                         stage_case{"HeavyLoad", 0, true, 47}),
+                         testing::Values(stage_case{"Ideal", 0, false, 1e6},
+                                         stage_case{"Source600", 600, false, 1e6},
+                                         stage_case{"WeakSource", 20000, false, 1e6},
+                                         stage_case{"HeavyLoad", 0, true, 47e3}),
                          row_name);
 
 // The window shows itself before the summary, which arrives from another thread.
@@ -438,7 +438,7 @@ TEST_F(ResponseWindow, ReadoutsArriveAfterTheWindowOpens) {
 // The advice names the E6 pots with which the source bends the curves by at
 // most 1 dB: the library's, for the window's parts and stages.
 TEST_F(ResponseWindow, WarnsOfASourceAndNamesThePotsThatAvoidIt) {
-  ui().source_ohms->setValue(20000);
+  ui().source_ohms->set_value_si(20000);
   settle();
   const QString warning = ui().warning->text();
   ASSERT_TRUE(warning.contains(QStringLiteral("источника"))) << warning.toStdString();
@@ -466,10 +466,10 @@ TEST_F(ResponseWindow, RemembersItsInputs) {
   ui().mids[0]->setValue(15);
   ui().end_ohms[0]->setValue(150);
   ui().end_ohms[1]->setValue(2200);
-  ui().source_ohms->setValue(600);
+  ui().source_ohms->set_value_si(600);
   ui().load->setChecked(true);
-  ui().load_kohm->setValue(22);
-  ui().load_pf->setValue(150);
+  ui().load_kohm->set_value_si(22e3);
+  ui().load_pf->set_value_si(150e-12);
   ui().resistor_series->setCurrentIndex(2);
   ui().phase->setChecked(true);
   ui().wide_range->setChecked(true);
@@ -483,10 +483,10 @@ TEST_F(ResponseWindow, RemembersItsInputs) {
   EXPECT_EQ(ui().end_ohms[0]->value(), 150);
   EXPECT_EQ(ui().end_ohms[1]->value(), 2200);
   EXPECT_EQ(window->controls().end_ohms, (std::array<double, 2>{150, 2200}));
-  EXPECT_EQ(ui().source_ohms->value(), 600);
+  EXPECT_EQ(ui().source_ohms->value_si(), 600);
   EXPECT_TRUE(ui().load->isChecked());
-  EXPECT_EQ(ui().load_kohm->value(), 22);
-  EXPECT_EQ(ui().load_pf->value(), 150);
+  EXPECT_EQ(ui().load_kohm->value_si(), 22e3);
+  EXPECT_EQ(ui().load_pf->value_si(), 150e-12);
   EXPECT_EQ(ui().resistor_series->currentIndex(), 2);
   EXPECT_TRUE(ui().phase->isChecked());
   EXPECT_TRUE(ui().wide_range->isChecked());
@@ -623,7 +623,7 @@ TEST_F(ResponseWindow, ReturnsToTheInitialValuesAfterAQuestion) {
   window->calculate(QStringLiteral("47"));
   ui().sliders[0]->setValue(73);
   ui().tapers[1]->setCurrentIndex(int(network::taper_kind::linear));
-  ui().source_ohms->setValue(600);
+  ui().source_ohms->set_value_si(600);
   ui().phase->setChecked(true);
   ui().samples->setValue(999);
   ui().capacitor_series->setCurrentIndex(3);
@@ -928,8 +928,9 @@ TEST_F(ResponseWindow, CsvReadsAsNumbersWithTheLocalesSeparator) {
       QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   // The conditions above the header row, then a row per frequency.
   const auto conditions = qsizetype(window->drawn().conditions.size());
-  ASSERT_EQ(lines.size(), conditions + 1 +
-                              qsizetype(response::window_frequencies(response::frequency_range::audio).size()));
+  ASSERT_EQ(
+      lines.size(),
+      conditions + 1 + qsizetype(response::window_frequencies(response::frequency_range::audio).size()));
   const QStringList first = lines.at(conditions + 1).split(QLatin1Char(';'));
   EXPECT_EQ(first.front(), QStringLiteral("20,0000"));
   const double gain = QString(first.back()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
