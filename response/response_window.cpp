@@ -472,11 +472,12 @@ void response_window::build_settings() {
     // Before each pot had its own, one end resistance served both.
     settings_.add(pot + QStringLiteral("end_ohms"), 0, ui_.end_ohms[i], QStringLiteral("end_ohms"));
   }
-  // The stages in ohms and farads, whatever unit the fields show.
-  settings_.add(QStringLiteral("stages/source_ohms"), 0.0, ui_.source_ohms);
+  // The stages in ohms and farads, whatever unit the fields show; older
+  // versions kept each in its spin box's unit.
+  settings_.add(QStringLiteral("stages/source_ohms"), 0.0, ui_.source_ohms, QStringLiteral("source_ohms"));
   settings_.add(QStringLiteral("load"), false, ui_.load);
-  settings_.add(QStringLiteral("stages/load_ohms"), 1e6, ui_.load_kohm);
-  settings_.add(QStringLiteral("stages/load_farads"), 0.0, ui_.load_pf);
+  settings_.add(QStringLiteral("stages/load_ohms"), 1e6, ui_.load_kohm, QStringLiteral("load_kohm"), 1e3);
+  settings_.add(QStringLiteral("stages/load_farads"), 0.0, ui_.load_pf, QStringLiteral("load_pf"), 1e-12);
   settings_.add(QStringLiteral("wide_range"), false, ui_.wide_range);
   settings_.add(QStringLiteral("phase"), false, ui_.phase);
   settings_.add(QStringLiteral("normalise"), false, ui_.normalise);

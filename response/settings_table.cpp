@@ -68,6 +68,15 @@ bool set_value(QWidget* widget, const QVariant& value) {
   return false;
 }
 
+// The old key's value in the key's unit; nothing when absent, or not a number where it is scaled.
+QVariant old_value(const QSettings& settings, const setting_row& row) {
+  const QVariant value = settings.value(row.old_key);
+  if (!value.isValid() || row.old_scale == 1) return value;
+  bool read = false;
+  const double number = value.toDouble(&read);
+  return read ? QVariant(number * row.old_scale) : QVariant();
+}
+
 QVariant value_of(const QWidget* widget) {
   if (const auto* box = qobject_cast<const QComboBox*>(widget)) return box->currentData();
   if (const auto* field = qobject_cast<const unit_edit*>(widget)) return field->value_si();
@@ -81,9 +90,9 @@ QVariant value_of(const QWidget* widget) {
 
 }  // namespace
 
-void settings_table::add(const QString& key, const QVariant& initial, QWidget* widget,
-                         const QString& old_key) {
-  rows_.push_back({key, initial, widget, old_key});
+void settings_table::add(const QString& key, const QVariant& initial, QWidget* widget, const QString& old_key,
+                         double old_scale) {
+  rows_.push_back({key, initial, widget, old_key, old_scale});
   set_value(widget, initial);
 }
 
@@ -94,7 +103,7 @@ void settings_table::reset() const {
 void settings_table::load(const QSettings& settings) const {
   for (const setting_row& row : rows_) {
     QVariant value = settings.value(row.key);
-    if (!value.isValid() && !row.old_key.isEmpty()) value = settings.value(row.old_key);
+    if (!value.isValid() && !row.old_key.isEmpty()) value = old_value(settings, row);
     if (!value.isValid() || !set_value(row.widget, value)) set_value(row.widget, row.initial);
   }
 }
