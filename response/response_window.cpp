@@ -55,6 +55,7 @@
 #include "stage_advice.h"
 #include "stages_panel.h"
 #include "svg_plot.h"
+#include "unit_edit.h"
 #include "unit_input.h"
 #include "utf8_text.h"
 #include "view_panel.h"
@@ -276,6 +277,7 @@ void response_window::collect_widgets() {
   ui_.load = stages.load;
   ui_.load_kohm = stages.load_kohm;
   ui_.load_pf = stages.load_pf;
+  stages_panel_->set_separator(separator());
   const view_panel::widgets& view = view_panel_->ui();
   ui_.wide_range = view.wide_range;
   ui_.phase = view.phase;
@@ -382,8 +384,12 @@ void response_window::connect_inputs() {
     connect(ui_.mids[i], &QDoubleSpinBox::valueChanged, this, guarded([this] { inputs_changed(); }));
     connect(ui_.end_ohms[i], &QDoubleSpinBox::valueChanged, this, guarded([this] { inputs_changed(); }));
   }
-  for (QDoubleSpinBox* box : {ui_.source_ohms, ui_.load_kohm, ui_.load_pf})
-    connect(box, &QDoubleSpinBox::valueChanged, this, guarded([this] { inputs_changed(); }));
+  for (unit_edit* field : stages_panel_->fields()) {
+    connect(field, &unit_edit::value_changed, this, guarded([this] { inputs_changed(); }));
+    // As in the parts table: a refusal stays in the status line until a text is read.
+    connect(field, &unit_edit::refused, this, &response_window::show_status);
+    connect(field, &unit_edit::accepted, this, [this] { show_status({}); });
+  }
   connect(ui_.load, &QCheckBox::toggled, this, guarded([this] { inputs_changed(); }));
   connect(ui_.wide_range, &QCheckBox::toggled, this, guarded([this] {
             band_.reset();  // on the other frequencies
@@ -487,10 +493,12 @@ void response_window::build_settings() {
     // Before each pot had its own, one end resistance served both.
     settings_.add(pot + QStringLiteral("end_ohms"), 0, ui_.end_ohms[i], QStringLiteral("end_ohms"));
   }
-  settings_.add(QStringLiteral("source_ohms"), 0, ui_.source_ohms);
+  // The stages in ohms and farads, whatever unit the fields show; older
+  // versions kept each in its spin box's unit.
+  settings_.add(QStringLiteral("stages/source_ohms"), 0.0, ui_.source_ohms, QStringLiteral("source_ohms"));
   settings_.add(QStringLiteral("load"), false, ui_.load);
-  settings_.add(QStringLiteral("load_kohm"), 1000, ui_.load_kohm);
-  settings_.add(QStringLiteral("load_pf"), 0, ui_.load_pf);
+  settings_.add(QStringLiteral("stages/load_ohms"), 1e6, ui_.load_kohm, QStringLiteral("load_kohm"), 1e3);
+  settings_.add(QStringLiteral("stages/load_farads"), 0.0, ui_.load_pf, QStringLiteral("load_pf"), 1e-12);
   settings_.add(QStringLiteral("wide_range"), false, ui_.wide_range);
   settings_.add(QStringLiteral("phase"), false, ui_.phase);
   settings_.add(QStringLiteral("normalise"), false, ui_.normalise);

@@ -54,6 +54,7 @@ class outputs_panel;
 class pots_panel;
 class r_panel;
 class stages_panel;
+class unit_edit;
 class view_panel;
 
 // The few services of the desktop this window needs beyond ui::platform:
@@ -106,10 +107,11 @@ class response_window : public QMainWindow {
     std::array<QComboBox*, 2> tapers{};
     std::array<QDoubleSpinBox*, 2> mids{};      // percent
     std::array<QDoubleSpinBox*, 2> end_ohms{};  // at each end of the pot's track
-    QDoubleSpinBox* source_ohms = nullptr;
+    // The stages, each field in ohms or farads (value_si) whatever unit it shows.
+    unit_edit* source_ohms = nullptr;
     QCheckBox* load = nullptr;
-    QDoubleSpinBox* load_kohm = nullptr;
-    QDoubleSpinBox* load_pf = nullptr;
+    unit_edit* load_kohm = nullptr;  // the load's resistance, shown in kOhm as the source's
+    unit_edit* load_pf = nullptr;    // the load's capacitance
     QCheckBox* wide_range = nullptr;
     QCheckBox* phase = nullptr;
     QCheckBox* normalise = nullptr;

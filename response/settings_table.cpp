@@ -11,6 +11,8 @@
 #include <QSpinBox>
 #include <cmath>
 
+#include "unit_edit.h"
+
 namespace quarvelline::response {
 
 namespace {
@@ -31,6 +33,11 @@ bool set_value(QWidget* widget, const QVariant& value) {
     const int index = combo_index(*box, value);
     if (index >= 0) box->setCurrentIndex(index);
     return index >= 0;
+  }
+  if (auto* field = qobject_cast<unit_edit*>(widget)) {
+    bool read = false;
+    const double si = value.toDouble(&read);
+    return read && field->set_value_si(si);
   }
   if (auto* line = qobject_cast<QLineEdit*>(widget)) {
     line->setText(value.toString());
@@ -61,8 +68,18 @@ bool set_value(QWidget* widget, const QVariant& value) {
   return false;
 }
 
+// The old key's value in the key's unit; nothing when absent, or not a number where it is scaled.
+QVariant old_value(const QSettings& settings, const setting_row& row) {
+  const QVariant value = settings.value(row.old_key);
+  if (!value.isValid() || row.old_scale == 1) return value;
+  bool read = false;
+  const double number = value.toDouble(&read);
+  return read ? QVariant(number * row.old_scale) : QVariant();
+}
+
 QVariant value_of(const QWidget* widget) {
   if (const auto* box = qobject_cast<const QComboBox*>(widget)) return box->currentData();
+  if (const auto* field = qobject_cast<const unit_edit*>(widget)) return field->value_si();
   if (const auto* line = qobject_cast<const QLineEdit*>(widget)) return line->text();
   if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->isChecked();
   if (const auto* slider = qobject_cast<const QAbstractSlider*>(widget)) return slider->value();
@@ -73,9 +90,9 @@ QVariant value_of(const QWidget* widget) {
 
 }  // namespace
 
-void settings_table::add(const QString& key, const QVariant& initial, QWidget* widget,
-                         const QString& old_key) {
-  rows_.push_back({key, initial, widget, old_key});
+void settings_table::add(const QString& key, const QVariant& initial, QWidget* widget, const QString& old_key,
+                         double old_scale) {
+  rows_.push_back({key, initial, widget, old_key, old_scale});
   set_value(widget, initial);
 }
 
@@ -86,7 +103,7 @@ void settings_table::reset() const {
 void settings_table::load(const QSettings& settings) const {
   for (const setting_row& row : rows_) {
     QVariant value = settings.value(row.key);
-    if (!value.isValid() && !row.old_key.isEmpty()) value = settings.value(row.old_key);
+    if (!value.isValid() && !row.old_key.isEmpty()) value = old_value(settings, row);
     if (!value.isValid() || !set_value(row.widget, value)) set_value(row.widget, row.initial);
   }
 }
@@ -103,6 +120,8 @@ void settings_table::watch(QObject* context, const std::function<void()>& change
     QWidget* w = row.widget;
     if (auto* box = qobject_cast<QComboBox*>(w))
       QObject::connect(box, &QComboBox::currentIndexChanged, context, changed);
+    else if (auto* field = qobject_cast<unit_edit*>(w))
+      QObject::connect(field, &unit_edit::value_changed, context, changed);
     else if (auto* line = qobject_cast<QLineEdit*>(w))
       QObject::connect(line, &QLineEdit::textChanged, context, changed);
     else if (auto* button = qobject_cast<QAbstractButton*>(w))

@@ -20,14 +20,18 @@ namespace quarvelline::response {
 struct setting_row {
   QString key;       // "bass/position"
   QVariant initial;  // as the widget takes it: text, number, bool or a combo box's item data
-  QWidget* widget;   // a QLineEdit, QComboBox, QAbstractSlider, QSpinBox, QDoubleSpinBox or QAbstractButton
+  QWidget* widget;   // a unit_edit (its value in ohms or farads), QLineEdit, QComboBox, QAbstractSlider,
+                     // QSpinBox, QDoubleSpinBox or QAbstractButton
   QString old_key;   // read when `key` is absent, as older versions wrote it; empty: none
+  double old_scale;  // the old key's number times this is the key's: 1e3 for kOhm to ohms
 };
 
 class settings_table {
  public:
-  // Adds a row: add("samples", 400, samples_box).
-  void add(const QString& key, const QVariant& initial, QWidget* widget, const QString& old_key = {});
+  // Adds a row: add("samples", 400, samples_box);
+  // add("stages/load_ohms", 1e6, load_field, "load_kohm", 1e3): an old 22 reads as 22000.
+  void add(const QString& key, const QVariant& initial, QWidget* widget, const QString& old_key = {},
+           double old_scale = 1);
   const std::vector<setting_row>& rows() const { return rows_; }
 
   // Every widget at its initial value, without signals.

@@ -268,11 +268,16 @@ unit_reading read_value(std::string_view text, const unit_field& field, text::de
     if (typed && *typed != 0) return refused(input_refusal::out_of_range);
     return field.zero_allowed ? unit_reading{0, std::nullopt} : refused(input_refusal::zero);
   }
+  if (!fits_field(*si, field)) return refused(input_refusal::out_of_range);
+  return {*si, std::nullopt};
+}
+
+bool fits_field(double si, const unit_field& field) {
+  if (si == 0 && !std::signbit(si)) return field.zero_allowed;
   const bool resistance = field.kind == quantity::resistance;
   const double least = resistance ? network::least_resistor_ohms : network::least_capacitor_farads;
   const double most = resistance ? network::most_resistor_ohms : network::most_capacitor_farads;
-  if (!(*si >= least && *si <= most)) return refused(input_refusal::out_of_range);
-  return {*si, std::nullopt};
+  return si >= least && si <= most;
 }
 
 std::string refusal_text(input_refusal refusal, const unit_field& field, text::decimal_separator separator) {

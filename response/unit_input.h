@@ -81,6 +81,13 @@ struct unit_reading {
 //   read_value("1e308", part_field(4), ',')     -> out_of_range
 unit_reading read_value(std::string_view text, const unit_field& field, text::decimal_separator separator);
 
+// Whether a value in ohms or farads fits the field: finite, within
+// network.h's part ranges, zero only where the field allows it.
+//   fits_field(38e3, source_field) -> true    fits_field(0, source_field) -> true
+//   fits_field(0, load_resistance_field) -> false   fits_field(1e308, source_field) -> false
+//   fits_field(-1, source_field) -> false     fits_field(NAN, load_capacitance_field) -> false
+bool fits_field(double si, const unit_field& field);
+
 // Why a text was refused, to follow the field's name and a colon:
 //   refusal_text(negative, part_field(0), ',') -> "введите положительное число"
 //   refusal_text(wrong_unit, part_field(0), ',') -> "единица не подходит: нужны пФ, нФ или мкФ"

@@ -37,6 +37,7 @@
 #include "response_window.h"
 #include "svg_plot.h"
 #include "tone_block.h"
+#include "unit_edit.h"
 #include "window_figure.h"
 
 using namespace quarvelline;
@@ -86,10 +87,10 @@ class ResponseFigure : public testing::Test {
   // A 12AX7 stage: 38 kOhm source into a cathode follower, where the scale
   // fitted to the curves moves between positions.
   void set_valve_stage() const {
-    ui().source_ohms->setValue(38000);
+    ui().source_ohms->set_value_si(38e3);
     ui().load->setChecked(true);
-    ui().load_kohm->setValue(1000);
-    ui().load_pf->setValue(150);
+    ui().load_kohm->set_value_si(1e6);
+    ui().load_pf->set_value_si(150e-12);
   }
   void move_pots(int treble, int bass) const {
     ui().sliders[std::size_t(pot_role::treble)]->setValue(treble);

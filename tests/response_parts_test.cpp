@@ -35,6 +35,7 @@
 #include "report.h"
 #include "response_window.h"
 #include "tone_block.h"
+#include "unit_edit.h"
 
 using namespace quarvelline;
 using response::part_column;
@@ -376,10 +377,10 @@ TEST_P(ResponsePartsDesign, SetsRAndThePartsTheLibraryDesigns) {
   const auto* result = std::get_if<network::design_result>(&outcome);
   ASSERT_NE(result, nullptr);
 
-  ui().source_ohms->setValue(c.source_ohms);
+  ui().source_ohms->set_value_si(c.source_ohms);
   ui().load->setChecked(c.load_ohms.has_value());
-  if (c.load_ohms) ui().load_kohm->setValue(*c.load_ohms / 1e3);
-  ui().load_pf->setValue(c.load_farads * 1e12);
+  if (c.load_ohms) ui().load_kohm->set_value_si(*c.load_ohms);
+  ui().load_pf->set_value_si(c.load_farads);
   type(result_field::C1, "1 нФ");  // replaced by the design's
   ui().design_shown->click();      // folded at first
   ui().design->ui().design->click();
@@ -457,10 +458,10 @@ TEST_P(ResponsePartsList, IsTheListOfTheWindowsDesign) {
   window->calculate(QStringLiteral("4,7"));
   type(result_field::C1, "27 нФ");           // E12 gives 22 nF for R = 4.7
   ui().resistor_series->setCurrentIndex(2);  // E96
-  ui().source_ohms->setValue(38e3);
+  ui().source_ohms->set_value_si(38e3);
   ui().load->setChecked(true);
-  ui().load_kohm->setValue(1000);
-  ui().load_pf->setValue(150);
+  ui().load_kohm->set_value_si(1e6);
+  ui().load_pf->set_value_si(150e-12);
 
   response::parts_list_request expected;
   expected.r_kohm = "4.7";

@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -47,6 +48,7 @@
 #include "report_reading.h"
 #include "stage_advice.h"
 #include "tone_block.h"
+#include "unit_edit.h"
 #include "window_figure.h"
 
 using namespace quarvelline;
@@ -318,7 +320,6 @@ INSTANTIATE_TEST_SUITE_P(
                     wheel_case{"Slider", [](const auto& u) -> QWidget* { return u.sliders[1]; }},
                     wheel_case{"MidShare", [](const auto& u) -> QWidget* { return u.mids[1]; }},
                     wheel_case{"EndResistance", [](const auto& u) -> QWidget* { return u.end_ohms[0]; }},
-                    wheel_case{"Source", [](const auto& u) -> QWidget* { return u.source_ohms; }},
                     wheel_case{"Tolerance", [](const auto& u) -> QWidget* { return u.tolerances[2]; }},
                     wheel_case{"Samples", [](const auto& u) -> QWidget* { return u.samples; }}),
     row_name);
@@ -382,7 +383,7 @@ struct stage_case {
   const char* name;
   double source_ohms;
   bool load;
-  double load_kohm;
+  double load_ohms;
 };
 void PrintTo(const stage_case& c, std::ostream* os) { *os << c.name; }
 
@@ -390,13 +391,13 @@ class ResponseWindowReadouts : public ResponseWindow, public testing::WithParamI
 
 TEST_P(ResponseWindowReadouts, AreTheLibrarysSummary) {
   const stage_case& c = GetParam();
-  ui().source_ohms->setValue(c.source_ohms);
-  ui().load_kohm->setValue(c.load_kohm);
+  ui().source_ohms->set_value_si(c.source_ohms);
+  ui().load_kohm->set_value_si(c.load_ohms);
   ui().load->setChecked(c.load);
   settle();
   network::controls expected_controls;
   expected_controls.source_ohms = c.source_ohms;
-  if (c.load) expected_controls.load_ohms = c.load_kohm * 1e3;
+  if (c.load) expected_controls.load_ohms = c.load_ohms;
   const network::summary_figures s = network::summarise(standard_parts_for_120(), expected_controls);
   ASSERT_EQ(ui().readouts->rowCount(), int(network::figure_count + 2));
   // Each figure in its unit, to the last decimal shown: dB, Hz, ohms to three digits, rotations.
@@ -418,10 +419,10 @@ TEST_P(ResponseWindowReadouts, AreTheLibrarysSummary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ResponseWindowReadouts,
-                         testing::Values(stage_case{"Ideal", 0, false, 1000},
-                                         stage_case{"Source600", 600, false, 1000},
-                                         stage_case{"WeakSource", 20000, false, 1000},
-                                         stage_case{"HeavyLoad", 0, true, 47}),
+                         testing::Values(stage_case{"Ideal", 0, false, 1e6},
+                                         stage_case{"Source600", 600, false, 1e6},
+                                         stage_case{"WeakSource", 20000, false, 1e6},
+                                         stage_case{"HeavyLoad", 0, true, 47e3}),
                          row_name);
 
 // The window shows itself before the summary, which arrives from another thread.
@@ -438,7 +439,7 @@ TEST_F(ResponseWindow, ReadoutsArriveAfterTheWindowOpens) {
 // The advice names the E6 pots with which the source bends the curves by at
 // most 1 dB: the library's, for the window's parts and stages.
 TEST_F(ResponseWindow, WarnsOfASourceAndNamesThePotsThatAvoidIt) {
-  ui().source_ohms->setValue(20000);
+  ui().source_ohms->set_value_si(20000);
   settle();
   const QString warning = ui().warning->text();
   ASSERT_TRUE(warning.contains(QStringLiteral("источника"))) << warning.toStdString();
@@ -457,6 +458,170 @@ TEST_F(ResponseWindow, WarnsOfASourceAndNamesThePotsThatAvoidIt) {
       << warning.toStdString();
 }
 
+// ---- The stages' fields ----
+
+enum class stage_field { source, load, capacitance };
+
+response::unit_edit* field_of(const response::response_window::widgets& u, stage_field f) {
+  switch (f) {
+    case stage_field::source: return u.source_ohms;
+    case stage_field::load: return u.load_kohm;
+    case stage_field::capacitance: return u.load_pf;
+  }
+  return nullptr;
+}
+
+// The field's value as the network gets it.
+double control_of(const network::controls& c, stage_field f) {
+  switch (f) {
+    case stage_field::source: return c.source_ohms;
+    case stage_field::load: return c.load_ohms.value_or(-1);
+    case stage_field::capacitance: return c.load_farads;
+  }
+  return -1;
+}
+
+// Typed as the user types, over what the field shows; Cyrillic too, which QTest::keyClicks is not for.
+void type_text(QLineEdit* field, const QString& text) {
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Backspace);
+  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), {});
+}
+// Typed, then Return.
+void type_into(QLineEdit* field, const char* text) {
+  type_text(field, QString::fromUtf8(text));
+  QTest::keyClick(field, Qt::Key_Return);
+}
+
+struct typed_stage_case {
+  const char* name;
+  stage_field field;
+  const char* text;
+  double si;          // in ohms or farads, as the network gets it
+  const char* shown;  // the field's text once read: the source and the load both in kOhm
+};
+void PrintTo(const typed_stage_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowStageTyped : public ResponseWindow,
+                                 public testing::WithParamInterface<typed_stage_case> {};
+
+// Each unit form reads as its value, shown back in the field's unit; a
+// refusal shown before is gone once a text reads.
+TEST_P(ResponseWindowStageTyped, ReachesTheNetworkInOhmsOrFarads) {
+  const typed_stage_case& c = GetParam();
+  ui().load->setChecked(true);
+  response::unit_edit* field = field_of(ui(), c.field);
+  type_into(field, "abc");
+  ASSERT_FALSE(ui().status->text().isEmpty());
+  type_into(field, c.text);
+  EXPECT_DOUBLE_EQ(control_of(window->controls(), c.field), c.si);
+  EXPECT_DOUBLE_EQ(field->value_si(), c.si);
+  EXPECT_EQ(field->text(), QString::fromUtf8(c.shown));
+  EXPECT_EQ(ui().status->text(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ResponseWindowStageTyped,
+    testing::Values(
+        typed_stage_case{"SourceKiloShort", stage_field::source, "38к", 38e3, "38 кОм"},
+        typed_stage_case{"SourceKiloWord", stage_field::source, "38 кОм", 38e3, "38 кОм"},
+        typed_stage_case{"SourceLatinK", stage_field::source, "38k", 38e3, "38 кОм"},
+        typed_stage_case{"SourceOhms", stage_field::source, "600 Ом", 600, "0,6 кОм"},
+        typed_stage_case{"SourceMega", stage_field::source, "0,038 МОм", 38e3, "38 кОм"},
+        typed_stage_case{"SourcePlainInKohm", stage_field::source, "38", 38e3, "38 кОм"},
+        typed_stage_case{"SourcePointForComma", stage_field::source, "4.7", 4.7e3, "4,7 кОм"},
+        typed_stage_case{"SourceMarkedAsOnAPart", stage_field::source, "4к7", 4.7e3, "4,7 кОм"},
+        typed_stage_case{"SourceIdeal", stage_field::source, "0", 0, "0 кОм"},
+        typed_stage_case{"LoadMega", stage_field::load, "1 МОм", 1e6, "1000 кОм"},
+        typed_stage_case{"LoadPlainInKohm", stage_field::load, "47", 47e3, "47 кОм"},
+        typed_stage_case{"LoadOhms", stage_field::load, "470 Ом", 470, "0,47 кОм"},
+        typed_stage_case{"CapacitancePlainInPf", stage_field::capacitance, "150", 150e-12, "150 пФ"},
+        typed_stage_case{"CapacitanceNano", stage_field::capacitance, "2,2 нФ", 2.2e-9, "2200 пФ"},
+        typed_stage_case{"CapacitanceMicro", stage_field::capacitance, "0,001 мкФ", 1e-9, "1000 пФ"},
+        typed_stage_case{"CapacitanceNone", stage_field::capacitance, "0", 0, "0 пФ"}),
+    row_name);
+
+struct refused_stage_case {
+  const char* name;
+  stage_field field;
+  const char* text;
+  const char* status;
+};
+void PrintTo(const refused_stage_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowStageRefused : public ResponseWindow,
+                                   public testing::WithParamInterface<refused_stage_case> {};
+
+// A refused text leaves the value, the field's text and the curve as they
+// were, and the status line says why.
+TEST_P(ResponseWindowStageRefused, KeepsTheOldValueAndSaysWhy) {
+  const refused_stage_case& c = GetParam();
+  ui().load->setChecked(true);
+  response::unit_edit* field = field_of(ui(), c.field);
+  type_into(field, c.field == stage_field::capacitance ? "150" : "20");
+  const network::controls before = window->controls();
+  const QString shown = field->text();
+  const std::vector<plot::point> curve = current_curve().points;
+  type_into(field, c.text);
+  EXPECT_DOUBLE_EQ(control_of(window->controls(), c.field), control_of(before, c.field));
+  EXPECT_EQ(field->text(), shown);
+  EXPECT_EQ(current_curve().points.back().gain_db, curve.back().gain_db);
+  EXPECT_EQ(ui().status->text(), QString::fromUtf8(c.status));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ResponseWindowStageRefused,
+    testing::Values(
+        refused_stage_case{
+            "SourceNegative", stage_field::source, "-5",
+            "Сопротивление источника: введите число не меньше нуля; оставлено прежнее значение."},
+        refused_stage_case{
+            "SourceLetters", stage_field::source, "много",
+            "Сопротивление источника: введите число не меньше нуля; оставлено прежнее значение."},
+        refused_stage_case{"SourceInFarads", stage_field::source, "22 нФ",
+                           "Сопротивление источника: единица не подходит: нужны Ом, кОм или МОм; оставлено "
+                           "прежнее значение."},
+        refused_stage_case{"SourceMilli", stage_field::source, "38 м",
+                           "Сопротивление источника: «м» (милли) не подходит: мегаомы пишутся с «М»; "
+                           "оставлено прежнее значение."},
+        refused_stage_case{"SourceEmpty", stage_field::source, "",
+                           "Сопротивление источника: введите значение; оставлено прежнее значение."},
+        refused_stage_case{
+            "LoadZero", stage_field::load, "0",
+            "Сопротивление нагрузки: введите положительное число; оставлено прежнее значение."},
+        refused_stage_case{
+            "LoadHuge", stage_field::load, "1e308",
+            "Сопротивление нагрузки: допустимо от 0,1 Ом до 1 ГОм; оставлено прежнее значение."},
+        refused_stage_case{
+            "LoadInfinite", stage_field::load, "inf",
+            "Сопротивление нагрузки: введите положительное число; оставлено прежнее значение."},
+        refused_stage_case{"CapacitanceInOhms", stage_field::capacitance, "22 кОм",
+                           "Ёмкость нагрузки: единица не подходит: нужны пФ, нФ или мкФ; оставлено прежнее "
+                           "значение."},
+        refused_stage_case{"CapacitanceTwoMarks", stage_field::capacitance, "1,5,0",
+                           "Ёмкость нагрузки: введите число не меньше нуля; оставлено прежнее значение."},
+        refused_stage_case{"CapacitanceUnderflow", stage_field::capacitance, "1e-320",
+                           "Ёмкость нагрузки: допустимо от 0,1 пФ до 1 Ф; оставлено прежнее значение."}),
+    row_name);
+
+// The focus leaving a field reads it as Return does, and only an edit is read.
+TEST_F(ResponseWindow, StageFieldReadsWhenTheFocusLeaves) {
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  response::unit_edit* field = ui().source_ohms;
+  field->setFocus();
+  type_text(field, QStringLiteral("4к7"));
+  ui().r_field->setFocus();
+  EXPECT_EQ(window->controls().source_ohms, 4700);
+  EXPECT_EQ(field->text(), QStringLiteral("4,7 кОм"));
+  // Focus in and out again without typing: the shown text is no edit.
+  QSignalSpy changes(field, &response::unit_edit::value_changed);
+  field->setFocus();
+  ui().r_field->setFocus();
+  EXPECT_EQ(changes.count(), 0);
+}
+
 // ---- Settings ----
 
 TEST_F(ResponseWindow, RemembersItsInputs) {
@@ -466,10 +631,10 @@ TEST_F(ResponseWindow, RemembersItsInputs) {
   ui().mids[0]->setValue(15);
   ui().end_ohms[0]->setValue(150);
   ui().end_ohms[1]->setValue(2200);
-  ui().source_ohms->setValue(600);
+  ui().source_ohms->set_value_si(600);
   ui().load->setChecked(true);
-  ui().load_kohm->setValue(22);
-  ui().load_pf->setValue(150);
+  ui().load_kohm->set_value_si(22e3);
+  ui().load_pf->set_value_si(150e-12);
   ui().resistor_series->setCurrentIndex(2);
   ui().phase->setChecked(true);
   ui().wide_range->setChecked(true);
@@ -483,10 +648,10 @@ TEST_F(ResponseWindow, RemembersItsInputs) {
   EXPECT_EQ(ui().end_ohms[0]->value(), 150);
   EXPECT_EQ(ui().end_ohms[1]->value(), 2200);
   EXPECT_EQ(window->controls().end_ohms, (std::array<double, 2>{150, 2200}));
-  EXPECT_EQ(ui().source_ohms->value(), 600);
+  EXPECT_EQ(ui().source_ohms->value_si(), 600);
   EXPECT_TRUE(ui().load->isChecked());
-  EXPECT_EQ(ui().load_kohm->value(), 22);
-  EXPECT_EQ(ui().load_pf->value(), 150);
+  EXPECT_EQ(ui().load_kohm->value_si(), 22e3);
+  EXPECT_EQ(ui().load_pf->value_si(), 150e-12);
   EXPECT_EQ(ui().resistor_series->currentIndex(), 2);
   EXPECT_TRUE(ui().phase->isChecked());
   EXPECT_TRUE(ui().wide_range->isChecked());
@@ -623,7 +788,7 @@ TEST_F(ResponseWindow, ReturnsToTheInitialValuesAfterAQuestion) {
   window->calculate(QStringLiteral("47"));
   ui().sliders[0]->setValue(73);
   ui().tapers[1]->setCurrentIndex(int(network::taper_kind::linear));
-  ui().source_ohms->setValue(600);
+  ui().source_ohms->set_value_si(600);
   ui().phase->setChecked(true);
   ui().samples->setValue(999);
   ui().capacitor_series->setCurrentIndex(3);
@@ -711,6 +876,73 @@ INSTANTIATE_TEST_SUITE_P(Values, ResponseWindowRemembered,
                                          remembered_case{"NotANumber", "samples", "много", "400"},
                                          remembered_case{"NotABool", "load", "maybe", "off"}),
                          row_name);
+
+// The stages are remembered in ohms and farads; the keys older versions
+// wrote in the spin boxes' units are read once, converted, and a value no
+// part can have leaves the field at its initial value.
+struct stored_stage_case {
+  const char* name;
+  const char* key;
+  const char* stored;
+  stage_field field;
+  double si;
+};
+void PrintTo(const stored_stage_case& c, std::ostream* os) { *os << c.name; }
+
+class ResponseWindowStoredStage : public ResponseWindow,
+                                  public testing::WithParamInterface<stored_stage_case> {};
+
+TEST_P(ResponseWindowStoredStage, ReadsInOhmsAndFarads) {
+  const stored_stage_case& c = GetParam();
+  window.reset();
+  {
+    QSettings stored(response::settings_path(), QSettings::IniFormat);
+    stored.setValue(QString::fromLatin1(c.key), QString::fromUtf8(c.stored));
+  }
+  reopen();
+  EXPECT_DOUBLE_EQ(field_of(ui(), c.field)->value_si(), c.si);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ResponseWindowStoredStage,
+    testing::Values(
+        stored_stage_case{"Source", "stages/source_ohms", "38000", stage_field::source, 38e3},
+        stored_stage_case{"Load", "stages/load_ohms", "47000", stage_field::load, 47e3},
+        stored_stage_case{"Capacitance", "stages/load_farads", "1.5e-10", stage_field::capacitance, 150e-12},
+        stored_stage_case{"OldSourceInOhms", "source_ohms", "600", stage_field::source, 600},
+        stored_stage_case{"OldLoadInKohm", "load_kohm", "22", stage_field::load, 22e3},
+        stored_stage_case{"OldCapacitanceInPf", "load_pf", "150", stage_field::capacitance, 150e-12},
+        stored_stage_case{"InfiniteSource", "stages/source_ohms", "inf", stage_field::source, 0},
+        stored_stage_case{"HugeSource", "stages/source_ohms", "1e308", stage_field::source, 0},
+        stored_stage_case{"NegativeSource", "stages/source_ohms", "-600", stage_field::source, 0},
+        stored_stage_case{"LoadNotANumber", "stages/load_ohms", "nan", stage_field::load, 1e6},
+        stored_stage_case{"NoLoadResistance", "stages/load_ohms", "0", stage_field::load, 1e6},
+        stored_stage_case{"OldLoadPastAnyPart", "load_kohm", "1e308", stage_field::load, 1e6},
+        stored_stage_case{"OldLoadInWords", "load_kohm", "много", stage_field::load, 1e6},
+        stored_stage_case{"NegativeCapacitance", "stages/load_farads", "-1e-9", stage_field::capacitance, 0},
+        stored_stage_case{"OldCapacitancePastAFarad", "load_pf", "1e13", stage_field::capacitance, 0}),
+    row_name);
+
+// The new keys win over the old ones, which are gone once the window has saved.
+TEST_F(ResponseWindow, ForgetsTheOldStageKeysOnceConverted) {
+  window.reset();
+  {
+    QSettings stored(response::settings_path(), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("source_ohms"), 600);
+    stored.setValue(QStringLiteral("stages/source_ohms"), 38000);
+    stored.setValue(QStringLiteral("load_kohm"), 22);
+    stored.setValue(QStringLiteral("load_pf"), 150);
+  }
+  reopen();
+  EXPECT_EQ(ui().source_ohms->value_si(), 38e3);
+  window->close();
+  const QSettings stored(response::settings_path(), QSettings::IniFormat);
+  for (const char* old : {"source_ohms", "load_kohm", "load_pf"})
+    EXPECT_FALSE(stored.contains(QString::fromLatin1(old))) << old;
+  EXPECT_EQ(stored.value(QStringLiteral("stages/source_ohms")).toDouble(), 38e3);
+  EXPECT_EQ(stored.value(QStringLiteral("stages/load_ohms")).toDouble(), 22e3);
+  EXPECT_DOUBLE_EQ(stored.value(QStringLiteral("stages/load_farads")).toDouble(), 150e-12);
+}
 
 TEST_F(ResponseWindow, RemembersChoicesByName) {
   ui().resistor_series->setCurrentIndex(2);
@@ -928,8 +1160,9 @@ TEST_F(ResponseWindow, CsvReadsAsNumbersWithTheLocalesSeparator) {
       QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   // The conditions above the header row, then a row per frequency.
   const auto conditions = qsizetype(window->drawn().conditions.size());
-  ASSERT_EQ(lines.size(), conditions + 1 +
-                              qsizetype(response::window_frequencies(response::frequency_range::audio).size()));
+  ASSERT_EQ(
+      lines.size(),
+      conditions + 1 + qsizetype(response::window_frequencies(response::frequency_range::audio).size()));
   const QStringList first = lines.at(conditions + 1).split(QLatin1Char(';'));
   EXPECT_EQ(first.front(), QStringLiteral("20,0000"));
   const double gain = QString(first.back()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();

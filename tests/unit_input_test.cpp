@@ -208,6 +208,43 @@ TEST(RoundTrip, WrittenTextReadsBack) {
     }
 }
 
+// What a field can hold, as a stored setting is checked: the ends of a
+// part's range are in, a step past them out, zero only where it means "none".
+struct fits_case {
+  const char* name;
+  double si;
+  unit_field field;
+  bool fits;
+};
+void PrintTo(const fits_case& c, std::ostream* out) { *out << c.name; }
+
+class Fits : public testing::TestWithParam<fits_case> {};
+
+TEST_P(Fits, OnlyWhatAPartCanBe) {
+  EXPECT_EQ(qr::fits_field(GetParam().si, GetParam().field), GetParam().fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Fits,
+    testing::Values(fits_case{"source", 38e3, qr::source_field, true},
+                    fits_case{"ideal_source", 0, qr::source_field, true},
+                    fits_case{"negative_zero_source", -0.0, qr::source_field, false},
+                    fits_case{"no_load_resistance", 0, qr::load_resistance_field, false},
+                    fits_case{"least_resistor", 0.1, qr::load_resistance_field, true},
+                    fits_case{"below_least_resistor", 0.099, qr::load_resistance_field, false},
+                    fits_case{"gigaohm", 1e9, qr::source_field, true},
+                    fits_case{"past_a_gigaohm", 1.001e9, qr::source_field, false},
+                    fits_case{"huge", 1e308, qr::source_field, false},
+                    fits_case{"negative", -600, qr::source_field, false},
+                    fits_case{"infinite", HUGE_VAL, qr::source_field, false},
+                    fits_case{"not_a_number", NAN, qr::load_capacitance_field, false},
+                    fits_case{"no_load_capacitance", 0, qr::load_capacitance_field, true},
+                    fits_case{"load_capacitance", 150e-12, qr::load_capacitance_field, true},
+                    fits_case{"subnormal_capacitance", 1e-320, qr::load_capacitance_field, false},
+                    fits_case{"a_farad", 1, qr::load_capacitance_field, true},
+                    fits_case{"past_a_farad", 1.5, qr::load_capacitance_field, false}),
+    row_name);
+
 TEST(RefusalTexts, FollowTheFieldName) {
   EXPECT_EQ(qr::refusal_status("R2", input_refusal::zero, r2, ","),
             "R2: введите положительное число; оставлено прежнее значение.");
