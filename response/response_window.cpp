@@ -1115,6 +1115,7 @@ QString project_refusal_text(const project::refusal& r) {
 // Whether the box can show `x` in its own unit; it rounds to its decimals.
 bool holds(const QDoubleSpinBox* box, double x) { return x >= box->minimum() && x <= box->maximum(); }
 bool holds(const QSpinBox* box, int x) { return x >= box->minimum() && x <= box->maximum(); }
+bool holds(const unit_edit* field, double si) { return fits_field(si, field->field()); }
 
 // The item whose data is `name` ("E24", "audio"); -1 when the box has none.
 int item_named(const QComboBox* box, std::string_view name) { return box->findData(from_utf8(name)); }
@@ -1191,17 +1192,16 @@ std::optional<std::string> response_window::beyond_window(const project::design_
 std::optional<std::string> response_window::apply_stages(const network::controls& c) {
   const stages_panel::widgets& w = stages_panel_->ui();
   // No resistive load: the field keeps its value for when the load is on again.
-  const double load_kohm = c.load_ohms ? *c.load_ohms / 1e3 : w.load_kohm->value();
-  const double load_pf = c.load_farads * 1e12;
+  const double load_ohms = c.load_ohms.value_or(w.load_kohm->value_si());
   if (!holds(w.source_ohms, c.source_ohms)) return "stages.source_ohms";
-  if (!holds(w.load_kohm, load_kohm)) return "stages.load_ohms";
-  if (!holds(w.load_pf, load_pf)) return "stages.load_farads";
+  if (!holds(w.load_kohm, load_ohms)) return "stages.load_ohms";
+  if (!holds(w.load_pf, c.load_farads)) return "stages.load_farads";
   const std::array<QWidget*, 4> fields = {w.source_ohms, w.load, w.load_kohm, w.load_pf};
   const std::vector<QSignalBlocker> blocked = quiet(fields);
-  w.source_ohms->setValue(c.source_ohms);
+  w.source_ohms->set_value_si(c.source_ohms);
   w.load->setChecked(c.load_ohms.has_value());
-  w.load_kohm->setValue(load_kohm);
-  w.load_pf->setValue(load_pf);
+  w.load_kohm->set_value_si(load_ohms);
+  w.load_pf->set_value_si(c.load_farads);
   return std::nullopt;
 }
 

@@ -42,6 +42,7 @@
 #include "response_command.h"
 #include "response_window.h"
 #include "tone_block.h"
+#include "unit_edit.h"
 
 using namespace quarvelline;
 using response::part_column;
@@ -125,10 +126,10 @@ void select(QComboBox* box, const char* name) {
 // its designed value and far from its computed one, the pots' tapers, ends and positions moved.
 void make_design(const response::response_window& w) {
   const response::response_window::widgets& ui = w.ui();
-  ui.source_ohms->setValue(38e3);
+  ui.source_ohms->set_value_si(38e3);
   ui.load->setChecked(true);
-  ui.load_kohm->setValue(1000);
-  ui.load_pf->setValue(150);
+  ui.load_kohm->set_value_si(1e6);
+  ui.load_pf->set_value_si(150e-12);
   select(ui.resistor_series, "E12");
   ui.design->ui().design->click();
   ASSERT_EQ(w.parts()[1].origin, part_origin::designed);
@@ -348,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Values the file's format allows but the window's fields cannot show.
         refused_case{"FewerSamplesThanTheFieldTakes", bytes(with([](auto& f) { f.band.samples = 5; })),
                      "В файле проекта недопустимое значение: band.samples."},
-        refused_case{"SourceBeyondItsField", bytes(with([](auto& f) { f.stages.source_ohms = 1e9; })),
+        refused_case{"SourceBeyondItsField", bytes(with([](auto& f) { f.stages.source_ohms = 2e9; })),
                      "В файле проекта недопустимое значение: stages.source_ohms."},
         refused_case{"Fifo", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
                      "Невозможно прочитать файл."},
