@@ -809,11 +809,15 @@ void response_window::redraw() {
   request.compared = compared_;
   request.r_text = r_text_.toStdString();
   request.separator = separator();
-  QStringList own;
-  for (const std::string_view name : own_part_names(parts_)) own << from_utf8(name);
   std::string parts = "резисторы " + std::string(network::series_name(*choice().resistor_series)) +
                       ", конденсаторы " + std::string(network::series_name(*choice().capacitor_series));
-  if (!own.isEmpty()) parts += ", свои: " + own.join(QStringLiteral(", ")).toStdString();
+  // The user's own parts and the designed ones named apart: a design is not a slip of the hand.
+  for (const auto& [origin, words] : {std::pair{part_origin::typed, ", свои: "},
+                                      std::pair{part_origin::designed, ", подобраны: "}}) {
+    QStringList names;
+    for (const std::string_view name : part_names(parts_, origin)) names << from_utf8(name);
+    if (!names.isEmpty()) parts += words + names.join(QStringLiteral(", ")).toStdString();
+  }
   request.parts = parts;
   window_figure drawn = make_window_figure(request);
   ui_.plot->setAccessibleDescription(from_utf8(figure_summary(request, drawn)));

@@ -53,6 +53,13 @@ bool fits_part(std::size_t index, double value) {
   return value >= network::least_resistor_ohms && value <= network::most_resistor_ohms;
 }
 
+std::vector<std::string_view> part_names(const used_parts& parts, part_origin origin) {
+  std::vector<std::string_view> names;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    if (parts[i].origin == origin) names.push_back(network::fixed_parts[i].name);
+  return names;
+}
+
 std::vector<std::string_view> own_part_names(const used_parts& parts) {
   std::vector<std::string_view> names;
   for (std::size_t i = 0; i < parts.size(); ++i)

@@ -71,8 +71,9 @@ used_parts designed_parts(const network::part_values& designed);
 //   fits_part(0, 22e-9) -> true (C1)   fits_part(4, 1e311) -> false   fits_part(0, 1e-320) -> false
 bool fits_part(std::size_t index, double value);
 
-// The names of the parts not standard, in the order of network::fixed_parts:
-// for the plot's subtitle.
+// The names of the parts not standard, in the order of network::fixed_parts.
 std::vector<std::string_view> own_part_names(const used_parts& parts);
+// Those of one origin, for the plot's subtitle: typed -> {"C2"}, designed -> {"R5"}.
+std::vector<std::string_view> part_names(const used_parts& parts, part_origin origin);
 
 }  // namespace quarvelline::response

@@ -123,6 +123,8 @@ TEST(UsedValues, OwnPartsInPlaceOfTheStandard) {
   EXPECT_EQ(v.pot_ohms, computed.pot_ohms);
   EXPECT_EQ(v.fixed, (std::array<double, 7>{1e-9, 47e-9, 100e-9, 1e-6, 10e3, 1e3, 6.8e3}));
   EXPECT_EQ(qr::own_part_names(parts), (std::vector<std::string_view>{"C2", "R5"}));
+  EXPECT_EQ(qr::part_names(parts, qr::part_origin::typed), (std::vector<std::string_view>{"C2"}));
+  EXPECT_EQ(qr::part_names(parts, qr::part_origin::designed), (std::vector<std::string_view>{"R5"}));
   qr::reset(parts);
   EXPECT_EQ(qr::used_values(parts, computed).fixed, computed.fixed);
   EXPECT_TRUE(qr::own_part_names(parts).empty());
