@@ -140,8 +140,9 @@ response_window::response_window(ui::platform& desktop, window_desktop& own_desk
   build_settings();
   load_settings();
   connect_inputs();
-  // R as the user left it; a text that no longer reads stays in the field without a message.
-  apply_r(false);
+  // R as the user left it, with the parts remembered for it; a text that no longer reads
+  // stays in the field without a message.
+  apply_r(false, true);
 }
 
 response_window::~response_window() {
@@ -640,6 +641,8 @@ void response_window::apply_r(bool with_messages, bool keep_parts) {
     return;
   }
   r_text_ = ui_.r_field->text();
+  // The parts belong to the R they were typed or designed for: only another R tests them.
+  const bool same_r = r_kohm_ == std::get<component_values>(outcome).R;
   computed_ = std::get<component_values>(outcome);
   r_kohm_ = computed_->R;
   if (!format_results(*computed_, separator_char)) {
@@ -647,7 +650,7 @@ void response_window::apply_r(bool with_messages, bool keep_parts) {
     computed_.reset();
     return;
   }
-  if (!keep_parts) {
+  if (!keep_parts && !same_r) {
     const std::optional<network::part_values> exact =
         network::part_values_from_components(*computed_, {.origin = network::value_origin::exact_single});
     std::vector<std::string_view> replaced;

@@ -400,6 +400,15 @@ TEST_P(ResponsePartsDesign, SetsRAndThePartsTheLibraryDesigns) {
     EXPECT_TRUE(item->toolTip().contains(QStringLiteral("Подобрано"))) << item->toolTip().toStdString();
   }
   EXPECT_EQ(window->controls().source_ohms, c.source_ohms);
+
+  // A design holds for its own R, however far from the R's computed values:
+  // calculated again, or the window opened again, it stays.
+  window->calculate();
+  EXPECT_EQ(window->used_values()->fixed, used.fixed);
+  open();
+  EXPECT_EQ(window->used_values()->fixed, used.fixed);
+  for (std::size_t i = 0; i < result_field_count; ++i)
+    EXPECT_EQ(window->parts()[i].origin, part_origin::designed) << network::fixed_parts[i].name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ResponsePartsDesign,
