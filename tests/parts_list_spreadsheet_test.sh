@@ -5,28 +5,12 @@
 # of every part come in as the numbers the CSV holds, so the quantities can
 # be summed; the designators, units and texts as text.
 #   bash parts_list_spreadsheet_test.sh PROBE
-# Exits 77 (skipped) without soffice (Debian: libreoffice-calc-nogui).
 set -uo pipefail
 probe=$1
-if ! command -v soffice >/dev/null; then
-  echo "SKIP: soffice is not installed (package libreoffice-calc-nogui)"
-  exit 77
-fi
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-localedef -i ru_RU -f UTF-8 "$tmp/ru_RU.UTF-8" >/dev/null || echo "cannot build the ru_RU.UTF-8 locale" >&2
-russian=(env "LOCPATH=$tmp" LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8)
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/russian_spreadsheet.sh"
 
 "$probe" >"$tmp/parts.csv" || fail "the probe wrote no list"
-"${russian[@]}" soffice "-env:UserInstallation=file://$tmp/profile" --headless --infilter='CSV:59,34,76,1,,1049' \
-  --convert-to fods --outdir "$tmp" "$tmp/parts.csv" >"$tmp/soffice.log" 2>&1 ||
-  fail "soffice could not convert the CSV: $(cat "$tmp/soffice.log")"
-[[ -s $tmp/parts.fods ]] || fail "soffice wrote no spreadsheet: $(cat "$tmp/soffice.log")"
+import_csv parts
 
 # The type and value of the cell in row R, column C of the sheet.
 cell() {
