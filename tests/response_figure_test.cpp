@@ -30,6 +30,7 @@
 
 #include "design_file.h"
 #include "fake_platform.h"
+#include "fake_window_desktop.h"
 #include "figure_view.h"
 #include "named_rows.h"
 #include "network.h"
@@ -42,26 +43,9 @@
 
 using namespace quarvelline;
 using network::pot_role;
+using testing_window::standard_parts_for;
 
 namespace {
-
-class no_desktop : public response::window_desktop {
- public:
-  std::optional<QString> choice;
-  std::optional<QString> choose_open_file(QWidget*, const QString&, const QStringList&) override {
-    return choice;
-  }
-  std::optional<QString> find_program(const QString&) override { return std::nullopt; }
-  bool start_program(const QString&, const QStringList&) override { return false; }
-};
-
-// The parts for R as the window takes them by default: resistors from E24,
-// capacitors from E12, from the core's components.
-network::part_values standard_parts_for(float r_kohm) {
-  const auto computed = std::get<component_values>(compute_components(r_kohm));
-  return *network::part_values_from_components(
-      computed, {.resistor_series = network::e_series::e24, .capacitor_series = network::e_series::e12});
-}
 
 // A window of its own with no remembered settings.
 class ResponseFigure : public testing::Test {
@@ -99,7 +83,7 @@ class ResponseFigure : public testing::Test {
 
   QTemporaryDir settings_dir;
   ui::fake_platform desktop;
-  no_desktop own_desktop;
+  testing_window::fake_window_desktop own_desktop;
   std::unique_ptr<response::response_window> window;
 };
 

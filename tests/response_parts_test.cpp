@@ -28,6 +28,7 @@
 #include "design.h"
 #include "design_panel.h"
 #include "fake_platform.h"
+#include "fake_window_desktop.h"
 #include "named_rows.h"
 #include "netlist.h"
 #include "network.h"
@@ -40,26 +41,9 @@
 using namespace quarvelline;
 using response::part_column;
 using response::part_origin;
+using testing_window::standard_parts_for;
 
 namespace {
-
-class no_window_desktop : public response::window_desktop {
- public:
-  std::optional<QString> choose_open_file(QWidget*, const QString&, const QStringList&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> find_program(const QString&) override { return std::nullopt; }
-  bool start_program(const QString&, const QStringList&) override { return false; }
-};
-
-// The parts for R with the window's default series (E24, E12), or unrounded.
-network::part_values parts_for(float r_kohm, bool exact = false) {
-  const auto computed = std::get<component_values>(compute_components(r_kohm));
-  network::value_choice choice{.resistor_series = network::e_series::e24,
-                               .capacitor_series = network::e_series::e12};
-  if (exact) choice = {.origin = network::value_origin::exact_single};
-  return *network::part_values_from_components(computed, choice);
-}
 
 // Every test starts from no remembered settings, in a folder of its own.
 class ResponseParts : public testing::Test {
@@ -89,7 +73,7 @@ class ResponseParts : public testing::Test {
 
   QTemporaryDir settings_dir;
   ui::fake_platform desktop;
-  no_window_desktop own_desktop;
+  testing_window::fake_window_desktop own_desktop;
   std::unique_ptr<response::response_window> window;
 };
 
@@ -177,7 +161,7 @@ TEST_F(ResponseParts, StandardValueTypedAgainIsTheStandardPart) {
   type(result_field::R5, "3,3");
   type(result_field::R5, "");
   EXPECT_EQ(window->parts()[std::size_t(result_field::R5)].origin, part_origin::standard);
-  EXPECT_DOUBLE_EQ(used(result_field::R5), parts_for(120).fixed[std::size_t(result_field::R5)]);
+  EXPECT_DOUBLE_EQ(used(result_field::R5), standard_parts_for(120).fixed[std::size_t(result_field::R5)]);
 }
 
 // ---- Remembered ----
@@ -254,7 +238,7 @@ class ResponsePartsAcrossR : public ResponseParts, public testing::WithParamInte
 TEST_P(ResponsePartsAcrossR, TypedPartStaysOnlyNearItsComputedValue) {
   const r_change_case& c = GetParam();
   window->calculate(QStringLiteral("470"));
-  const double typed = parts_for(470, true).fixed[std::size_t(result_field::C4)] * 1.1;
+  const double typed = standard_parts_for(470, true).fixed[std::size_t(result_field::C4)] * 1.1;
   type(result_field::C4, QString::number(typed * 1e6, 'g', 12).toUtf8().constData());
   ASSERT_EQ(window->parts()[std::size_t(result_field::C4)].origin, part_origin::typed);
   window->calculate(QString::fromUtf8(c.new_r));
@@ -264,7 +248,7 @@ TEST_P(ResponsePartsAcrossR, TypedPartStaysOnlyNearItsComputedValue) {
     EXPECT_EQ(ui().status->text(), QString());
   } else {
     EXPECT_EQ(window->parts()[std::size_t(result_field::C4)].origin, part_origin::standard);
-    EXPECT_DOUBLE_EQ(used(result_field::C4), parts_for(r).fixed[std::size_t(result_field::C4)]);
+    EXPECT_DOUBLE_EQ(used(result_field::C4), standard_parts_for(r).fixed[std::size_t(result_field::C4)]);
     EXPECT_EQ(ui().status->text(),
               QStringLiteral(
                   "Своё значение C4 заменено стандартным: оно отличается от расчётного больше чем вдвое."));
@@ -295,7 +279,7 @@ TEST_F(ResponseParts, OpenedReportReplacesATypedPartFarFromItsNewValue) {
   file.close();
   ASSERT_TRUE(window->open_report(ui::on_disk(path)));
   EXPECT_EQ(window->parts()[std::size_t(result_field::C4)].origin, part_origin::standard);
-  EXPECT_DOUBLE_EQ(used(result_field::C4), parts_for(100).fixed[std::size_t(result_field::C4)]);
+  EXPECT_DOUBLE_EQ(used(result_field::C4), standard_parts_for(100).fixed[std::size_t(result_field::C4)]);
   EXPECT_TRUE(ui().status->text().contains(QStringLiteral("C4")));
 }
 
@@ -313,7 +297,7 @@ class ResponsePartsMark : public ResponseParts, public testing::WithParamInterfa
 // Marked by a sign and a reason that a screen reader reads too, not by colour alone.
 TEST_P(ResponsePartsMark, TypedPartFarFromItsComputedValue) {
   const mark_case& c = GetParam();
-  const double typed = parts_for(120, true).fixed[std::size_t(result_field::R2)] * c.share;
+  const double typed = standard_parts_for(120, true).fixed[std::size_t(result_field::R2)] * c.share;
   type(result_field::R2, QString::number(typed, 'g', 12).append(QStringLiteral(" Ом")).toUtf8().constData());
   ASSERT_NEAR(used(result_field::R2), typed, typed * 1e-9);
   const QTableWidgetItem* name = cell(result_field::R2, part_column::name);
@@ -341,7 +325,7 @@ TEST_F(ResponseParts, ResetReturnsEveryPartToStandardFromButtonAndMenu) {
     EXPECT_TRUE(ui().reset_parts->isEnabled());
     reset();
     EXPECT_EQ(window->parts(), response::used_parts{});
-    EXPECT_EQ(window->used_values()->fixed, parts_for(120).fixed);
+    EXPECT_EQ(window->used_values()->fixed, standard_parts_for(120).fixed);
     EXPECT_FALSE(cell(result_field::R5, part_column::used)->font().bold());
   }
 }

@@ -37,6 +37,7 @@
 #include "design_file.h"
 #include "design_panel.h"
 #include "fake_platform.h"
+#include "fake_window_desktop.h"
 #include "named_rows.h"
 #include "network.h"
 #include "response_command.h"
@@ -50,16 +51,6 @@ using response::part_origin;
 namespace fs = std::filesystem;
 
 namespace {
-
-class chosen_file_desktop : public response::window_desktop {
- public:
-  std::optional<QString> choice;
-  std::optional<QString> choose_open_file(QWidget*, const QString&, const QStringList&) override {
-    return choice;
-  }
-  std::optional<QString> find_program(const QString&) override { return std::nullopt; }
-  bool start_program(const QString&, const QStringList&) override { return false; }
-};
 
 // What a remembered input shows, whatever kind of widget it is.
 QVariant shown_value(const QWidget* w) {
@@ -185,7 +176,7 @@ class ResponseProject : public testing::Test {
 
   QTemporaryDir settings_dir, files;
   ui::fake_platform desktop;
-  chosen_file_desktop own_desktop;
+  testing_window::fake_window_desktop own_desktop;
   std::unique_ptr<response::response_window> window;
 };
 

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "fake_window_desktop.h"
 #include "figure_view.h"
 #include "named_rows.h"
 #include "network.h"
@@ -53,46 +54,12 @@
 
 using namespace quarvelline;
 using network::pot_role;
+using testing_window::fake_window_desktop;
+using testing_window::standard_parts_for;
 
 namespace {
 
 QString text_of(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-// Answers the open dialog from `choice`, finds only the programs in
-// `programs` and records each start instead of starting anything.
-class fake_window_desktop : public response::window_desktop {
- public:
-  struct start {
-    QString program;
-    QStringList arguments;
-  };
-
-  std::optional<QString> choice;
-  std::map<QString, QString> programs;  // name -> full path
-  bool starts = true;
-  std::vector<start> started;
-
-  std::optional<QString> choose_open_file(QWidget*, const QString&, const QStringList&) override {
-    return choice;
-  }
-  std::optional<QString> find_program(const QString& name) override {
-    const auto found = programs.find(name);
-    if (found == programs.end()) return std::nullopt;
-    return found->second;
-  }
-  bool start_program(const QString& program, const QStringList& arguments) override {
-    started.push_back({program, arguments});
-    return starts;
-  }
-};
-
-// The parts for R = 120 as the window takes them by default: resistors from
-// E24, capacitors from E12, worked out here from the core's components.
-network::part_values standard_parts_for_120() {
-  const auto computed = std::get<component_values>(compute_components(120.0f));
-  return *network::part_values_from_components(
-      computed, {.resistor_series = network::e_series::e24, .capacitor_series = network::e_series::e12});
-}
 
 // Every test starts from no remembered settings, in a folder of its own.
 class ResponseWindow : public testing::Test {
@@ -161,13 +128,13 @@ TEST_P(ResponseWindowSlider, DrawsTheLibraryCurveForThePosition) {
 
   network::controls expected;  // the window's defaults: both at 5, audio 10 %
   (c.pot == pot_role::treble ? expected.treble : expected.bass) = c.rotation;
-  expect_same_gain(current_curve(), library_curve(standard_parts_for_120(), expected));
+  expect_same_gain(current_curve(), library_curve(standard_parts_for(120), expected));
 
   // The grey curves are the moved pot's other positions, from 0 (from 1 when it is at 0).
   network::controls at_zero = expected;
   (c.pot == pot_role::treble ? at_zero.treble : at_zero.bass) = c.rotation == 0 ? 0.1 : 0;
   expect_same_gain(window->drawn().figure.panels[0].curves.front(),
-                   library_curve(standard_parts_for_120(), at_zero));
+                   library_curve(standard_parts_for(120), at_zero));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,7 +154,7 @@ TEST_F(ResponseWindow, CurveFollowsTheSliderWhileDragged) {
   bass->setSliderPosition(90);
   network::controls expected;
   expected.bass = 0.9;
-  expect_same_gain(current_curve(), library_curve(standard_parts_for_120(), expected));
+  expect_same_gain(current_curve(), library_curve(standard_parts_for(120), expected));
   bass->setSliderDown(false);
 }
 
@@ -208,7 +175,7 @@ TEST_P(ResponseWindowPartEdit, UsedPartChangesTheCurve) {
   const int row = int(c.field);
   ui().parts->item(row, int(response::part_column::used))->setText(QString::fromUtf8(c.text));
 
-  network::part_values expected = standard_parts_for_120();
+  network::part_values expected = standard_parts_for(120);
   expected.fixed[std::size_t(c.field)] = c.expected_value;
   expect_same_gain(current_curve(), library_curve(expected, {}));
   // The part stays the user's when R changes.
@@ -398,7 +365,7 @@ TEST_P(ResponseWindowReadouts, AreTheLibrarysSummary) {
   network::controls expected_controls;
   expected_controls.source_ohms = c.source_ohms;
   if (c.load) expected_controls.load_ohms = c.load_ohms;
-  const network::summary_figures s = network::summarise(standard_parts_for_120(), expected_controls);
+  const network::summary_figures s = network::summarise(standard_parts_for(120), expected_controls);
   ASSERT_EQ(ui().readouts->rowCount(), int(network::figure_count + 2));
   // Each figure in its unit, to the last decimal shown: dB, Hz, ohms to three digits, rotations.
   constexpr double half_unit[] = {0.005, 0.05, 0, 0.005};
@@ -446,7 +413,7 @@ TEST_F(ResponseWindow, WarnsOfASourceAndNamesThePotsThatAvoidIt) {
   network::controls c;
   c.source_ohms = 20000;
   const network::pot_advice advice =
-      network::advise_pot(standard_parts_for_120(), c, network::default_pot_series);
+      network::advise_pot(standard_parts_for(120), c, network::default_pot_series);
   ASSERT_FALSE(advice.suitable_kohm.empty());
   // The least pot that suits bounds R from below, whichever words frame it.
   const auto least = [&](quarvelline::text::decimal_separator separator) {
@@ -813,9 +780,8 @@ TEST_F(ResponseWindow, ReturnsToTheInitialValuesAfterAQuestion) {
   for (std::size_t i = 0; i < restored.size(); ++i)
     EXPECT_EQ(value_text(restored[i].widget), value_text(initial[i].widget)) << restored[i].key.toStdString();
   EXPECT_EQ(*fresh->r_kohm(), 120.0f);
-  EXPECT_EQ(fresh->used_values()->fixed, standard_parts_for_120().fixed);
-  expect_same_gain(fresh->drawn().figure.panels[0].curves.back(),
-                   library_curve(standard_parts_for_120(), {}));
+  EXPECT_EQ(fresh->used_values()->fixed, standard_parts_for(120).fixed);
+  expect_same_gain(fresh->drawn().figure.panels[0].curves.back(), library_curve(standard_parts_for(120), {}));
   EXPECT_FALSE(fresh->drawn().figure.panels[1].shown);
 }
 
@@ -974,12 +940,12 @@ TEST_P(ResponseWindowEnds, EachPotTakesItsOwn) {
   ui().end_ohms[std::size_t(pot_role::bass)]->setValue(c.bass_ohms);
 
   network::controls expected{.treble = 1, .bass = 0, .end_ohms = {c.treble_ohms, c.bass_ohms}};
-  expect_same_gain(current_curve(), library_curve(standard_parts_for_120(), expected));
+  expect_same_gain(current_curve(), library_curve(standard_parts_for(120), expected));
   const std::string subtitle = window->drawn().figure.title_lines.at(1);
   EXPECT_NE(subtitle.find(c.subtitle_part), std::string::npos) << subtitle;
   // The readouts are the library's for these ends.
   settle();
-  const network::summary_figures s = network::summarise(standard_parts_for_120(), expected);
+  const network::summary_figures s = network::summarise(standard_parts_for(120), expected);
   EXPECT_NEAR(readout_number(ui().readouts->item(3, 1)->text()), s.shape.treble_boost_db, 0.005 + 1e-9);
   EXPECT_NEAR(readout_number(ui().readouts->item(2, 1)->text()), s.shape.bass_cut_db, 0.005 + 1e-9);
 }
@@ -1021,7 +987,7 @@ TEST_F(ResponseWindow, BandRunsOffTheInterfaceThread) {
   ASSERT_EQ(bands.size(), 1u);
   network::tolerances t{5, 10, 20, 20};
   const auto expected =
-      network::tolerance_band(standard_parts_for_120(), {}, t, 200, response::band_seed,
+      network::tolerance_band(standard_parts_for(120), {}, t, 200, response::band_seed,
                               response::window_frequencies(response::frequency_range::audio));
   ASSERT_TRUE(expected);
   ASSERT_EQ(bands[0].edges.size(), expected->size());
