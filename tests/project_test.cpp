@@ -21,6 +21,7 @@
 #include "bounded_read.h"
 #include "design_file.h"
 #include "named_rows.h"
+#include "unprivileged.h"
 
 namespace {
 
@@ -312,13 +313,7 @@ TEST_F(ProjectFiles, AFileAtTheCapIsReadWholeOneByteMoreIsNot) {
   EXPECT_TRUE(std::holds_alternative<project::read_refusal>(project::read_bounded_file(path, 99)));
 }
 
-bool drop_privileges() {
-  if (geteuid() != 0) return true;
-  const passwd* nobody = getpwnam("nobody");
-  const uid_t uid = nobody ? nobody->pw_uid : 65534;
-  const gid_t gid = nobody ? nobody->pw_gid : 65534;
-  return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
-}
+using testing_unprivileged::drop_privileges;
 
 // Root reads any file: the child that reads gives up its privileges first.
 TEST_F(ProjectFiles, AFileWithoutReadPermissionIsRefusedWithItsReason) {

@@ -44,6 +44,7 @@
 #include "response_window.h"
 #include "tone_block.h"
 #include "unit_edit.h"
+#include "unprivileged.h"
 
 using namespace quarvelline;
 using response::part_column;
@@ -355,13 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- A file no one may write ----
 
-bool drop_privileges() {
-  if (geteuid() != 0) return true;
-  const passwd* nobody = getpwnam("nobody");
-  const uid_t uid = nobody ? nobody->pw_uid : 65534;
-  const gid_t gid = nobody ? nobody->pw_gid : 65534;
-  return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
-}
+using testing_unprivileged::drop_privileges;
 
 // The user's own project, made read-only, in a folder where he may replace
 // any name: the save refuses it and the file keeps its bytes. Root could
