@@ -132,7 +132,8 @@ struct response_window::band_run {
   QFuture<std::optional<std::vector<network::band_point>>> future;
 };
 
-response_window::response_window(ui::platform& desktop, window_desktop& own_desktop, QWidget* owner)
+response_window::response_window(ui::platform& desktop, window_desktop& own_desktop, QWidget* owner,
+                                 first_calculation first)
     : QMainWindow(owner), desktop_(desktop), own_desktop_(own_desktop) {
   build_window();
   build_menu();
@@ -141,7 +142,14 @@ response_window::response_window(ui::platform& desktop, window_desktop& own_desk
   load_settings();
   connect_inputs();
   // R as the user left it; a text that no longer reads stays in the field without a message.
-  apply_r(false);
+  if (first == first_calculation::in_constructor) {
+    apply_r(false);
+  } else {
+    first_calculation_pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      if (first_calculation_pending_) ui::run_guarded(desktop_, this, [this] { apply_r(false); });
+    });
+  }
 }
 
 response_window::~response_window() {
@@ -627,6 +635,7 @@ void response_window::calculate(const QString& text) {
 }
 
 void response_window::apply_r(bool with_messages, bool keep_parts) {
+  first_calculation_pending_ = false;
   const std::string text = ui_.r_field->text().toStdString();
   const char32_t separator_char = desktop_.decimal_separator();
   tone_block_result outcome = calc_message::check_error;
