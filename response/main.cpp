@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral(QUARVELLINE_APP_ID ".Response"));
     QApplication::setWindowIcon(ui::window_icon(QStringLiteral("application")));
     install_qt_translations(app);
-    response::response_window window(desktop, response::real_window_desktop());
+    response::response_window window(desktop, response::real_window_desktop(), nullptr,
+                                     response::response_window::first_calculation::after_shown);
     window.show();
     // R on the command line replaces the remembered one.
     if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)

@@ -132,7 +132,8 @@ struct response_window::band_run {
   QFuture<std::optional<std::vector<network::band_point>>> future;
 };
 
-response_window::response_window(ui::platform& desktop, window_desktop& own_desktop, QWidget* owner)
+response_window::response_window(ui::platform& desktop, window_desktop& own_desktop, QWidget* owner,
+                                 first_calculation first)
     : QMainWindow(owner), desktop_(desktop), own_desktop_(own_desktop) {
   build_window();
   build_menu();
@@ -142,7 +143,14 @@ response_window::response_window(ui::platform& desktop, window_desktop& own_desk
   connect_inputs();
   // R as the user left it, with the parts remembered for it; a text that no longer reads
   // stays in the field without a message.
-  apply_r(false, true);
+  if (first == first_calculation::in_constructor) {
+    apply_r(false, true);
+  } else {
+    first_calculation_pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      if (first_calculation_pending_) ui::run_guarded(desktop_, this, [this] { apply_r(false, true); });
+    });
+  }
 }
 
 response_window::~response_window() {
@@ -623,11 +631,15 @@ bool response_window::band_running() const { return band_run_ != nullptr; }
 void response_window::calculate() { apply_r(true); }
 
 void response_window::calculate(const QString& text) {
+  // The remembered parts first meet the R they were remembered for, so that
+  // the same R again keeps them.
+  if (first_calculation_pending_) apply_r(false, true);
   ui_.r_field->setText(text);
   apply_r(true);
 }
 
 void response_window::apply_r(bool with_messages, bool keep_parts) {
+  first_calculation_pending_ = false;
   const std::string text = ui_.r_field->text().toStdString();
   const char32_t separator_char = desktop_.decimal_separator();
   tone_block_result outcome = calc_message::check_error;

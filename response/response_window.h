@@ -129,7 +129,14 @@ class response_window : public QMainWindow {
     QLabel* readout = nullptr;  // the plot's readout under the pointer, in the status bar
   };
 
-  response_window(ui::platform& desktop, window_desktop& own_desktop, QWidget* owner = nullptr);
+  // When the remembered R is first calculated: in the constructor, so that
+  // tests read the figure at once, or on the event loop's first turn, so that
+  // the program's window is on the screen before the calculation, the figure
+  // and the threads it starts.
+  enum class first_calculation { in_constructor, after_shown };
+
+  response_window(ui::platform& desktop, window_desktop& own_desktop, QWidget* owner = nullptr,
+                  first_calculation first = first_calculation::in_constructor);
   ~response_window() override;
 
   const widgets& ui() const { return ui_; }
@@ -338,6 +345,8 @@ class response_window : public QMainWindow {
   QFutureWatcher<std::optional<held_axes>> held_axes_watcher_;
   bool held_axes_pending_ = false;
   bool plot_painted_ = false;  // the held axes wait for the first paint
+  // A calculation since makes the deferred first one needless.
+  bool first_calculation_pending_ = false;
 
   // The band and its run off the interface thread.
   struct band_run;

@@ -403,6 +403,28 @@ TEST_F(ResponseWindow, ReadoutsArriveAfterTheWindowOpens) {
   EXPECT_FALSE(window->summary_pending());
 }
 
+// The program's window calculates the remembered R on the event loop's first
+// turn; an R given before then (the command line's) is the one that stays.
+TEST_F(ResponseWindow, FirstCalculationAfterShownTakesTheRememberedOrTheGivenR) {
+  using first = response::response_window::first_calculation;
+  ui().r_field->setText(QStringLiteral("47"));
+  ui().calculate->click();
+  for (const bool given : {false, true}) {
+    SCOPED_TRACE(given ? "R given" : "R remembered");
+    window.reset();
+    window = std::make_unique<response::response_window>(desktop, own_desktop, nullptr, first::after_shown);
+    EXPECT_FALSE(window->r_kohm().has_value());
+    EXPECT_TRUE(window->drawn().figure.panels[0].curves.empty());
+    if (given) window->calculate(QStringLiteral("4,7"));
+    QTRY_VERIFY_WITH_TIMEOUT(window->r_kohm().has_value(), 10000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(*window->r_kohm(), given ? 4.7f : 47.0f);
+    EXPECT_EQ(ui().r_field->text(), given ? QStringLiteral("4,7") : QStringLiteral("47"));
+    EXPECT_FALSE(window->drawn().figure.panels[0].curves.empty());
+    settle();
+  }
+}
+
 // The advice names the E6 pots with which the source bends the curves by at
 // most 1 dB: the library's, for the window's parts and stages.
 TEST_F(ResponseWindow, WarnsOfASourceAndNamesThePotsThatAvoidIt) {
