@@ -31,11 +31,12 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(ui::application_title());
     QApplication::setApplicationVersion(QStringLiteral(QUARVELLINE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUARVELLINE_APP_ID ".Response"));
-    QApplication::setWindowIcon(ui::window_icon(QStringLiteral("application")));
     install_qt_translations(app);
     response::response_window window(desktop, response::real_window_desktop(), nullptr,
                                      response::response_window::first_calculation::after_shown);
     window.show();
+    // Decoding the icon's pictures need not hold up the window's mapping.
+    QApplication::setWindowIcon(ui::window_icon(QStringLiteral("application")));
     // R on the command line replaces the remembered one.
     if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
       window.calculate(arguments.at(1));

@@ -53,6 +53,7 @@ outputs_panel::outputs_panel(QWidget* owner) : QWidget(owner) {
   ui_.readouts->verticalHeader()->hide();
   // Sized to the contents, never stretched: the table's width is what they need.
   ui_.readouts->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  ui_.readouts->horizontalHeader()->setHighlightSections(false);
   ui_.readouts->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ui_.readouts->setMinimumWidth(readouts_least_width);
   ui_.readouts->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -100,6 +100,8 @@ parts_panel::parts_panel(QWidget* owner) : QGroupBox(QStringLiteral("Детал�
                                         QStringLiteral("Стандартное"), QStringLiteral("Используемое")});
   ui_.parts->verticalHeader()->hide();
   ui_.parts->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  // No column is ever the current one to stand out; sizing the header then needs no bold font.
+  ui_.parts->horizontalHeader()->setHighlightSections(false);
   ui_.parts->setSelectionMode(QAbstractItemView::SingleSelection);
   for (std::size_t i = 0; i < result_field_count; ++i) {
     const int row = int(i);
