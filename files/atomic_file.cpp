@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -192,9 +193,11 @@ mode_t new_file_mode() {
 // ---------------------------------------------------------------------------
 // Removing the new file when a signal ends the process.
 
-// A terminal closed, Ctrl+C, kill, and a file size limit met mid-write: each
-// ends the process by default, which would leave the new file behind.
-constexpr std::array ending_signals = {SIGHUP, SIGINT, SIGTERM, SIGXFSZ};
+// A terminal closed, Ctrl+C, kill, a file size limit met mid-write, and the
+// other signals whose default action ends the process: each would leave a
+// named new file behind.
+constexpr std::array ending_signals = {SIGHUP,  SIGINT,  SIGTERM, SIGXFSZ,   SIGUSR1,
+                                       SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF};
 
 // The new file as the handler finds it. The handler may touch only lock-free
 // data: the name is written before `removal_armed` is set, which publishes
@@ -292,27 +295,87 @@ class ending_signals_blocked {
 // 0 for a call that succeeded, else the errno it left.
 int error_unless(bool succeeded) { return succeeded ? 0 : errno; }
 
+// ---------------------------------------------------------------------------
+// Temporary names: ".quarvelline-PID-NUMBER.tmp", so that a later save can
+// tell one its writer left when it died.
+
+constexpr std::string_view temporary_prefix = ".quarvelline-";
+constexpr std::string_view temporary_suffix = ".tmp";
+
+std::string temporary_name(std::uint64_t number) {
+  return std::string(temporary_prefix) + std::to_string(getpid()) + "-" +
+         std::to_string(number % 1000000000) + std::string(temporary_suffix);
+}
+
+bool all_digits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The writer's process id in a temporary name of ours, if it is one.
+std::optional<pid_t> writer_of(std::string_view name) {
+  if (!name.starts_with(temporary_prefix) || !name.ends_with(temporary_suffix)) return std::nullopt;
+  name.remove_prefix(temporary_prefix.size());
+  name.remove_suffix(temporary_suffix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos || !all_digits(name.substr(0, dash)) ||
+      !all_digits(name.substr(dash + 1)))
+    return std::nullopt;
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
+  return error == std::errc{} && pid > 0 ? std::optional(pid) : std::nullopt;
+}
+
+bool process_is_gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Our own regular files of that pattern whose writer no longer runs, in this
+// folder only. A folder that cannot be read keeps them; that is no failure
+// of the save.
+void remove_dead_writers_temporaries(int folder) {
+  const int readable = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable < 0) return;
+  DIR* listing = fdopendir(readable);
+  if (listing == nullptr) {
+    close(readable);
+    return;
+  }
+  while (const dirent* entry = readdir(listing)) {
+    const std::optional<pid_t> writer = writer_of(entry->d_name);
+    if (!writer) continue;
+    struct stat info {};
+    if (fstatat(readable, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(info.st_mode) && info.st_uid == geteuid() && process_is_gone(*writer))
+      unlinkat(readable, entry->d_name, 0);
+  }
+  closedir(listing);
+}
+
+// O_TMPFILE is refused by kernels that do not know it (EISDIR) and by file
+// systems that do not offer it; a named file does the work there.
+bool unnamed_files_unsupported(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
 // A temporary file that removes itself unless it has been renamed away, and
-// that a signal removes while it exists.
+// that a signal removes while it has a name.
 class temporary_file {
  public:
-  temporary_file(int folder, removal_on_signal& on_signal) : folder_(folder), on_signal_(on_signal) {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      name_ = ".quarvelline-" + std::to_string(random() % 1000000000) + ".tmp";
-      const ending_signals_blocked blocked;
-      // Private until complete; the final mode comes after the last byte.
-      fd_ = openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  temporary_file(int folder, removal_on_signal& on_signal, temporary_kind kind)
+      : folder_(folder), on_signal_(on_signal) {
+    // Private until complete; the final mode comes after the last byte.
+    if (kind == temporary_kind::unnamed_where_possible) {
+      fd_ = openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
       error_ = error_unless(fd_ >= 0);
-      if (error_ == 0) on_signal_.arm(folder_, name_);
-      if (error_ != 0 && error_ != EEXIST) break;
+      if (error_ == 0 || !unnamed_files_unsupported(error_)) return;
     }
+    error_ = take_a_free_name([&](const std::string& name) {
+      fd_ = openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      return error_unless(fd_ >= 0);
+    });
   }
   ~temporary_file() {
     if (fd_ >= 0) close(fd_);
     // Removed before disarmed: a signal in between only removes it again.
-    if (!renamed_ && error_ == 0) unlinkat(folder_, name_.c_str(), 0);
+    if (!name_.empty() && !renamed_) unlinkat(folder_, name_.c_str(), 0);
     on_signal_.disarm();
   }
   temporary_file(const temporary_file&) = delete;
@@ -342,11 +405,13 @@ class temporary_file {
 
   int set_mode(mode_t mode) { return error_unless(fchmod(fd_, mode) == 0); }
 
-  int sync_and_close() {
-    const int synced = error_unless(fsync(fd_) == 0);
+  // Synced, given a name in the folder if it has none yet, and closed.
+  int sync_name_and_close() {
+    int error = error_unless(fsync(fd_) == 0);
+    if (error == 0 && name_.empty()) error = link_into_folder();
     const int closed = error_unless(close(fd_) == 0);
     fd_ = -1;
-    return synced != 0 ? synced : closed;
+    return error != 0 ? error : closed;
   }
 
   // errno of the failed rename, or 0. A link planted at the name after the
@@ -360,9 +425,37 @@ class temporary_file {
   }
 
  private:
+  // Tries fresh names until `make` (errno or 0) meets no existing one; the
+  // name it made is armed for removal before any ending signal can come.
+  template <typename Make>
+  int take_a_free_name(const Make& make) {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+      std::string name = temporary_name(random());
+      const ending_signals_blocked blocked;
+      error = make(name);
+      if (error != 0) continue;
+      name_ = std::move(name);
+      on_signal_.arm(folder_, name_);
+    }
+    return error;
+  }
+
+  // Linking with AT_EMPTY_PATH needs a privilege; the descriptor's entry in
+  // /proc does not.
+  int link_into_folder() {
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(fd_);
+    return take_a_free_name([&](const std::string& name) {
+      return error_unless(linkat(AT_FDCWD, descriptor.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) ==
+                          0);
+    });
+  }
+
   int folder_;
   removal_on_signal& on_signal_;
-  std::string name_;
+  std::string name_;  // empty while the file has none
   int fd_ = -1;
   int error_ = 0;
   bool renamed_ = false;
@@ -405,7 +498,7 @@ void sync_folder(int folder) {
 }  // namespace
 
 replace_outcome replace_file_contents(const std::string& path, std::string_view bytes,
-                                      const written_hook& on_written) {
+                                      const written_hook& on_written, temporary_kind kind) {
   const std::scoped_lock one_at_a_time(replacement_lock);
   const resolution resolved = resolve(path);
   if (const int* error = std::get_if<int>(&resolved)) return failure(replace_status::cannot_create, *error);
@@ -414,14 +507,15 @@ replace_outcome replace_file_contents(const std::string& path, std::string_view 
     if (const int error = refusal_to_replace(target); error != 0)
       return failure(replace_status::cannot_create, error);
 
+  remove_dead_writers_temporaries(target.folder.get());
   removal_on_signal on_signal;
-  temporary_file temporary(target.folder.get(), on_signal);
+  temporary_file temporary(target.folder.get(), on_signal, kind);
   if (const int error = temporary.creation_error(); error != 0) return creation_failure(error);
   if (const int error = temporary.write_all(bytes); error != 0)
     return failure(replace_status::cannot_write, error);
   if (on_written) on_written(temporary.fd());
   int error = target.existing ? temporary.take_over(*target.existing) : temporary.set_mode(new_file_mode());
-  if (error == 0) error = temporary.sync_and_close();
+  if (error == 0) error = temporary.sync_name_and_close();
   if (error != 0) return failure(replace_status::cannot_write, error);
   if (error = temporary.rename_to(target.name); error != 0) return rename_failure(error);
   sync_folder(target.folder.get());

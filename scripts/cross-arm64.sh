@@ -12,8 +12,7 @@ native="$(cd "${1:?usage: cross-arm64.sh NATIVE_BUILD_DIR [CROSS_BUILD_DIR]}" &&
 cross="${2:-build-arm64}"
 cd "$root"
 
-packages=(g++-aarch64-linux-gnu libstdc++-12-dev-arm64-cross qemu-user)
-bash scripts/install-missing.sh "${packages[@]}"
+bash scripts/deps.sh --cross
 
 # The calculation's test programs; the report's need glibc's iconv modules,
 # which the cross packages do not bring.

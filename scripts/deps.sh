@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages that building, running and testing need,
 # skipping those already present. Run as root.
-#   bash scripts/deps.sh            everything, for the tests and benchmarks too
+#   bash scripts/deps.sh            everything: the tests, benchmarks, fuzzers and
+#                                   the arm64 cross build too
 #   bash scripts/deps.sh --runtime  only what building the program and its
 #                                   package (tests and benchmarks off) and
 #                                   running it need
+#   bash scripts/deps.sh --cross    only the arm64 cross build's (scripts/cross-arm64.sh)
 set -euo pipefail
 
 # Build the program, its help and pictures, and the Debian package; run it.
@@ -29,10 +31,13 @@ tests=(
   chromium libxml2-utils libxml2-dev
   libreoffice-calc-nogui
 )
+# The calculation cross-built for arm64 and run under qemu.
+cross=(g++-aarch64-linux-gnu libstdc++-12-dev-arm64-cross qemu-user)
 
 case "${1:-}" in
-  "") packages=("${runtime[@]}" "${tests[@]}") ;;
+  "") packages=("${runtime[@]}" "${tests[@]}" "${cross[@]}") ;;
   --runtime) packages=("${runtime[@]}") ;;
-  *) echo "usage: bash scripts/deps.sh [--runtime]" >&2; exit 2 ;;
+  --cross) packages=("${cross[@]}") ;;
+  *) echo "usage: bash scripts/deps.sh [--runtime | --cross]" >&2; exit 2 ;;
 esac
 bash "$(dirname "$0")/install-missing.sh" "${packages[@]}"

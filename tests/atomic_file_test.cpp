@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Replacing a file whole or not at all: the new file's mode and owner, the
 // links followed and refused, each failure with its reason and the target
-// untouched, and no new file left behind by a signal that ends the process.
+// untouched, no new file left behind by a signal that ends the process, not
+// even SIGKILL, and the named ones of killed writers removed by the next save.
 #include "atomic_file.h"
 
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "named_rows.h"
 
@@ -42,6 +44,7 @@ namespace fs = std::filesystem;
 using quarvelline::replace_file_contents;
 using quarvelline::replace_outcome;
 using quarvelline::replace_status;
+using quarvelline::temporary_kind;
 using quarvelline::written_hook;
 
 const replace_outcome replaced{};
@@ -498,12 +501,14 @@ std::optional<int> child_status(const std::function<void()>& body) {
 const std::string big_content(4096, 'x');
 
 // A signal that ends the process while the bytes go in: the process still
-// ends by it, and no new file stays behind in the folder.
+// ends by it, and no new file stays behind in the folder. SIGKILL leaves
+// nothing only where the new file has no name yet.
 struct interruption_case {
   const char* name;
   int signal;
   bool existing;                           // a file is being replaced rather than made
   rlim_t file_size_limit = RLIM_INFINITY;  // the kernel's SIGXFSZ rather than one raised halfway
+  temporary_kind kind = temporary_kind::unnamed_where_possible;
 };
 
 void PrintTo(const interruption_case& c, std::ostream* out) { *out << c.name; }
@@ -522,7 +527,8 @@ TEST_P(InterruptedSave, EndsTheProcessAndLeavesNoNewFile) {
       _exit(child_setup_failed);
     const auto interrupt = [&](int) { raise(c.signal); };
     const bool raised = c.file_size_limit == RLIM_INFINITY;
-    replace_file_contents(target.string(), big_content, raised ? written_hook(interrupt) : written_hook());
+    replace_file_contents(target.string(), big_content, raised ? written_hook(interrupt) : written_hook(),
+                          c.kind);
     _exit(child_setup_failed);  // not ended by the signal
   });
   ASSERT_TRUE(status);
@@ -531,14 +537,149 @@ TEST_P(InterruptedSave, EndsTheProcessAndLeavesNoNewFile) {
   EXPECT_EQ(snapshot(folder), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedSave,
-                         testing::Values(interruption_case{"sigint_new_file", SIGINT, false},
-                                         interruption_case{"sigterm_new_file", SIGTERM, false},
-                                         interruption_case{"sigterm_replacing", SIGTERM, true},
-                                         interruption_case{"sighup_replacing", SIGHUP, true},
-                                         interruption_case{"sigxfsz_at_the_file_size_limit", SIGXFSZ, true,
-                                                           100}),
-                         row_name);
+INSTANTIATE_TEST_SUITE_P(
+    Signals, InterruptedSave,
+    testing::Values(
+        interruption_case{"sigint_new_file", SIGINT, false},
+        interruption_case{"sigterm_new_file", SIGTERM, false},
+        interruption_case{"sigterm_replacing", SIGTERM, true},
+        interruption_case{"sighup_replacing", SIGHUP, true},
+        interruption_case{"sigxfsz_at_the_file_size_limit", SIGXFSZ, true, 100},
+        interruption_case{"sigkill_new_file", SIGKILL, false},
+        interruption_case{"sigkill_replacing", SIGKILL, true},
+        interruption_case{"sigusr1_replacing", SIGUSR1, true},
+        interruption_case{"sigalrm_replacing", SIGALRM, true},
+        interruption_case{"sigterm_named_new_file", SIGTERM, false, RLIM_INFINITY, temporary_kind::named},
+        interruption_case{"sigusr1_named_replacing", SIGUSR1, true, RLIM_INFINITY, temporary_kind::named},
+        interruption_case{"sigalrm_named_replacing", SIGALRM, true, RLIM_INFINITY, temporary_kind::named},
+        interruption_case{"sigxfsz_named_at_the_file_size_limit", SIGXFSZ, true, 100, temporary_kind::named}),
+    row_name);
+
+// The id of a process that has ended and been reaped.
+pid_t ended_process() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  require(pid > 0 && waitpid(pid, nullptr, 0) == pid, "a process that ends");
+  return pid;
+}
+
+bool is_temporary_name(const std::string& name) {
+  return name.starts_with(".quarvelline-") && name.ends_with(".tmp");
+}
+
+// Where the file system has no unnamed files, SIGKILL leaves the named one
+// behind; the next save in the folder removes it.
+TEST_F(ReplacedFile, NextSaveRemovesTheNewFileAKilledWriterLeft) {
+  const fs::path target = folder / "report.txt";
+  write_file(target, old_content);
+  const std::optional<int> status = child_status([&] {
+    const auto kill_self = [](int) { raise(SIGKILL); };
+    replace_file_contents(target.string(), big_content, kill_self, temporary_kind::named);
+  });
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (is_temporary_name(entry.path().filename().string())) left.push_back(entry.path().filename().string());
+  ASSERT_EQ(left.size(), 1u) << "the killed writer should have left its named file";
+  EXPECT_EQ(read_file(folder / left[0]), big_content);
+  EXPECT_EQ(read_file(target), old_content);
+
+  EXPECT_EQ(replace_file_contents(target.string(), content), replaced);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  EXPECT_EQ(read_file(target), content);
+}
+
+// Only our own regular files of the temporary pattern whose writer has
+// ended go, and only in the folder saved to.
+struct leftover_case {
+  const char* name;
+  std::function<fs::path(const fs::path& folder, pid_t ended)> plant;
+  bool removed;
+  bool needs_root = false;  // to give the file to another user
+};
+
+void PrintTo(const leftover_case& c, std::ostream* out) { *out << c.name; }
+
+std::string temporary_of(pid_t writer, int number) {
+  return ".quarvelline-" + std::to_string(writer) + "-" + std::to_string(number) + ".tmp";
+}
+
+fs::path plant_file(const fs::path& path) {
+  write_file(path, old_content);
+  return path;
+}
+
+class LeftoverTemporary : public ReplacedFile, public testing::WithParamInterface<leftover_case> {
+ protected:
+  void SetUp() override {
+    ReplacedFile::SetUp();
+    if (GetParam().needs_root && !running_as_root())
+      GTEST_SKIP() << "needs root to hand a file to another user";
+  }
+};
+
+TEST_P(LeftoverTemporary, IsRemovedByTheNextSaveOnlyWhenAnEndedWriterOfOursLeftIt) {
+  const fs::path planted = GetParam().plant(folder, ended_process());
+  EXPECT_EQ(replace_file_contents((folder / "report.txt").string(), content), replaced);
+  EXPECT_EQ(!fs::exists(fs::symlink_status(planted)), GetParam().removed);
+  EXPECT_EQ(read_file(folder / "report.txt"), content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, LeftoverTemporary,
+    testing::Values(leftover_case{"ended_writers_file",
+                                  [](const fs::path& folder, pid_t ended) {
+                                    return plant_file(folder / temporary_of(ended, 7));
+                                  },
+                                  true},
+                    leftover_case{"running_writers_file",
+                                  [](const fs::path& folder, pid_t) {
+                                    return plant_file(folder / temporary_of(getppid(), 7));
+                                  },
+                                  false},
+                    leftover_case{"name_without_a_writer",
+                                  [](const fs::path& folder, pid_t) {
+                                    return plant_file(folder / ".quarvelline-123456.tmp");
+                                  },
+                                  false},
+                    leftover_case{"name_with_more_after_the_pattern",
+                                  [](const fs::path& folder, pid_t ended) {
+                                    return plant_file(folder / (temporary_of(ended, 7) + ".bak"));
+                                  },
+                                  false},
+                    leftover_case{"name_not_hidden",
+                                  [](const fs::path& folder, pid_t ended) {
+                                    return plant_file(folder / temporary_of(ended, 7).substr(1));
+                                  },
+                                  false},
+                    leftover_case{"folder_of_that_name",
+                                  [](const fs::path& folder, pid_t ended) {
+                                    fs::create_directory(folder / temporary_of(ended, 7));
+                                    return folder / temporary_of(ended, 7);
+                                  },
+                                  false},
+                    leftover_case{"link_of_that_name",
+                                  [](const fs::path& folder, pid_t ended) {
+                                    fs::create_symlink("report.txt", folder / temporary_of(ended, 7));
+                                    return folder / temporary_of(ended, 7);
+                                  },
+                                  false},
+                    leftover_case{"in_a_folder_below",
+                                  [](const fs::path& folder, pid_t ended) {
+                                    fs::create_directory(folder / "below");
+                                    return plant_file(folder / "below" / temporary_of(ended, 7));
+                                  },
+                                  false},
+                    leftover_case{"another_users_file",
+                                  [](const fs::path& folder, pid_t ended) {
+                                    const fs::path path = plant_file(folder / temporary_of(ended, 7));
+                                    require(chown(path.c_str(), stranger, static_cast<gid_t>(-1)) == 0,
+                                            "chown");
+                                    return path;
+                                  },
+                                  false, true}),
+    row_name);
 
 // A signal the program ignores or handles itself is left to it: the save
 // goes on to the end, and the program's own action stays in place.

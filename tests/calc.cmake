@@ -15,19 +15,18 @@ add_executable(cli_tests ${CMAKE_CURRENT_LIST_DIR}/cli_arguments_test.cpp ${CMAK
 target_link_libraries(cli_tests PRIVATE quarvelline_cli quarvelline_project GTest::gtest_main)
 gtest_discover_tests(cli_tests DISCOVERY_MODE PRE_TEST)
 
-add_test(NAME quarvelline_calc_command
-         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/cli_test.sh $<TARGET_FILE:quarvelline-calc>
-                 ${CMAKE_CURRENT_LIST_DIR}/cli_expected.txt ${PROJECT_VERSION})
+quarvelline_tool_test(quarvelline_calc_command TOOLS xmllint /usr/share/i18n/locales/ru_RU
+                      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/cli_test.sh $<TARGET_FILE:quarvelline-calc>
+                              ${CMAKE_CURRENT_LIST_DIR}/cli_expected.txt ${PROJECT_VERSION})
 add_test(NAME quarvelline_calc_readme_usage
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/cli_readme_usage.sh $<TARGET_FILE:quarvelline-calc>
                  ${PROJECT_SOURCE_DIR}/README.md)
 # Design files that cannot be read or are refused: one line, exit status 1.
 add_test(NAME quarvelline_calc_project_files
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/cli_project_files.sh $<TARGET_FILE:quarvelline-calc>)
-# LibreOffice imports the response CSV as a Russian user would; skipped without soffice.
-add_test(NAME quarvelline_calc_spreadsheet
-         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/cli_spreadsheet_test.sh $<TARGET_FILE:quarvelline-calc>)
-set_tests_properties(quarvelline_calc_spreadsheet PROPERTIES SKIP_RETURN_CODE 77)
+# LibreOffice imports the response CSV as a Russian user would.
+quarvelline_tool_test(quarvelline_calc_spreadsheet TOOLS soffice /usr/share/i18n/locales/ru_RU
+                      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/cli_spreadsheet_test.sh $<TARGET_FILE:quarvelline-calc>)
 
 # Numbers as text with the user's decimal separator.
 add_executable(text_tests ${CMAKE_CURRENT_LIST_DIR}/text_test.cpp)

@@ -1,12 +1,11 @@
 # SPDX-License-Identifier: MIT
 # The network's frequency response, by hand-checkable limits and closed forms,
-# and its netlist against Debian's ngspice.
-find_program(QUARVELLINE_NGSPICE ngspice)
+# and its netlist against Debian's ngspice (one test of its own, as it needs ngspice).
 add_executable(network_tests ${CMAKE_CURRENT_LIST_DIR}/network_test.cpp)
 target_link_libraries(network_tests PRIVATE quarvelline_network GTest::gtest_main)
-# A missing ngspice fails its test instead of skipping it.
-target_compile_definitions(network_tests PRIVATE QUARVELLINE_NGSPICE="${QUARVELLINE_NGSPICE}")
-gtest_discover_tests(network_tests DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(network_tests DISCOVERY_MODE PRE_TEST TEST_FILTER -spice_netlist.*)
+quarvelline_tool_test(network_netlist_in_ngspice TOOLS ngspice
+                      COMMAND $<TARGET_FILE:network_tests> --gtest_filter=spice_netlist.*)
 add_test(NAME documented_examples_are_the_tools_output
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/doc_examples.sh $<TARGET_FILE:quarvelline-calc> ${PROJECT_SOURCE_DIR})
 

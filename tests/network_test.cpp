@@ -93,7 +93,6 @@ qn::controls controls_of(double treble, double bass, qn::taper t, double source_
       .treble = treble, .bass = bass, .tapers = both(t), .source_ohms = source_ohms, .load_ohms = load_ohms};
 }
 
-
 // ---- Tapers ----
 
 struct share_case {
@@ -1237,8 +1236,7 @@ std::string read_file(const std::filesystem::path& path) {
 }
 
 int run_in(const std::filesystem::path& folder, const std::string& arguments) {
-  const std::string command =
-      "cd '" + folder.string() + "' && '" QUARVELLINE_NGSPICE "' " + arguments + " >ngspice.log 2>&1";
+  const std::string command = "cd '" + folder.string() + "' && ngspice " + arguments + " >ngspice.log 2>&1";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

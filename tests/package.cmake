@@ -1,13 +1,13 @@
 # SPDX-License-Identifier: MIT
 # Installation, manual pages and desktop metadata.
-find_program(MANDOC_EXECUTABLE mandoc REQUIRED)
-add_test(NAME man_pages_lint
-         COMMAND ${MANDOC_EXECUTABLE} -T lint -W style ${PROJECT_BINARY_DIR}/man/quarvelline.1
-                 ${PROJECT_BINARY_DIR}/man/quarvelline-calc.1 ${PROJECT_BINARY_DIR}/man/quarvelline-response.1)
-add_test(NAME man_pages_lint_ru
-         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/package/man_lint_translated.sh ${MANDOC_EXECUTABLE}
-                 ${PROJECT_BINARY_DIR}/man/ru/quarvelline.1 ${PROJECT_BINARY_DIR}/man/ru/quarvelline-calc.1
-                 ${PROJECT_BINARY_DIR}/man/ru/quarvelline-response.1)
+quarvelline_tool_test(man_pages_lint TOOLS mandoc
+                      COMMAND mandoc -T lint -W style ${PROJECT_BINARY_DIR}/man/quarvelline.1
+                              ${PROJECT_BINARY_DIR}/man/quarvelline-calc.1
+                              ${PROJECT_BINARY_DIR}/man/quarvelline-response.1)
+quarvelline_tool_test(man_pages_lint_ru TOOLS mandoc
+                      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/package/man_lint_translated.sh
+                              ${PROJECT_BINARY_DIR}/man/ru/quarvelline.1 ${PROJECT_BINARY_DIR}/man/ru/quarvelline-calc.1
+                              ${PROJECT_BINARY_DIR}/man/ru/quarvelline-response.1)
 
 if(QUARVELLINE_BUILD_UI)
   # The installed program, its link and the files beside it.
@@ -18,14 +18,11 @@ if(QUARVELLINE_BUILD_UI)
                    -DMANDIR=${CMAKE_INSTALL_MANDIR} -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
                    -P ${CMAKE_CURRENT_LIST_DIR}/package/install_layout.cmake)
 
-  find_program(APPSTREAMCLI_EXECUTABLE appstreamcli REQUIRED)
-  find_program(DESKTOP_FILE_VALIDATE_EXECUTABLE desktop-file-validate REQUIRED)
-  add_test(NAME metainfo_valid
-           COMMAND ${APPSTREAMCLI_EXECUTABLE} validate --no-net
-                   ${PROJECT_BINARY_DIR}/resources/${QUARVELLINE_APP_ID}.metainfo.xml)
-  add_test(NAME desktop_entry_valid
-           COMMAND ${DESKTOP_FILE_VALIDATE_EXECUTABLE}
-                   ${PROJECT_SOURCE_DIR}/resources/${QUARVELLINE_APP_ID}.desktop)
+  quarvelline_tool_test(metainfo_valid TOOLS appstreamcli
+                        COMMAND appstreamcli validate --no-net
+                                ${PROJECT_BINARY_DIR}/resources/${QUARVELLINE_APP_ID}.metainfo.xml)
+  quarvelline_tool_test(desktop_entry_valid TOOLS desktop-file-validate
+                        COMMAND desktop-file-validate ${PROJECT_SOURCE_DIR}/resources/${QUARVELLINE_APP_ID}.desktop)
 
   # Run through a link in another folder, as the installed program is.
   add_executable(executable_path_tests ${CMAKE_CURRENT_LIST_DIR}/package/executable_path_test.cpp)

@@ -5,12 +5,13 @@ add_executable(plot_tests ${CMAKE_CURRENT_LIST_DIR}/plot_test.cpp)
 target_link_libraries(plot_tests PRIVATE quarvelline_plot GTest::gtest_main)
 gtest_discover_tests(plot_tests DISCOVERY_MODE PRE_TEST)
 
+# The cases in chromium are one test of their own, as they need chromium.
 if(QUARVELLINE_BUILD_UI)
-  find_program(QUARVELLINE_CHROMIUM chromium)
-  quarvelline_widget_test(plot_render_tests ${CMAKE_CURRENT_LIST_DIR}/plot_render_test.cpp)
+  quarvelline_widget_test(plot_render_tests ${CMAKE_CURRENT_LIST_DIR}/plot_render_test.cpp TEST_FILTER -*Chromium*)
   target_link_libraries(plot_render_tests PRIVATE quarvelline_plot Qt6::Svg)
-  # A missing chromium fails its test instead of skipping it.
-  target_compile_definitions(plot_render_tests PRIVATE QUARVELLINE_CHROMIUM="${QUARVELLINE_CHROMIUM}")
+  quarvelline_tool_test(plot_render_in_chromium TOOLS chromium
+                        COMMAND $<TARGET_FILE:plot_render_tests> --gtest_filter=*Chromium*
+                        ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()
 
 # The response window's figure, Qt-free: its axes, readout, comparison and data.

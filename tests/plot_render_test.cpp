@@ -194,14 +194,13 @@ QImage chromium_picture(const std::string& svg) {
   const QSvgRenderer renderer(QByteArray::fromStdString(svg));
   QProcess chromium;
   chromium.setProcessChannelMode(QProcess::MergedChannels);
-  chromium.start(
-      QUARVELLINE_CHROMIUM,
-      {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars", "--force-device-scale-factor=1",
-       "--user-data-dir=" + folder.filePath("profile"), "--screenshot=" + png_path,
-       QString("--window-size=%1,%2")
-           .arg(renderer.defaultSize().width())
-           .arg(renderer.defaultSize().height()),
-       "file://" + svg_path});
+  chromium.start("chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                              "--force-device-scale-factor=1",
+                              "--user-data-dir=" + folder.filePath("profile"), "--screenshot=" + png_path,
+                              QString("--window-size=%1,%2")
+                                  .arg(renderer.defaultSize().width())
+                                  .arg(renderer.defaultSize().height()),
+                              "file://" + svg_path});
   // A hung browser must not hold the suite forever; this bounds, it does not time.
   const bool finished = chromium.waitForFinished(120000);
   const QByteArray output = chromium.readAll();
@@ -213,7 +212,6 @@ QImage chromium_picture(const std::string& svg) {
 }
 
 TEST(PlotInBrowser, ChromiumDrawsEveryCurveAndTheWholeTitle) {
-  ASSERT_TRUE(QFile::exists(QUARVELLINE_CHROMIUM)) << "chromium is missing: install it (scripts/deps.sh)";
   const std::string svg = svg_for(requests.back());
   const QImage image = chromium_picture(svg);
   ASSERT_FALSE(image.isNull()) << "no screenshot";
@@ -260,7 +258,6 @@ TEST(SmallPlot, QtDrawsNothingOutsideTheFigure) {
 }
 
 TEST(SmallPlot, ChromiumCutsNothingAtTheEdges) {
-  ASSERT_TRUE(QFile::exists(QUARVELLINE_CHROMIUM)) << "chromium is missing: install it (scripts/deps.sh)";
   const std::string svg = svg_for(requests.back(), small_size);
   const QImage image = chromium_picture(svg);
   ASSERT_FALSE(image.isNull()) << "no screenshot";

@@ -14,11 +14,11 @@ if(QUARVELLINE_BUILD_UI)
   gtest_discover_tests(parts_list_tests DISCOVERY_MODE PRE_TEST)
 endif()
 
-# LibreOffice imports the parts list as a Russian user would; skipped without soffice.
+# LibreOffice imports the parts list as a Russian user would.
 if(QUARVELLINE_BUILD_UI)
   add_executable(parts_list_probe ${CMAKE_CURRENT_LIST_DIR}/parts_list_probe.cpp)
   target_link_libraries(parts_list_probe PRIVATE quarvelline_response_model)
-  add_test(NAME parts_list_spreadsheet
-           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/parts_list_spreadsheet_test.sh $<TARGET_FILE:parts_list_probe>)
-  set_tests_properties(parts_list_spreadsheet PROPERTIES SKIP_RETURN_CODE 77)
+  quarvelline_tool_test(parts_list_spreadsheet TOOLS soffice xmllint /usr/share/i18n/locales/ru_RU
+                        COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/parts_list_spreadsheet_test.sh
+                                $<TARGET_FILE:parts_list_probe>)
 endif()

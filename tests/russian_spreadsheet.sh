@@ -1,12 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the spreadsheet tests: LibreOffice Calc importing a CSV as a
 # Russian user would (fields at ";", Russian number format, UTF-8). Sets
-# $tmp (removed on exit) and gives `fail` and `import_csv`. Exits 77
-# (skipped) without soffice (Debian: libreoffice-calc-nogui).
-if ! command -v soffice >/dev/null; then
-  echo "SKIP: soffice is not installed (package libreoffice-calc-nogui)"
-  exit 77
-fi
+# $tmp (removed on exit) and gives `fail` and `import_csv`. Run through
+# needs_tools.sh, which sees that soffice is there.
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 localedef -i ru_RU -f UTF-8 "$tmp/ru_RU.UTF-8" >/dev/null || echo "cannot build the ru_RU.UTF-8 locale" >&2

@@ -4,11 +4,9 @@
 # measures a line after turning each non-ASCII letter into an 8-byte escape,
 # so its 80-byte rule fails on any Russian sentence: that one message is let
 # through, every other one fails the check.
-#   bash man_lint_translated.sh MANDOC PAGE...
+#   bash man_lint_translated.sh PAGE...
 set -uo pipefail
-mandoc=$1
-shift
-output=$("$mandoc" -T lint -W style "$@" 2>&1)
+output=$(mandoc -T lint -W style "$@" 2>&1)
 status=$?
 others=$(grep -v ': STYLE: input text line longer than 80 bytes: ' <<<"$output")
 if [ "$status" -gt 1 ] || [ -n "$others" ]; then
