@@ -3,7 +3,7 @@
 # figures against the network library, its settings, band, files and help.
 if(QUARVELLINE_BUILD_UI)
   quarvelline_widget_test(response_window_tests ${CMAKE_CURRENT_LIST_DIR}/response_window_test.cpp)
-  target_link_libraries(response_window_tests PRIVATE quarvelline_response_window)
+  target_link_libraries(response_window_tests PRIVATE quarvelline_response_window quarvelline_report)
   # The parts side: units in the table, typed parts across R, the design, the project and the parts list.
   quarvelline_widget_test(response_parts_tests ${CMAKE_CURRENT_LIST_DIR}/response_parts_test.cpp)
   target_link_libraries(response_parts_tests PRIVATE quarvelline_response_window quarvelline_report)
