@@ -31,7 +31,8 @@ class fake_platform : public platform {
   std::deque<answer> answers;
   std::deque<std::optional<QString>> save_choices;
 
-  std::filesystem::path executable = std::filesystem::current_path() / "quarvelline";
+  // A program run from a folder of the user's, wherever the tests run.
+  std::filesystem::path executable = "/home/user/quarvelline/quarvelline";
   std::filesystem::path documents = "/nowhere/Documents";
   char32_t separator = U',';
   bool viewer_starts = true;  // what open_document answers

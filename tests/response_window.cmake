@@ -36,3 +36,11 @@ if(QUARVELLINE_BUILD_UI)
   quarvelline_widget_test(design_panel_tests ${CMAKE_CURRENT_LIST_DIR}/design_panel_test.cpp)
   target_link_libraries(design_panel_tests PRIVATE quarvelline_response_window)
 endif()
+
+# The response program stands on the desktop layer alone: nothing of the main
+# window or the About window is linked in.
+if(QUARVELLINE_BUILD_UI)
+  add_test(NAME response_program_links_no_main_window
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/linked_symbols.sh ${CMAKE_NM} $<TARGET_FILE:quarvelline-response>
+                   "response_window::" "TQuarvelline|TAbout_program|classic_style|about_clock|single_line_edit")
+endif()

@@ -1312,9 +1312,13 @@ TEST_F(ResponseWindow, BandProgressIsBesideThePlot) {
   EXPECT_EQ(ui().progress->parentWidget(), ui().plot->parentWidget());
 }
 
+// The main window's words for a file that cannot be created.
+const QString cannot_create = QStringLiteral(
+    "Невозможно создать файл. Возможно, Вы пытаетесь перезаписать файл, защищённый от записи.");
+
 TEST_F(ResponseWindow, SaysWhenAFileCannotBeWritten) {
   EXPECT_FALSE(window->save_netlist("/nonexistent-folder/x.cir"));
-  EXPECT_EQ(desktop.messages.size(), 1);
+  EXPECT_EQ(desktop.messages, QStringList{cannot_create});
 }
 
 // As the main window's save: a file that no one may write keeps what it
@@ -1329,7 +1333,7 @@ TEST_F(ResponseWindow, LeavesAWriteProtectedFileAsItWas) {
   ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
   EXPECT_FALSE(window->save_csv(ui::on_disk(path)));
   EXPECT_EQ(file_bytes(path), QByteArray("old"));
-  EXPECT_EQ(desktop.messages.size(), 1);
+  EXPECT_EQ(desktop.messages, QStringList{cannot_create});
 }
 
 // ---- Help ----
@@ -1448,6 +1452,23 @@ INSTANTIATE_TEST_SUITE_P(Folders, ResponseWindowFirstSave,
                          testing::Values(named_row<bool>{"Writable", true},
                                          named_row<bool>{"WriteProtected", false}),
                          row_name);
+
+// An installed program offers the user's documents folder, even where the
+// current folder is writable.
+TEST_F(ResponseWindow, InstalledExportsFirstOfferTheDocumentsFolder) {
+  QTemporaryDir documents;
+  ASSERT_TRUE(documents.isValid());
+  desktop.executable = "/usr/lib/quarvelline/quarvelline-response";
+  desktop.documents = ui::on_disk(documents.path());
+  desktop.writable_folders[std::filesystem::current_path()] = true;
+  desktop.save_choices.push_back(std::nullopt);
+  QAction* svg = menu_item(*window, QStringLiteral("Сохранить рисунок SVG…"));
+  ASSERT_NE(svg, nullptr);
+  svg->trigger();
+  ASSERT_EQ(desktop.save_dialogs.size(), 1u);
+  EXPECT_EQ(desktop.save_dialogs[0].file_name,
+            documents.path() + QStringLiteral("/АЧХ R = ") + ui().r_field->text());
+}
 
 // The dialogs show a byte that is not UTF-8 as U+FFFD; the files still go to,
 // and come from, the folder the user chose, never a sibling named so.
