@@ -23,6 +23,7 @@
 #include "Unit_Quarvelline.h"
 #include "fake_platform.h"
 #include "file_names.h"
+#include "first_save_folder.h"
 #include "named_rows.h"
 #include "qt_print.h"
 #include "report.h"
@@ -238,54 +239,22 @@ INSTANTIATE_TEST_SUITE_P(
                     odd_folder_case{"two_bytes_read_alike", {"bad\xff", "bad\xfe"}, nullptr}),
     row_name);
 
-// The first dialog opens in the current folder, the program's own after F1,
-// for a program run from the user's folder; an installed one offers the
-// user's documents folder, also to root, who may write in the program's.
-// Where the user may not write in the folder, the home folder instead.
-enum class offered { as_named, in_documents, in_home };
+using quarvelline::testing_folders::first_save_case;
 
-struct first_folder_case {
-  const char* name;
-  const char* executable;
-  bool current_writable;
-  bool documents_writable;
-  offered proposed;
-};
-
-void PrintTo(const first_folder_case& c, std::ostream* out) { *out << c.name; }
-
-class FirstSaveFolder : public SaveCommand, public testing::WithParamInterface<first_folder_case> {};
+class FirstSaveFolder : public SaveCommand, public testing::WithParamInterface<first_save_case> {};
 
 TEST_P(FirstSaveFolder, SuitsWhereTheProgramRunsFrom) {
-  const first_folder_case& c = GetParam();
   const QString documents = in_folder("Документы");
-  desktop.executable = c.executable;
-  desktop.documents = on_disk(documents);
-  desktop.writable_folders[fs::current_path()] = c.current_writable;
-  desktop.writable_folders[desktop.documents] = c.documents_writable;
+  quarvelline::testing_folders::arrange(desktop, GetParam(), documents);
   save(std::nullopt);
   ASSERT_EQ(desktop.save_dialogs.size(), 1u);
-  const QString expected = c.proposed == offered::as_named       ? QString("Save Quarvelline")
-                           : c.proposed == offered::in_documents ? documents + "/Save Quarvelline"
-                                                                 : QDir::homePath() + "/Save Quarvelline";
-  EXPECT_EQ(desktop.save_dialogs[0].file_name, expected);
+  EXPECT_EQ(desktop.save_dialogs[0].file_name,
+            quarvelline::testing_folders::proposed_name(GetParam(), documents, "Save Quarvelline"));
   EXPECT_EQ(window.ui().SaveDialog1.file_name, "Save Quarvelline") << "only the dialog is told";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, FirstSaveFolder,
-    testing::Values(
-        first_folder_case{"users_folder", "/home/u/build/ui/quarvelline", true, true, offered::as_named},
-        first_folder_case{"users_folder_write_protected", "/home/u/build/ui/quarvelline", false, true,
-                          offered::in_home},
-        first_folder_case{"installed", "/usr/lib/quarvelline/quarvelline", true, true, offered::in_documents},
-        first_folder_case{"installed_current_write_protected", "/usr/lib/quarvelline/quarvelline", false,
-                          true, offered::in_documents},
-        first_folder_case{"installed_documents_write_protected", "/usr/lib/quarvelline/quarvelline", true,
-                          false, offered::in_home},
-        first_folder_case{"installed_under_opt", "/opt/quarvelline/quarvelline", true, true,
-                          offered::in_documents}),
-    row_name);
+INSTANTIATE_TEST_SUITE_P(Folders, FirstSaveFolder,
+                         testing::ValuesIn(quarvelline::testing_folders::first_save_cases), row_name);
 
 // Installed: under a folder the system's packages own, named by whole names.
 struct installed_case {
