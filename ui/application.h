@@ -49,7 +49,7 @@ using window_maker = std::function<program_window(platform& desktop)>;
 
 // Start-up of every program: title, version, the desktop entry's id
 // ("io.github.quarvelline.Quarvelline"), Qt's Russian texts, the window
-// shown, then the icon, which needs not hold up the window's mapping, and the
+// shown, then the icon, whose decoding need not hold up its mapping, and the
 // message loop. Always 0.
 int run_program(int& argc, char** argv, const QString& desktop_id, const window_maker& make_window);
 
