@@ -46,6 +46,7 @@
 #include "design_panel.h"
 #include "figure_view.h"
 #include "file_names.h"
+#include "help_file.h"
 #include "named.h"
 #include "netlist.h"
 #include "outputs_panel.h"
@@ -84,8 +85,6 @@ constexpr int netlist_per_decade = 10;
 
 // ---- Files ----
 
-const QString write_failure_text = QStringLiteral(
-    "Невозможно записать файл. Возможно, он защищён от записи или носитель информации заполнен.");
 const QString read_failure_text = QStringLiteral("Невозможно прочитать файл.");
 const QString nothing_calculated_text = QStringLiteral("Сначала рассчитайте детали.");
 const QString not_a_report_text =
@@ -118,10 +117,6 @@ class real_desktop : public window_desktop {
 window_desktop& real_window_desktop() {
   static real_desktop the_desktop;
   return the_desktop;
-}
-
-QString viewer_page_address(const std::filesystem::path& help_path, const QString& page) {
-  return QString::fromLatin1(ui::file_url(help_path).toEncoded()) + QStringLiteral("#xchm:/") + page;
 }
 
 // One run of the tolerance band: its cancel flag and progress, shared with the thread.
@@ -827,8 +822,8 @@ void response_window::redraw() {
   std::string parts = "резисторы " + std::string(network::series_name(*choice().resistor_series)) +
                       ", конденсаторы " + std::string(network::series_name(*choice().capacitor_series));
   // The user's own parts and the designed ones named apart: a design is not a slip of the hand.
-  for (const auto& [origin, words] : {std::pair{part_origin::typed, ", свои: "},
-                                      std::pair{part_origin::designed, ", подобраны: "}}) {
+  for (const auto& [origin, words] :
+       {std::pair{part_origin::typed, ", свои: "}, std::pair{part_origin::designed, ", подобраны: "}}) {
     QStringList names;
     for (const std::string_view name : part_names(parts_, origin)) names << from_utf8(name);
     if (!names.isEmpty()) parts += words + names.join(QStringLiteral(", ")).toStdString();
@@ -977,8 +972,8 @@ void response_window::save_with_dialog(const QString& title, const QString& filt
 // As the main window saves its report: the old content stays unless the new is whole.
 bool response_window::write_file(const std::filesystem::path& path, const QByteArray& bytes) {
   const std::string_view content(bytes.constData(), std::size_t(bytes.size()));
-  if (!replace_file_contents(path.native(), content).replaced()) {
-    desktop_.show_message(this, write_failure_text);
+  if (const replace_outcome outcome = replace_file_contents(path.native(), content); !outcome.replaced()) {
+    desktop_.show_message(this, ui::save_failure_text(outcome.status));
     return false;
   }
   return true;
@@ -995,7 +990,7 @@ bool response_window::save_png(const std::filesystem::path& path) {
   // Twice the document's width, for a sharp print.
   const QImage picture = svg_image(QByteArray::fromStdString(document_svg()), 2 * int(plot::figure_width));
   if (picture.isNull() || !picture.save(&buffer, "PNG")) {
-    desktop_.show_message(this, write_failure_text);
+    desktop_.show_message(this, ui::save_failure_text(replace_status::cannot_write));
     return false;
   }
   return write_file(path, bytes);
@@ -1339,16 +1334,6 @@ void response_window::end_comparison() {
   redraw();
 }
 
-void response_window::open_help() {
-  const std::filesystem::path folder = desktop_.executable_path().parent_path();
-  const std::filesystem::path help = folder / help_file_name;
-  if (folder.empty() || !ui::leads_to_a_file(help))
-    return desktop_.show_message(this, ui::help_missing_text());
-  // xCHM opens the file at this window's page; any other viewer at its first page.
-  if (const std::optional<QString> viewer = own_desktop_.find_program(QString::fromLatin1(help_viewer)))
-    if (own_desktop_.start_program(*viewer, {viewer_page_address(help, QString::fromLatin1(help_page))}))
-      return;
-  if (!desktop_.open_document(this, help)) desktop_.show_message(this, ui::no_help_viewer_text());
-}
+void response_window::open_help() { ui::open_help(desktop_, this, ui::help_page{own_desktop_, help_page}); }
 
 }  // namespace quarvelline::response

@@ -19,6 +19,7 @@
 
 #include "design_file.h"
 #include "figures.h"
+#include "help_file.h"
 #include "help_topic.h"
 #include "network.h"
 #include "parts_list.h"
@@ -58,18 +59,13 @@ class unit_edit;
 class view_panel;
 
 // The few services of the desktop this window needs beyond ui::platform:
-// the open-file dialog and starting a program; tests answer them themselves.
-class window_desktop {
+// the open-file dialog and starting a program (F1's viewer at this window's
+// page); tests answer them themselves.
+class window_desktop : public ui::program_starter {
  public:
-  virtual ~window_desktop() = default;
   // The chosen full path, or nothing when cancelled.
   virtual std::optional<QString> choose_open_file(QWidget* owner, const QString& title,
                                                   const QStringList& name_filters) = 0;
-  // The full path of the program `name` on PATH, or nothing: "xchm" -> "/usr/bin/xchm".
-  virtual std::optional<QString> find_program(const QString& name) = 0;
-  // Starts the program with these arguments, no shell between, and leaves it
-  // running; false when it could not be started.
-  virtual bool start_program(const QString& program, const QStringList& arguments) = 0;
 };
 window_desktop& real_window_desktop();
 
@@ -77,13 +73,6 @@ window_desktop& real_window_desktop();
 //   XDG_CONFIG_HOME=/x -> "/x/quarvelline/quarvelline-response.conf"
 //   unset, HOME=/home/u -> "/home/u/.config/quarvelline/quarvelline-response.conf"
 QString settings_path();
-
-// The viewer's address of a page inside a help file, the file as a URL of
-// its bytes, which need not be UTF-8:
-//   "/opt/q/Help for Quarvelline.chm", "response-window.html"
-//   -> "file:///opt/q/Help%20for%20Quarvelline.chm#xchm:/response-window.html"
-//   "/opt/app-\xff/Help for Quarvelline.chm" -> "file:///opt/app-%FF/Help%20for%20..."
-QString viewer_page_address(const std::filesystem::path& help_path, const QString& page);
 
 // The tolerance band: samples drawn and the seed, so a band is repeatable.
 inline constexpr std::uint64_t band_seed = 1;

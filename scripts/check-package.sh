@@ -34,7 +34,10 @@ for page in quarvelline quarvelline-calc quarvelline-response; do
     [ -f "$unpacked/usr/share/man/$folder/$page.1.gz" ] || { echo "the manual page $folder/$page.1 is missing" >&2; exit 1; }
   done
 done
-[ -f "$unpacked/usr/lib/quarvelline/Help for Quarvelline.chm" ] || { echo "the help file is not beside the program" >&2; exit 1; }
+# The help file's name as the build named it.
+help_name=$(sed -n 's/^QUARVELLINE_HELP_FILE_NAME:INTERNAL=//p' "$build_dir/CMakeCache.txt")
+[ -n "$help_name" ] || { echo "the build's cache names no help file" >&2; exit 1; }
+[ -f "$unpacked/usr/lib/quarvelline/$help_name" ] || { echo "the help file \"$help_name\" is not beside the program" >&2; exit 1; }
 
 expected=$(printf '833\t0,0125\t0,0183\t0,183\t12,0\t1,2\t7,2')
 actual=$(printf '120\n' | "$unpacked/usr/bin/quarvelline-calc" --separator ,)

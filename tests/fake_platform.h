@@ -31,7 +31,9 @@ class fake_platform : public platform {
   std::deque<answer> answers;
   std::deque<std::optional<QString>> save_choices;
 
-  std::filesystem::path executable = std::filesystem::current_path() / "quarvelline";
+  // A program run from a folder of the user's, wherever the tests run.
+  std::filesystem::path executable = "/home/user/quarvelline/quarvelline";
+  std::filesystem::path documents = "/nowhere/Documents";
   char32_t separator = U',';
   bool viewer_starts = true;  // what open_document answers
   // Folders that answer can_create_files_in as given; others as the real file system does.
@@ -67,6 +69,7 @@ class fake_platform : public platform {
   bool file_exists(const std::filesystem::path& path) override {
     return desktop_platform().file_exists(path);
   }
+  std::filesystem::path documents_folder() override { return documents; }
   bool can_create_files_in(const std::filesystem::path& folder) override {
     const auto given = writable_folders.find(folder);
     return given != writable_folders.end() ? given->second : desktop_platform().can_create_files_in(folder);

@@ -8,9 +8,9 @@ if(QUARVELLINE_BUILD_UI)
                         "Install the Debian package libchm-dev (bash scripts/deps.sh does).")
   endif()
   add_executable(help_tests ${CMAKE_CURRENT_LIST_DIR}/help_test.cpp)
-  # help_topic.h: the names the response window opens the help with.
+  # help_topic.h and the generated name: what the windows open the help with.
   target_include_directories(help_tests PRIVATE ${CHM_INCLUDE_DIR} ${PROJECT_SOURCE_DIR}/response)
-  target_link_libraries(help_tests PRIVATE ${CHM_LIBRARY} quarvelline_calc quarvelline_report GTest::gtest_main)
+  target_link_libraries(help_tests PRIVATE ${CHM_LIBRARY} quarvelline_help_name quarvelline_calc quarvelline_report GTest::gtest_main)
   target_compile_definitions(help_tests PRIVATE
     HELP_FILE="${QUARVELLINE_HELP_FILE}"
     HELP_SOURCE_DIR="${PROJECT_SOURCE_DIR}/help"

@@ -25,6 +25,7 @@
 
 #include "help_topic.h"
 #include "named_rows.h"
+#include "quarvelline_help_file.h"
 #include "report.h"
 #include "tone_block.h"
 
@@ -244,7 +245,7 @@ TEST(HelpSettings, StartPageIsAPageOfTheHelp) {
 
 // F1 in the response window asks the viewer for its page by name.
 TEST(HelpSettings, ResponseWindowFindsTheFileAndItsPage) {
-  EXPECT_EQ(fs::path(HELP_FILE).filename(), quarvelline::response::help_file_name);
+  EXPECT_EQ(fs::path(HELP_FILE).filename(), QUARVELLINE_HELP_FILE_NAME);
   const std::optional<std::string> page =
       help_file().object(std::string("/") + quarvelline::response::help_page);
   ASSERT_TRUE(page) << quarvelline::response::help_page << " is missing from the help file";

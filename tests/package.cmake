@@ -16,6 +16,7 @@ if(QUARVELLINE_BUILD_UI)
                    -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-layout-prefix
                    -DBINDIR=${CMAKE_INSTALL_BINDIR} -DPKGLIBDIR=${QUARVELLINE_PKGLIBDIR}
                    -DMANDIR=${CMAKE_INSTALL_MANDIR} -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
+                   "-DHELP_FILE_NAME=${QUARVELLINE_HELP_FILE_NAME}"
                    -P ${CMAKE_CURRENT_LIST_DIR}/package/install_layout.cmake)
 
   quarvelline_tool_test(metainfo_valid TOOLS appstreamcli
@@ -26,7 +27,7 @@ if(QUARVELLINE_BUILD_UI)
 
   # Run through a link in another folder, as the installed program is.
   add_executable(executable_path_tests ${CMAKE_CURRENT_LIST_DIR}/package/executable_path_test.cpp)
-  target_link_libraries(executable_path_tests PRIVATE quarvelline_ui GTest::gtest)
+  target_link_libraries(executable_path_tests PRIVATE quarvelline_desktop GTest::gtest)
   set(linked ${CMAKE_CURRENT_BINARY_DIR}/linked/executable_path_tests)
   add_custom_command(TARGET executable_path_tests POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/linked

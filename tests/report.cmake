@@ -10,4 +10,5 @@ gtest_discover_tests(atomic_file_tests DISCOVERY_MODE PRE_TEST)
 
 if(QUARVELLINE_BUILD_UI)
   quarvelline_widget_test(save_command_tests ${CMAKE_CURRENT_LIST_DIR}/save_command_test.cpp)
+  target_link_libraries(save_command_tests PRIVATE quarvelline_ui)
 endif()

@@ -3,7 +3,7 @@
 # figures against the network library, its settings, band, files and help.
 if(QUARVELLINE_BUILD_UI)
   quarvelline_widget_test(response_window_tests ${CMAKE_CURRENT_LIST_DIR}/response_window_test.cpp)
-  target_link_libraries(response_window_tests PRIVATE quarvelline_response_window)
+  target_link_libraries(response_window_tests PRIVATE quarvelline_response_window quarvelline_report)
   # The parts side: units in the table, typed parts across R, the design, the project and the parts list.
   quarvelline_widget_test(response_parts_tests ${CMAKE_CURRENT_LIST_DIR}/response_parts_test.cpp)
   target_link_libraries(response_parts_tests PRIVATE quarvelline_response_window quarvelline_report)
@@ -35,4 +35,12 @@ endif()
 if(QUARVELLINE_BUILD_UI)
   quarvelline_widget_test(design_panel_tests ${CMAKE_CURRENT_LIST_DIR}/design_panel_test.cpp)
   target_link_libraries(design_panel_tests PRIVATE quarvelline_response_window)
+endif()
+
+# The response program stands on the desktop layer alone: nothing of the main
+# window or the About window is linked in.
+if(QUARVELLINE_BUILD_UI)
+  add_test(NAME response_program_links_no_main_window
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/linked_symbols.sh ${CMAKE_NM} $<TARGET_FILE:quarvelline-response>
+                   "response_window::" "TQuarvelline|TAbout_program|classic_style|about_clock|single_line_edit")
 endif()

@@ -43,6 +43,7 @@
 #include "fake_platform.h"
 #include "fake_window_desktop.h"
 #include "figure_view.h"
+#include "first_save_folder.h"
 #include "named_rows.h"
 #include "network.h"
 #include "report.h"
@@ -1312,9 +1313,13 @@ TEST_F(ResponseWindow, BandProgressIsBesideThePlot) {
   EXPECT_EQ(ui().progress->parentWidget(), ui().plot->parentWidget());
 }
 
+// The main window's words for a file that cannot be created.
+const QString cannot_create = QStringLiteral(
+    "Невозможно создать файл. Возможно, Вы пытаетесь перезаписать файл, защищённый от записи.");
+
 TEST_F(ResponseWindow, SaysWhenAFileCannotBeWritten) {
   EXPECT_FALSE(window->save_netlist("/nonexistent-folder/x.cir"));
-  EXPECT_EQ(desktop.messages.size(), 1);
+  EXPECT_EQ(desktop.messages, QStringList{cannot_create});
 }
 
 // As the main window's save: a file that no one may write keeps what it
@@ -1329,7 +1334,7 @@ TEST_F(ResponseWindow, LeavesAWriteProtectedFileAsItWas) {
   ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
   EXPECT_FALSE(window->save_csv(ui::on_disk(path)));
   EXPECT_EQ(file_bytes(path), QByteArray("old"));
-  EXPECT_EQ(desktop.messages.size(), 1);
+  EXPECT_EQ(desktop.messages, QStringList{cannot_create});
 }
 
 // ---- Help ----
@@ -1428,26 +1433,27 @@ INSTANTIATE_TEST_SUITE_P(
                   false, help_missing}),
     row_name);
 
-// Exports first offer the current folder, or the home folder where the user
-// may not write in it.
-class ResponseWindowFirstSave : public ResponseWindow, public testing::WithParamInterface<named_row<bool>> {};
+// Exports first offer the folder the main window's save does.
+using testing_folders::first_save_case;
 
-TEST_P(ResponseWindowFirstSave, IsTheCurrentFolderOnlyWhereTheUserMayWrite) {
-  const bool writable = GetParam().value;
-  desktop.writable_folders[std::filesystem::current_path()] = writable;
+class ResponseWindowFirstSave : public ResponseWindow, public testing::WithParamInterface<first_save_case> {};
+
+TEST_P(ResponseWindowFirstSave, SuitsWhereTheProgramRunsFrom) {
+  QTemporaryDir documents;
+  ASSERT_TRUE(documents.isValid());
+  testing_folders::arrange(desktop, GetParam(), documents.path());
   desktop.save_choices.push_back(std::nullopt);
   QAction* svg = menu_item(*window, QStringLiteral("Сохранить рисунок SVG…"));
   ASSERT_NE(svg, nullptr);
   svg->trigger();
   ASSERT_EQ(desktop.save_dialogs.size(), 1u);
-  const QString name = QStringLiteral("АЧХ R = ") + ui().r_field->text();
-  EXPECT_EQ(desktop.save_dialogs[0].file_name, writable ? name : QDir::homePath() + QLatin1Char('/') + name);
+  EXPECT_EQ(desktop.save_dialogs[0].file_name,
+            testing_folders::proposed_name(GetParam(), documents.path(),
+                                           QStringLiteral("АЧХ R = ") + ui().r_field->text()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, ResponseWindowFirstSave,
-                         testing::Values(named_row<bool>{"Writable", true},
-                                         named_row<bool>{"WriteProtected", false}),
-                         row_name);
+                         testing::ValuesIn(testing_folders::first_save_cases), row_name);
 
 // The dialogs show a byte that is not UTF-8 as U+FFFD; the files still go to,
 // and come from, the folder the user chose, never a sibling named so.

@@ -22,6 +22,8 @@
 
 #include "Unit_Quarvelline.h"
 #include "fake_platform.h"
+#include "file_names.h"
+#include "first_save_folder.h"
 #include "named_rows.h"
 #include "qt_print.h"
 #include "report.h"
@@ -237,31 +239,51 @@ INSTANTIATE_TEST_SUITE_P(
                     odd_folder_case{"two_bytes_read_alike", {"bad\xff", "bad\xfe"}, nullptr}),
     row_name);
 
-// The first dialog opens in the current folder, the program's own after F1;
-// where the user may not write there, in the home folder instead.
-struct first_folder_case {
-  const char* name;
-  bool current_writable;
-  bool home;  // the name proposed in the home folder, else as it is
-};
+using quarvelline::testing_folders::first_save_case;
 
-void PrintTo(const first_folder_case& c, std::ostream* out) { *out << c.name; }
+class FirstSaveFolder : public SaveCommand, public testing::WithParamInterface<first_save_case> {};
 
-class FirstSaveFolder : public SaveCommand, public testing::WithParamInterface<first_folder_case> {};
-
-TEST_P(FirstSaveFolder, IsTheCurrentOneOnlyWhereTheUserMayWrite) {
-  desktop.writable_folders[fs::current_path()] = GetParam().current_writable;
+TEST_P(FirstSaveFolder, SuitsWhereTheProgramRunsFrom) {
+  const QString documents = in_folder("Документы");
+  quarvelline::testing_folders::arrange(desktop, GetParam(), documents);
   save(std::nullopt);
   ASSERT_EQ(desktop.save_dialogs.size(), 1u);
   EXPECT_EQ(desktop.save_dialogs[0].file_name,
-            GetParam().home ? QDir::homePath() + "/Save Quarvelline" : QString("Save Quarvelline"));
+            quarvelline::testing_folders::proposed_name(GetParam(), documents, "Save Quarvelline"));
   EXPECT_EQ(window.ui().SaveDialog1.file_name, "Save Quarvelline") << "only the dialog is told";
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FirstSaveFolder,
-                         testing::Values(first_folder_case{"writable", true, false},
-                                         first_folder_case{"write_protected", false, true}),
-                         row_name);
+                         testing::ValuesIn(quarvelline::testing_folders::first_save_cases), row_name);
+
+// Installed: under a folder the system's packages own, named by whole names.
+struct installed_case {
+  const char* name;
+  const char* executable;
+  bool installed;
+};
+
+void PrintTo(const installed_case& c, std::ostream* out) { *out << c.executable; }
+
+class InstalledProgram : public testing::TestWithParam<installed_case> {};
+
+TEST_P(InstalledProgram, IsOneUnderASystemFolder) {
+  EXPECT_EQ(quarvelline::ui::is_installed_program(GetParam().executable), GetParam().installed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, InstalledProgram,
+    testing::Values(installed_case{"usr_lib", "/usr/lib/quarvelline/quarvelline", true},
+                    installed_case{"usr_local", "/usr/local/lib/quarvelline/quarvelline", true},
+                    installed_case{"opt", "/opt/quarvelline/quarvelline", true},
+                    installed_case{"snap", "/snap/quarvelline/12/usr/lib/quarvelline/quarvelline", true},
+                    installed_case{"bin", "/bin/quarvelline", true},
+                    installed_case{"build_tree", "/home/u/build/ui/quarvelline", false},
+                    installed_case{"usr_inside_home", "/home/u/usr/lib/quarvelline", false},
+                    installed_case{"name_starting_like_usr", "/usrdata/quarvelline", false},
+                    installed_case{"back_out_of_usr", "/usr/../home/u/quarvelline", false},
+                    installed_case{"tmp", "/tmp/quarvelline", false}, installed_case{"unknown", "", false}),
+    row_name);
 
 // After a save the dialog proposes that file again, wherever it is.
 TEST_F(SaveCommand, LaterSavesProposeTheLastFileEvenInAProtectedFolder) {

@@ -2,9 +2,10 @@
 # The main window: layout, menu, hints, keyboard and its commands.
 if(QUARVELLINE_BUILD_UI)
   quarvelline_widget_test(main_window_tests ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp)
+  target_link_libraries(main_window_tests PRIVATE quarvelline_ui)
   # Copied by the test into folders with odd names.
   add_executable(executable_path_probe ${CMAKE_CURRENT_LIST_DIR}/executable_path_probe.cpp)
-  target_link_libraries(executable_path_probe PRIVATE quarvelline_ui)
+  target_link_libraries(executable_path_probe PRIVATE quarvelline_desktop)
   add_dependencies(main_window_tests executable_path_probe)
   target_compile_definitions(main_window_tests PRIVATE
     EXECUTABLE_PATH_PROBE="$<TARGET_FILE:executable_path_probe>")
@@ -13,7 +14,7 @@ if(QUARVELLINE_BUILD_UI)
   add_executable(main_window_notify_tests
     ${CMAKE_CURRENT_LIST_DIR}/main_window_notify_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fake_platform.h)
-  target_link_libraries(main_window_notify_tests PRIVATE quarvelline_ui GTest::gtest)
+  target_link_libraries(main_window_notify_tests PRIVATE quarvelline_desktop GTest::gtest)
   gtest_discover_tests(main_window_notify_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 
@@ -21,6 +22,7 @@ if(QUARVELLINE_BUILD_UI)
 
   # The build-time rasters, at normal and at double density.
   quarvelline_widget_test(icons_tests ${CMAKE_CURRENT_LIST_DIR}/icons_test.cpp)
+  target_link_libraries(icons_tests PRIVATE quarvelline_ui)
   add_test(NAME icons_tests_at_double_density COMMAND icons_tests)
   set_tests_properties(icons_tests_at_double_density PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2")
 endif()

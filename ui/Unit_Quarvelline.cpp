@@ -25,6 +25,7 @@
 #include "classic_style.h"
 #include "file_names.h"
 #include "fonts.h"
+#include "help_file.h"
 #include "hints.h"
 #include "icons.h"
 #include "menu_table.h"
@@ -57,23 +58,8 @@ constexpr int result_column = 208;
 
 const QString window_caption = QStringLiteral("Расчёт кварвеллина");
 const QString input_field_caption = from_utf8(input_caption);
-constexpr const char* help_file_name = "Help for Quarvelline.chm";
 const QString clear_question = QStringLiteral("Данные будут стёрты. Продолжить?");
 const QString example_question = QStringLiteral("Данные будут заменены на новые. Продолжить?");
-
-QString save_failure_text(replace_status status) {
-  switch (status) {
-    case replace_status::cannot_create:
-      return QStringLiteral(
-          "Невозможно создать файл. Возможно, Вы пытаетесь перезаписать файл, защищённый от записи.");
-    case replace_status::cannot_write:
-      return QStringLiteral(
-          "Невозможно записать содержимое файла. Возможно, Вы пытаетесь записать файл на полностью "
-          "заполненный носитель информации.");
-    case replace_status::replaced: break;
-  }
-  return {};
-}
 
 // The result rows, in field order: C1, C2, C3, C4, R2, R4, R5. Row i (from 0)
 // lies 16 (i + 1) pixels down the group, and its labels are numbered by row:
@@ -441,9 +427,7 @@ void TQuarvelline::File_of_the_informationClick(QObject*) {
   // The program's folder becomes current, as it always has; the help itself
   // is found by its full path, so a refused change does not mislead it.
   if (!folder.empty()) desktop_.set_current_directory(folder);
-  const std::filesystem::path help = folder / help_file_name;
-  if (folder.empty() || !leads_to_a_file(help)) return desktop_.show_message(this, help_missing_text());
-  if (!desktop_.open_document(this, help)) desktop_.show_message(this, no_help_viewer_text());
+  open_help(desktop_, this);
 }
 
 void TQuarvelline::About_the_programClick(QObject*) {

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "application.h"
 
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-#include "Unit_Quarvelline.h"
 #include "icons.h"
 #include "quarvelline_version.h"
 
@@ -61,24 +59,26 @@ void install_qt_translations(QApplication& app) {
     QApplication::installTranslator(translator);
 }
 
-void set_application_identity(QApplication& app) {
+void set_application_identity(QApplication& app, const QString& desktop_id) {
   // The name, not the display name: Qt would add a display name to every window title.
   QApplication::setApplicationName(application_title());
   QApplication::setApplicationVersion(QStringLiteral(QUARVELLINE_VERSION));
-  QGuiApplication::setDesktopFileName(QStringLiteral(QUARVELLINE_APP_ID));
-  QApplication::setWindowIcon(window_icon(QStringLiteral("application")));
+  QGuiApplication::setDesktopFileName(desktop_id);
   install_qt_translations(app);
 }
 
 }  // namespace
 
-int run_program(int& argc, char** argv) {
+int run_program(int& argc, char** argv, const QString& desktop_id, const window_maker& make_window) {
   platform& desktop = desktop_platform();
   application app(argc, argv, desktop);
   try {
-    set_application_identity(app);
-    TQuarvelline window(desktop);  // becomes Quarvelline
-    window.show();
+    set_application_identity(app, desktop_id);
+    const program_window program = make_window(desktop);
+    program.window->show();
+    // Decoding the icon's pictures need not hold up the window's mapping.
+    QApplication::setWindowIcon(window_icon(QStringLiteral("application")));
+    if (program.once_shown) program.once_shown(QApplication::arguments());
     QApplication::exec();
   } catch (...) {
     show_escaped_error(desktop, nullptr, std::current_exception());

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Start-up of the program and the error message box for errors that escape a
+// Start-up of the programs and the error message box for errors that escape a
 // handler: the application object catches them, shows them and goes on.
 #pragma once
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
+#include <QWidget>
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include "platform.h"
 
@@ -36,7 +39,18 @@ class application : public QApplication {
   platform& desktop_;
 };
 
-// Start-up: title, translations, the main window, the message loop. Always 0.
-int run_program(int& argc, char** argv);
+// A program's window, and what it does once the window is shown: the
+// response window takes R from the command line then.
+struct program_window {
+  std::unique_ptr<QWidget> window;
+  std::function<void(const QStringList& arguments)> once_shown = {};
+};
+using window_maker = std::function<program_window(platform& desktop)>;
+
+// Start-up of every program: title, version, the desktop entry's id
+// ("io.github.quarvelline.Quarvelline"), Qt's Russian texts, the window
+// shown, then the icon, whose decoding need not hold up its mapping, and the
+// message loop. Always 0.
+int run_program(int& argc, char** argv, const QString& desktop_id, const window_maker& make_window);
 
 }  // namespace quarvelline::ui

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -42,18 +44,18 @@ const QString unrepresentable_path_text = QStringLiteral(
     "Невозможно сохранить файл по выбранному пути: в имени одной из папок на нём есть знаки не в "
     "кодировке UTF-8. Переименуйте папку или выберите другую.");
 
-QString help_missing_text() {
-  return QStringLiteral(
-      "Файл справки \"Help for Quarvelline.chm\" в папке с исполняемым файлом не найден. "
-      "Для исправления данной ситуации либо переустановите программу, "
-      "либо найдите файл \"Help for Quarvelline.chm\" "
-      "и самостоятельно поместите его в папку с данной программой.");
-}
-
-QString no_help_viewer_text() {
-  return QStringLiteral(
-      "Не удалось запустить программу просмотра справки. Установите программу для чтения файлов CHM, "
-      "например xCHM.");
+QString save_failure_text(replace_status status) {
+  switch (status) {
+    case replace_status::cannot_create:
+      return QStringLiteral(
+          "Невозможно создать файл. Возможно, Вы пытаетесь перезаписать файл, защищённый от записи.");
+    case replace_status::cannot_write:
+      return QStringLiteral(
+          "Невозможно записать содержимое файла. Возможно, Вы пытаетесь записать файл на полностью "
+          "заполненный носитель информации.");
+    case replace_status::replaced: break;
+  }
+  return {};
 }
 
 std::optional<fs::path> system_path(const QString& name) {
@@ -83,8 +85,22 @@ bool leads_to_a_file(const fs::path& path) {
   return fs::is_regular_file(fs::status(path, error));
 }
 
+bool is_installed_program(const fs::path& executable) {
+  static const std::array<fs::path, 11> system_folders{"/usr",  "/opt", "/snap",  "/app",   "/nix",   "/bin",
+                                                       "/sbin", "/lib", "/lib32", "/lib64", "/libx32"};
+  const fs::path folder = executable.lexically_normal().parent_path();
+  return std::any_of(system_folders.begin(), system_folders.end(), [&](const fs::path& system) {
+    return std::mismatch(system.begin(), system.end(), folder.begin(), folder.end()).first == system.end();
+  });
+}
+
 QString first_save_name(platform& desktop, const QString& name) {
-  if (!QDir::isRelativePath(name) || desktop.can_create_files_in(desktop.current_directory())) return name;
+  if (!QDir::isRelativePath(name)) return name;
+  const bool installed = is_installed_program(desktop.executable_path());
+  if (!installed && desktop.can_create_files_in(desktop.current_directory())) return name;
+  if (const fs::path documents = desktop.documents_folder();
+      installed && desktop.can_create_files_in(documents))
+    return QDir(shown_path(documents)).filePath(name);
   return QDir(QDir::homePath()).filePath(name);
 }
 

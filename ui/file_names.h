@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "atomic_file.h"
+
 namespace quarvelline::ui {
 
 class platform;
@@ -35,10 +37,22 @@ QUrl file_url(const std::filesystem::path& absolute_path);
 // nothing is no document to open.
 bool leads_to_a_file(const std::filesystem::path& path);
 
-// The name a save dialog first proposes. Relative names open in the current
-// folder, which is the program's once F1 has been pressed; an installed copy's
-// folder is not the user's to write in, so then the home folder is offered:
-//   "Save Quarvelline" -> "Save Quarvelline" or "/home/user/Save Quarvelline"
+// True for a program run from a folder the system's packages own: its
+// executable lies under /usr (/usr/local too), /opt, /snap, /app (Flatpak),
+// /nix, or the root's /bin, /sbin and /lib folders. Such a folder is no place
+// for the user's files, even for root, who may write there; any other folder
+// is taken for the user's own, such as a build tree.
+//   "/usr/lib/quarvelline/quarvelline" -> true
+//   "/home/u/build/ui/quarvelline", "/usrdata/quarvelline", "" -> false
+bool is_installed_program(const std::filesystem::path& executable);
+
+// The name a save dialog first proposes. For a program run from the user's
+// own folder, relative names open in the current folder, which is the
+// program's once F1 has been pressed, or in the home folder where the user may
+// not write in it. An installed program offers the user's documents folder,
+// or the home folder where the user may not write in that:
+//   "Save Quarvelline" -> "Save Quarvelline", "/home/u/Documents/Save Quarvelline"
+//                         or "/home/u/Save Quarvelline"
 QString first_save_name(platform& desktop, const QString& name);
 
 // The whole of a regular file, or nothing when it cannot be read.
@@ -50,9 +64,9 @@ QString overwrite_question(const QString& file_name);
 // The message for a path that system_path cannot give.
 extern const QString unrepresentable_path_text;
 
-// F1's messages, the same in every window: no help file beside the program,
-// and no viewer that could be started for it.
-QString help_missing_text();
-QString no_help_viewer_text();
+// The message for a file that could not be written, the same in every window:
+// one for a file that could not be created or replaced, one for a failure
+// while writing it. Empty for a file replaced.
+QString save_failure_text(replace_status status);
 
 }  // namespace quarvelline::ui

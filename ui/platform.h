@@ -52,6 +52,8 @@ class platform {
   virtual bool set_current_directory(const std::filesystem::path& folder) = 0;
   // True for an existing file; a folder of that name counts as absent.
   virtual bool file_exists(const std::filesystem::path& path) = 0;
+  // The user's documents folder: "/home/u/Documents"; empty when the desktop names none.
+  virtual std::filesystem::path documents_folder() = 0;
   // True when this user may create files in the folder:
   // "/usr/lib/quarvelline" -> false for anyone but root.
   virtual bool can_create_files_in(const std::filesystem::path& folder) = 0;

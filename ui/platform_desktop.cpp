@@ -3,12 +3,14 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <system_error>
 
 #include "application.h"
@@ -122,6 +124,10 @@ class desktop : public platform {
     std::error_code error;
     if (std::filesystem::is_directory(std::filesystem::status(path, error))) return false;
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+  }
+  std::filesystem::path documents_folder() override {
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .toStdString();
   }
   bool can_create_files_in(const std::filesystem::path& folder) override {
     return !folder.empty() && access(folder.c_str(), W_OK | X_OK) == 0;

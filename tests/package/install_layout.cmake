@@ -3,7 +3,8 @@
 # relies on: bin/quarvelline a relative link into the folder that holds the
 # executable and its help file.
 #   cmake -DBUILD_DIR=… -DPREFIX=… -DBINDIR=bin -DPKGLIBDIR=lib/quarvelline
-#         -DMANDIR=share/man -DDOCDIR=share/doc/quarvelline -P install_layout.cmake
+#         -DMANDIR=share/man -DDOCDIR=share/doc/quarvelline
+#         "-DHELP_FILE_NAME=Help for Quarvelline.chm" -P install_layout.cmake
 cmake_minimum_required(VERSION 3.25)
 
 function(fail text)
@@ -33,7 +34,7 @@ if(NOT resolved_folder STREQUAL program_folder)
   fail("${link} resolves into ${resolved_folder}, not ${program_folder}")
 endif()
 
-set(expected_files "${PKGLIBDIR}/Help for Quarvelline.chm" ${BINDIR}/quarvelline-calc
+set(expected_files "${PKGLIBDIR}/${HELP_FILE_NAME}" ${BINDIR}/quarvelline-calc
                    ${MANDIR}/man1/quarvelline.1.gz ${MANDIR}/man1/quarvelline-calc.1.gz
                    ${MANDIR}/ru/man1/quarvelline.1.gz ${MANDIR}/ru/man1/quarvelline-calc.1.gz
                    ${MANDIR}/ru/man1/quarvelline-response.1.gz ${DOCDIR}/copyright
