@@ -363,9 +363,10 @@ constexpr auto options = std::to_array<option_row>({
      [](parse_state& s, std::string_view text) {
        return store(s.call.separator, text::decimal_separator::of_utf8(text));
      },
-     "decimal separator of the numbers read and written: one character other than a digit, \"+\", \"-\", "
-     "\"e\", \"E\", a space, a control character, a bidi control or a noncharacter such as U+FFFE "
-     "(default: the locale's when it is such a character, else \".\")"},
+     "decimal separator of the numbers read and written: one character other than a digit of any script, "
+     "\"+\", \"-\", \"e\", \"E\", a space, a control character, an invisible format character such as "
+     "U+200B or a bidi control, a combining mark or a noncharacter such as U+FFFE (default: the locale's "
+     "when it is such a character, else \".\")"},
     {"--series", "S", every_command, timing::in_order, set_series<&parse_state::series>,
      "resistors at the nearest value of their computed value in the series E6, E12, E24 or E96 (on a log "
      "scale), and capacitors too unless --cap-series is given"},

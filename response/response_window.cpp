@@ -82,6 +82,13 @@ constexpr int least_plot_width = 900;
 // Points a decade of the exported netlist's sweep, as quarvelline-calc netlist takes by default.
 constexpr int netlist_per_decade = 10;
 
+// R as the files keep it: the separator before the fraction a '.', the rest
+// as typed (the core accepted it so).
+//   "4,7", ',' -> "4.7"
+std::string file_r_text(const QString& typed, text::decimal_separator separator) {
+  return QString(typed).replace(from_utf8(separator.utf8()), QStringLiteral(".")).toStdString();
+}
+
 // ---- Files ----
 
 const QString write_failure_text = QStringLiteral(
@@ -602,9 +609,7 @@ void response_window::closeEvent(QCloseEvent* event) {
 
 // ---- What the inputs mean ----
 
-text::decimal_separator response_window::separator() const {
-  return text::decimal_separator::of(desktop_.decimal_separator()).value_or(text::decimal_separator{});
-}
+text::decimal_separator response_window::separator() const { return desktop_.decimal_separator(); }
 
 network::value_choice response_window::choice() const { return parts_panel_->choice(); }
 
@@ -641,7 +646,7 @@ void response_window::calculate(const QString& text) {
 void response_window::apply_r(bool with_messages, bool keep_parts) {
   first_calculation_pending_ = false;
   const std::string text = ui_.r_field->text().toStdString();
-  const char32_t separator_char = desktop_.decimal_separator();
+  const char32_t separator_char = separator().character();
   tone_block_result outcome = calc_message::check_error;
   try {
     outcome = compute_tone_block(text, separator_char);
@@ -687,7 +692,7 @@ void response_window::fill_parts_table() {
         network::part_values_from_components(*computed_, {.origin = network::value_origin::exact_single});
     shown.standard = network::part_values_from_components(*computed_, choice());
   }
-  parts_panel_->show_parts(shown, desktop_.decimal_separator(), separator());
+  parts_panel_->show_parts(shown, separator());
 }
 
 void response_window::part_edited(int row, int column) {
@@ -827,8 +832,8 @@ void response_window::redraw() {
   std::string parts = "резисторы " + std::string(network::series_name(*choice().resistor_series)) +
                       ", конденсаторы " + std::string(network::series_name(*choice().capacitor_series));
   // The user's own parts and the designed ones named apart: a design is not a slip of the hand.
-  for (const auto& [origin, words] : {std::pair{part_origin::typed, ", свои: "},
-                                      std::pair{part_origin::designed, ", подобраны: "}}) {
+  for (const auto& [origin, words] :
+       {std::pair{part_origin::typed, ", свои: "}, std::pair{part_origin::designed, ", подобраны: "}}) {
     QStringList names;
     for (const std::string_view name : part_names(parts_, origin)) names << from_utf8(name);
     if (!names.isEmpty()) parts += words + names.join(QStringLiteral(", ")).toStdString();
@@ -1021,8 +1026,7 @@ std::optional<parts_list_request> response_window::parts_list() const {
   const std::optional<network::part_values> v = used_values();
   if (!v) return std::nullopt;
   parts_list_request r;
-  // R as the project file writes it: '.' before the fraction whatever the locale.
-  r.r_kohm = QString(r_text_).replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
+  r.r_kohm = file_r_text(r_text_, separator());
   r.used = *v;
   for (std::size_t i = 0; i < result_field_count; ++i) r.origins[i] = parts_[i].origin;
   r.resistor_series = *choice().resistor_series;
@@ -1099,15 +1103,10 @@ bool response_window::open_report(const std::filesystem::path& path) {
 
 namespace {
 
-// R as the file keeps it: the locale's separator before the fraction a '.',
-// the rest as typed; and back.
-//   "4,7", U',' -> "4.7"     "4.7", U',' -> "4,7" (into the field)
-QString separator_text(char32_t separator) { return QString::fromUcs4(&separator, 1); }
-std::string file_r_text(const QString& typed, char32_t separator) {
-  return QString(typed).replace(separator_text(separator), QStringLiteral(".")).toStdString();
-}
-QString field_r_text(const std::string& stored, char32_t separator) {
-  return from_utf8(stored).replace(QStringLiteral("."), separator_text(separator));
+// The R of a file into the field: file_r_text backwards.
+//   "4.7", ',' -> "4,7"
+QString field_r_text(const std::string& stored, text::decimal_separator separator) {
+  return from_utf8(stored).replace(QStringLiteral("."), from_utf8(separator.utf8()));
 }
 
 // Why a project file was refused, as the user reads it, for opening and
@@ -1155,7 +1154,7 @@ std::vector<QSignalBlocker> quiet(const Groups&... groups) {
 std::optional<project::design_file> response_window::project_file() const {
   if (!computed_ || !r_kohm_) return std::nullopt;
   project::design_file f;
-  f.r_kohm = file_r_text(r_text_, desktop_.decimal_separator());
+  f.r_kohm = file_r_text(r_text_, separator());
   const network::value_choice series = choice();
   f.resistor_series = series.resistor_series.value_or(f.resistor_series);
   f.capacitor_series = series.capacitor_series.value_or(f.capacitor_series);
@@ -1235,7 +1234,7 @@ void response_window::apply_project(const project::design_file& f) {
     const std::vector<QSignalBlocker> blocked =
         quiet(r_and_series, ui_.sliders, ui_.tapers, ui_.mids, ui_.end_ohms, view_and_band, ui_.tolerances,
               design.targets, pot_series);
-    ui_.r_field->setText(field_r_text(f.r_kohm, desktop_.decimal_separator()));
+    ui_.r_field->setText(field_r_text(f.r_kohm, separator()));
     ui_.resistor_series->setCurrentIndex(
         item_named(ui_.resistor_series, network::series_name(f.resistor_series)));
     ui_.capacitor_series->setCurrentIndex(

@@ -32,7 +32,7 @@ class fake_platform : public platform {
   std::deque<std::optional<QString>> save_choices;
 
   std::filesystem::path executable = std::filesystem::current_path() / "quarvelline";
-  char32_t separator = U',';
+  text::decimal_separator separator = U',';
   bool viewer_starts = true;  // what open_document answers
   // Folders that answer can_create_files_in as given; others as the real file system does.
   std::map<std::filesystem::path, bool> writable_folders;
@@ -71,7 +71,7 @@ class fake_platform : public platform {
     const auto given = writable_folders.find(folder);
     return given != writable_folders.end() ? given->second : desktop_platform().can_create_files_in(folder);
   }
-  char32_t decimal_separator() override { return separator; }
+  text::decimal_separator decimal_separator() override { return separator; }
 };
 
 }  // namespace quarvelline::ui

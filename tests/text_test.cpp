@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(separator_case{"comma", ",", U','}, separator_case{"point", ".", U'.'},
                     separator_case{"letter_other_than_e", "d", U'd'},
                     separator_case{"arabic_decimal_separator", "\u066B", U'\u066B'},
-                    separator_case{"no_break_space", "\u00A0", U'\u00A0'},
+                    separator_case{"middle_dot", "\u00B7", U'\u00B7'},
                     separator_case{"beyond_the_basic_plane", "\U0001F600", U'\U0001F600'},
                     separator_case{"last_assigned_plane", "\U0010FFFD", U'\U0010FFFD'},
                     separator_case{"beside_the_noncharacters", "\uFDCF", U'\uFDCF'},
@@ -84,7 +84,19 @@ INSTANTIATE_TEST_SUITE_P(
         separator_case{"noncharacter_fdd0", "\uFDD0", std::nullopt},
         separator_case{"noncharacter_fdef", "\uFDEF", std::nullopt},
         separator_case{"noncharacter_plane_1", "\U0001FFFE", std::nullopt},
-        separator_case{"noncharacter_last_plane", "\U0010FFFF", std::nullopt}),
+        separator_case{"noncharacter_last_plane", "\U0010FFFF", std::nullopt},
+        // Digits of other scripts, which would read as part of the number.
+        separator_case{"arabic_indic_three", "\u0663", std::nullopt},
+        separator_case{"full_width_zero", "\uFF10", std::nullopt},
+        separator_case{"mathematical_bold_two", "\U0001D7D8", std::nullopt},
+        // Invisible: "-20\u200B1553" reads as -201553.
+        separator_case{"zero_width_space", "\u200B", std::nullopt},
+        separator_case{"soft_hyphen", "\u00AD", std::nullopt},
+        separator_case{"byte_order_mark", "\uFEFF", std::nullopt},
+        separator_case{"right_to_left_override", "\u202E", std::nullopt},
+        separator_case{"combining_acute", "\u0301", std::nullopt},
+        separator_case{"no_break_space", "\u00A0", std::nullopt},
+        separator_case{"ideographic_space", "\u3000", std::nullopt}),
     row_name);
 
 // ---- Numbers for data: the summary and the CSV ----

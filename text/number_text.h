@@ -3,13 +3,16 @@
 // separator type every writer of numbers takes, and the writers.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "refused_characters.h"
 #include "utf8.h"
 
 namespace quarvelline::text {
@@ -23,22 +26,33 @@ constexpr bool is_bidi_control(char32_t c) {
          c == 0x061C;
 }
 
-// Whether `c` can serve as decimal separator: not a digit, a sign, an
-// exponent letter, a space, a line break or other control character, a bidi
-// control that would reorder the number, nor a code point that XML 1.0 or
-// interchange has no place for (surrogates, noncharacters such as U+FFFE),
-// since the separator ends up in SVG too.
+// Whether `c` is of a category no separator may be (refused_characters.h):
+// a decimal digit of any script, a space, line or paragraph separator, a
+// control, a format character (invisible, as U+200B, U+00AD, U+FEFF and the
+// bidi controls), a combining mark or a surrogate.
+//   is_refused_category(U'\u0663') -> true (Arabic-Indic three)
+//   is_refused_category(U'\u00A0') -> true (no-break space)    is_refused_category(U',') -> false
+constexpr bool is_refused_category(char32_t c) {
+  const auto* after = std::ranges::upper_bound(refused_character_ranges, c, {}, &code_point_range::first);
+  return after != refused_character_ranges.begin() && c <= std::prev(after)->last;
+}
+
+// Whether `c` can serve as decimal separator: a code point of no refused
+// category (is_refused_category), neither a sign nor an exponent letter,
+// and no noncharacter such as U+FFFE, which XML 1.0 or interchange has no
+// place for, since the separator ends up in SVG too. Such a character would
+// be taken for part of the number, or hide in it: "-20\u200B1553" reads as
+// -201553.
 //   is_separator_character(U',')      -> true
 //   is_separator_character(U'\u066B') -> true (Arabic decimal separator)
 //   is_separator_character(U'e')      -> false
+//   is_separator_character(U'\uFF10') -> false (full-width digit zero)
 //   is_separator_character(U'\uFFFE') -> false (noncharacter)
 constexpr bool is_separator_character(char32_t c) {
-  constexpr std::u32string_view taken = U"0123456789+-eE \u2028\u2029";
-  const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
-  const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+  constexpr std::u32string_view taken = U"+-eE";
   // U+FDD0..U+FDEF and the last two code points of every plane.
   const bool noncharacter = (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
-  return c <= 0x10FFFF && !control && !surrogate && !noncharacter && !is_bidi_control(c) &&
+  return c <= 0x10FFFF && !noncharacter && !is_refused_category(c) &&
          taken.find(c) == std::u32string_view::npos;
 }
 
