@@ -99,6 +99,10 @@ parsed_arguments parse_arguments(std::span<const std::string_view> arguments,
 // the default of --separator.
 text::decimal_separator locale_decimal_separator();
 
+// What the network library finds wrong with the settings, in English:
+//   setting_fault_text(network::setting_fault::source_negative) -> "the source resistance is negative"
+std::string_view setting_fault_text(network::setting_fault fault);
+
 // The items as a sentence lists them, `last` before the last one:
 //   {"a", "b", "c"}, " or " -> "a, b or c"
 std::string listed(std::span<const std::string> items, std::string_view last);

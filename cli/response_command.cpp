@@ -239,8 +239,9 @@ refused_or<network::part_values> part_values_of_call(const invocation& call) {
   const refused_or<network::part_values> parts = parts_for_r(call);
   if (const auto* refused = std::get_if<refusal>(&parts)) return *refused;
   const network::part_values* values = &std::get<network::part_values>(parts);
-  if (const std::optional<std::string_view> error = network::end_ohms_error(call.controls, values->pot_ohms))
-    return refusal{std::string(*error)};
+  if (const std::optional<network::setting_fault> fault =
+          network::end_ohms_error(call.controls, values->pot_ohms))
+    return refusal{std::string(setting_fault_text(*fault))};
   if (call.tolerances)
     if (const std::optional<network::pot_role> pot =
             network::pot_with_short_drawn_track(call.controls, *call.tolerances, values->pot_ohms))

@@ -52,6 +52,7 @@
 #include "pots_panel.h"
 #include "r_panel.h"
 #include "report_reading.h"
+#include "setting_faults.h"
 #include "stage_advice.h"
 #include "stages_panel.h"
 #include "svg_plot.h"
@@ -779,11 +780,8 @@ void response_window::update_summary() {
   if (network::end_ohms_error(c, v->pot_ohms)) {
     QStringList lines;
     for (std::size_t i = 0; i < network::pots.size(); ++i)
-      if (network::end_ohms_error(c, static_cast<pot_role>(i), v->pot_ohms))
-        lines << QStringLiteral(
-                     "Остаточное сопротивление на концах %1 слишком велико: удвоенное должно быть меньше "
-                     "сопротивления регулятора.")
-                     .arg(from_utf8(network::pots[i].name));
+      if (const auto fault = network::end_ohms_error(c, static_cast<pot_role>(i), v->pot_ohms))
+        lines << from_utf8(setting_fault_text(*fault));
     outputs_panel_->show_warning(lines.join(QLatin1Char('\n')));
     return;
   }
@@ -909,7 +907,8 @@ void response_window::start_band() {
   const network::controls c = controls();
   if (!v || network::end_ohms_error(c, v->pot_ohms) || network::controls_error(c)) return;
   const network::tolerances t = band_panel_->tolerances();
-  if (const auto error = network::tolerances_error(t)) return show_status(from_utf8(*error));
+  if (const auto fault = network::tolerances_error(t))
+    return show_status(from_utf8(setting_fault_text(*fault)));
   // A drawn track no longer than its two ends is no pot: say so rather than draw it.
   if (const std::optional<pot_role> short_pot = network::pot_with_short_drawn_track(c, t, v->pot_ohms)) {
     band_.reset();
