@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -151,10 +152,30 @@ INSTANTIATE_TEST_SUITE_P(Rows, NumberText,
                                          number_case{"Positive", 5, 0, ",", "5"}),
                          row_name);
 
-TEST(DecimalText, IsTheShortestWithTheSeparator) {
-  EXPECT_EQ(decimal_text(0.25, ","), "0,25");
-  EXPECT_EQ(decimal_text(600, ","), "600");
+struct decimal_case {
+  const char* name;
+  double value;
+  std::string_view text;
+};
+
+class DecimalText : public testing::TestWithParam<decimal_case> {};
+
+TEST_P(DecimalText, HasAtMostSixSignificantDigitsTheShortestThatReadsBack) {
+  EXPECT_EQ(decimal_text(GetParam().value, ","), GetParam().text);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DecimalText,
+    testing::Values(
+        decimal_case{"Fraction", 0.25, "0,25"}, decimal_case{"Whole", 600, "600"},
+        // The binary noise of 3300 pF in nF and 1e7 pF in uF.
+        decimal_case{"NoiseBelow", 3.2999999999999998, "3,3"},
+        decimal_case{"NoiseAbove", 9.999999999999999, "10"}, decimal_case{"Tiny", 1e-12, "0,000000000001"},
+        decimal_case{"RoundsUpToTheNextPower", 999999.5, "1000000"},
+        decimal_case{"SevenDigits", 1234567, "1234570"}, decimal_case{"SixDigitsKept", 123.456, "123,456"},
+        decimal_case{"Negative", -0.1 - 0.2, "\u22120,3"}, decimal_case{"NegativeZero", -0.0, "0"},
+        decimal_case{"NotFinite", std::numeric_limits<double>::infinity(), "?"}),
+    row_name);
 
 TEST(ScaledDecimalText, ShiftsTheDigitsWithoutRounding) {
   EXPECT_EQ(scaled_decimal_text(0.07, 2, ","), "7");  // 0.07 * 100 == 7.000000000000001
@@ -200,25 +221,32 @@ TEST_P(QuantityText, TakesThePrefixThatKeepsTheNumberBelowAThousand) {
 constexpr auto ohms = resistance_text;
 constexpr auto farads = capacitance_text;
 
-INSTANTIATE_TEST_SUITE_P(Rows, QuantityText,
-                         testing::Values(quantity_case{"ZeroOhms", ohms, 0, ",", "0 Ом"},
-                                         quantity_case{"BelowOneOhm", ohms, 0.5, ",", "0,5 Ом"},
-                                         quantity_case{"Ohms", ohms, 600, ",", "600 Ом"},
-                                         quantity_case{"JustBelowKilo", ohms, 999.5, ",", "999,5 Ом"},
-                                         quantity_case{"JustBelowKiloPoint", ohms, 999.5, ".", "999.5 Ом"},
-                                         quantity_case{"Kilo", ohms, 1000, ",", "1 кОм"},
-                                         quantity_case{"KiloFraction", ohms, 4700, ",", "4,7 кОм"},
-                                         quantity_case{"KiloFractionPoint", ohms, 4700, ".", "4.7 кОм"},
-                                         quantity_case{"HundredKilo", ohms, 100000, ",", "100 кОм"},
-                                         quantity_case{"Mega", ohms, 1e6, ".", "1 МОм"},
-                                         quantity_case{"MegaFraction", ohms, 2.2e6, ",", "2,2 МОм"},
-                                         quantity_case{"BeyondTheTable", ohms, 4.7e12, ".", "4700 ГОм"},
-                                         quantity_case{"Picofarads", farads, 1.5e-10, ",", "150 пФ"},
-                                         quantity_case{"Nanofarads", farads, 2.2e-9, ",", "2,2 нФ"},
-                                         quantity_case{"NanofaradsPoint", farads, 2.2e-9, ".", "2.2 нФ"},
-                                         quantity_case{"Microfarads", farads, 1e-6, ",", "1 мкФ"},
-                                         quantity_case{"BelowAPicofarad", farads, 5e-13, ",", "0,5 пФ"}),
-                         row_name);
+INSTANTIATE_TEST_SUITE_P(
+    Rows, QuantityText,
+    testing::Values(quantity_case{"ZeroOhms", ohms, 0, ",", "0 Ом"},
+                    quantity_case{"BelowOneOhm", ohms, 0.5, ",", "0,5 Ом"},
+                    quantity_case{"Ohms", ohms, 600, ",", "600 Ом"},
+                    quantity_case{"JustBelowKilo", ohms, 999.5, ",", "999,5 Ом"},
+                    quantity_case{"JustBelowKiloPoint", ohms, 999.5, ".", "999.5 Ом"},
+                    quantity_case{"Kilo", ohms, 1000, ",", "1 кОм"},
+                    quantity_case{"KiloFraction", ohms, 4700, ",", "4,7 кОм"},
+                    quantity_case{"KiloFractionPoint", ohms, 4700, ".", "4.7 кОм"},
+                    quantity_case{"HundredKilo", ohms, 100000, ",", "100 кОм"},
+                    quantity_case{"Mega", ohms, 1e6, ".", "1 МОм"},
+                    quantity_case{"MegaFraction", ohms, 2.2e6, ",", "2,2 МОм"},
+                    quantity_case{"BeyondTheTable", ohms, 4.7e12, ".", "4700 ГОм"},
+                    quantity_case{"Picofarads", farads, 1.5e-10, ",", "150 пФ"},
+                    quantity_case{"Nanofarads", farads, 2.2e-9, ",", "2,2 нФ"},
+                    quantity_case{"NanofaradsPoint", farads, 2.2e-9, ".", "2.2 нФ"},
+                    quantity_case{"Microfarads", farads, 1e-6, ",", "1 мкФ"},
+                    quantity_case{"BelowAPicofarad", farads, 5e-13, ",", "0,5 пФ"},
+                    // --load-pf 3300 and 1e7, as the command line reads them.
+                    quantity_case{"NoiseOfPicofarads", farads, 3300 * 1e-12, ",", "3,3 нФ"},
+                    quantity_case{"NoiseOfMicrofarads", farads, 1e7 * 1e-12, ",", "10 мкФ"},
+                    quantity_case{"OnePicofarad", farads, 1e-12, ",", "1 пФ"},
+                    quantity_case{"RoundsIntoMega", ohms, 999999.5, ",", "1 МОм"},
+                    quantity_case{"SevenDigitsOfOhms", ohms, 1234567, ",", "1,23457 МОм"}),
+    row_name);
 
 // ---- Standard values: the digits shifted ----
 

@@ -145,12 +145,20 @@ std::string csv_line(std::span<const std::string> fields, decimal_separator sepa
 // "?" when not finite.
 std::string number_text(double value, int decimals, decimal_separator separator);
 
-// The shortest decimal that reads back as `value`: decimal_text(0.25, ',') -> "0,25".
+// The significant digits of a value in a text: enough for any part or
+// setting, and few enough that binary noise never shows (3300 pF is
+// 3.2999999999999998e-9 F).
+inline constexpr int shown_significant_digits = 6;
+
+// `value` rounded to shown_significant_digits, as the shortest decimal that
+// reads back as the rounded value, without an exponent; "?" when not finite.
+// Every value a figure, a plot or advice shows goes through it.
+//   decimal_text(0.25, ',') -> "0,25"     decimal_text(1234567, '.') -> "1234570"
+//   decimal_text(999999.5, '.') -> "1000000"
 std::string decimal_text(double value, decimal_separator separator);
 
-// `value` times 10^`exponent` as the shortest decimal that reads back as
-// `value`, its digits shifted rather than multiplied, so nothing rounds; "?"
-// when not finite:
+// `value` times 10^`exponent`, rounded as decimal_text, its digits shifted
+// rather than multiplied, so nothing rounds again; "?" when not finite:
 //   scaled_decimal_text(0.07, 2, ',') -> "7" (0.07 * 100 is 7.000000000000001)
 //   scaled_decimal_text(82, 1, '.')   -> "820"  (a standard value {82, 1})
 //   scaled_decimal_text(124, -4, '.') -> "0.0124"
@@ -158,7 +166,8 @@ std::string scaled_decimal_text(double value, int exponent, decimal_separator se
 
 // A resistance or a capacitance with the prefix that makes the number at
 // least 1 and below 1000 (past the ends of the prefixes, the first or the
-// last), the number as scaled_decimal_text:
+// last), the number as scaled_decimal_text, the prefix chosen by the rounded
+// number (999999.5 Ohm is "1 МОм"):
 //   resistance_text(4700, ',') -> "4,7 кОм", resistance_text(1e6, '.') -> "1 МОм"
 //   capacitance_text(2.2e-9, ',') -> "2,2 нФ", capacitance_text(1.5e-10, '.') -> "150 пФ"
 std::string resistance_text(double ohms, decimal_separator separator);
