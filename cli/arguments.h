@@ -53,7 +53,7 @@ struct invocation {
   // Where the fixed parts' values come from (--series, --cap-series, --exact).
   network::value_choice choice;
   network::controls controls;
-  int per_decade = 10;
+  int per_decade = network::default_per_decade;
   // The values pots are sold in, for summary's advice and design's R.
   network::pot_series pot_series = network::default_pot_series;
   cli::design_targets design;

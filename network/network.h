@@ -272,6 +272,13 @@ std::optional<setting_fault> end_ohms_error(const controls& c, double pot_ohms);
 
 // ---- Analysis ----
 
+// The audio band the curves and figures look at, and the frequency they
+// refer to: normalised curves are 0 dB there, the figures' level is its gain.
+inline constexpr double band_low_hz = 20, band_high_hz = 20000, reference_hz = 1000;
+
+// Points a decade of a curve, a CSV or a netlist unless asked for others.
+inline constexpr int default_per_decade = 10;
+
 // V_out / V_source at `hz`. The controls must make sense.
 std::complex<double> transfer(const part_values& v, const controls& c, double hz);
 
@@ -320,11 +327,11 @@ std::vector<response_point> response_curve(const part_values& v, const controls&
                                            std::span<const double> hz);
 
 // Frequencies from `from_hz` by steps of a 1/per_decade decade up to `to_hz`
-// (included when it falls on a step): 20, 20 * 10^(1/N), ... 20000.
+// (included when it falls on a step): 20, 20 * 10^(1/N), ... 20000 for the band.
 // std::invalid_argument for per_decade below 1, ends that are no finite
 // range above zero, or more than max_sweep_points steps.
 inline constexpr double max_sweep_points = 1e7;
-std::vector<double> decade_sweep(int per_decade, double from_hz = 20, double to_hz = 20000);
+std::vector<double> decade_sweep(int per_decade, double from_hz = band_low_hz, double to_hz = band_high_hz);
 
 // ---- The stages ----
 

@@ -80,8 +80,6 @@ constexpr int settings_save_delay_ms = 3000;
 constexpr int least_width = 1360;
 constexpr int least_height = 860;
 constexpr int least_plot_width = 900;
-// Points a decade of the exported netlist's sweep, as quarvelline-calc netlist takes by default.
-constexpr int netlist_per_decade = 10;
 
 // R as the files keep it: the separator before the fraction a '.', the rest
 // as typed (the core accepted it so).
@@ -1017,8 +1015,8 @@ bool response_window::save_netlist(const std::filesystem::path& path) {
     desktop_.show_message(this, nothing_calculated_text);
     return false;
   }
-  return write_file(path,
-                    QByteArray::fromStdString(network::spice_netlist(*v, controls(), netlist_per_decade)));
+  return write_file(
+      path, QByteArray::fromStdString(network::spice_netlist(*v, controls(), network::default_per_decade)));
 }
 
 std::optional<parts_list_request> response_window::parts_list() const {
