@@ -85,7 +85,7 @@ QString settings_path();
 //   "/opt/app-\xff/Help for Quarvelline.chm" -> "file:///opt/app-%FF/Help%20for%20..."
 QString viewer_page_address(const std::filesystem::path& help_path, const QString& page);
 
-// The tolerance band: samples drawn and the seed, so a band is repeatable.
+// The seed of the tolerance band's draw: the same inputs draw the same band.
 inline constexpr std::uint64_t band_seed = 1;
 
 class response_window : public QMainWindow {
