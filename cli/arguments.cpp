@@ -225,7 +225,8 @@ std::variant<network::tolerances, std::string> read_tolerances(std::string_view 
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }
-  if (const std::optional<std::string_view> error = network::tolerances_error(t)) return std::string(*error);
+  if (const std::optional<network::setting_fault> fault = network::tolerances_error(t))
+    return std::string(setting_fault_text(*fault));
   return t;
 }
 
@@ -363,9 +364,10 @@ constexpr auto options = std::to_array<option_row>({
      [](parse_state& s, std::string_view text) {
        return store(s.call.separator, text::decimal_separator::of_utf8(text));
      },
-     "decimal separator of the numbers read and written: one character other than a digit, \"+\", \"-\", "
-     "\"e\", \"E\", a space, a control character, a bidi control or a noncharacter such as U+FFFE "
-     "(default: the locale's when it is such a character, else \".\")"},
+     "decimal separator of the numbers read and written: one character other than a digit of any script, "
+     "\"+\", \"-\", \"e\", \"E\", a space, a control character, an invisible format character such as "
+     "U+200B or a bidi control, a combining mark or a noncharacter such as U+FFFE (default: the locale's "
+     "when it is such a character, else \".\")"},
     {"--series", "S", every_command, timing::in_order, set_series<&parse_state::series>,
      "resistors at the nearest value of their computed value in the series E6, E12, E24 or E96 (on a log "
      "scale), and capacitors too unless --cap-series is given"},
@@ -538,8 +540,8 @@ std::optional<usage_error> whole_call_error(const invocation& call) {
   if (call.command != command::design && !call.values.empty() && call.project)
     return usage_error{"--project gives R: " + word + " takes no value with it"};
   if (call.values.size() > 1) return usage_error{word + " takes one value"};
-  if (const std::optional<std::string_view> error = network::controls_error(call.controls))
-    return usage_error{std::string(*error)};
+  if (const std::optional<network::setting_fault> fault = network::controls_error(call.controls))
+    return usage_error{std::string(setting_fault_text(*fault))};
   if (call.svg_file && call.tolerances)
     return usage_error{"option '--tolerance' is for the CSV, not '--svg'"};
   return std::nullopt;
@@ -608,6 +610,35 @@ parsed_arguments parse_arguments(std::span<const std::string_view> arguments,
   state.call.choice.capacitor_series = state.capacitor_series ? state.capacitor_series : state.series;
   if (std::optional<usage_error> error = whole_call_error(state.call)) return *std::move(error);
   return state.call;
+}
+
+std::string_view setting_fault_text(network::setting_fault fault) {
+  using enum network::setting_fault;
+  switch (fault) {
+    case treble_position: return "the treble position is not in 0..1";
+    case bass_position: return "the bass position is not in 0..1";
+    case treble_mid: return "the treble taper's mid share is not in 0.05..0.5";
+    case bass_mid: return "the bass taper's mid share is not in 0.05..0.5";
+    case treble_end_negative: return "the treble end resistance is negative";
+    case treble_end_not_finite: return "the treble end resistance is not a finite number";
+    case bass_end_negative: return "the bass end resistance is negative";
+    case bass_end_not_finite: return "the bass end resistance is not a finite number";
+    case source_negative: return "the source resistance is negative";
+    case source_not_finite: return "the source resistance is not a finite number";
+    case load_not_finite: return "the load is not a finite number";
+    case load_not_above_zero: return "the load is not above zero";
+    case load_capacitance_negative: return "the load capacitance is negative";
+    case load_capacitance_not_finite: return "the load capacitance is not a finite number";
+    case treble_ends_not_below_pot:
+      return "the two end resistances of the treble pot are not below its resistance";
+    case bass_ends_not_below_pot:
+      return "the two end resistances of the bass pot are not below its resistance";
+    case resistor_tolerance: return "the resistors' tolerance is not in 0..100 %";
+    case capacitor_tolerance: return "the capacitors' tolerance is not in 0..100 %";
+    case pot_tolerance: return "the pots' tolerance is not in 0..100 %";
+    case mid_tolerance: return "the mid share's tolerance is not in 0..100 %";
+  }
+  return "the settings make no sense";
 }
 
 text::decimal_separator locale_decimal_separator() {

@@ -53,7 +53,7 @@ struct invocation {
   // Where the fixed parts' values come from (--series, --cap-series, --exact).
   network::value_choice choice;
   network::controls controls;
-  int per_decade = 10;
+  int per_decade = network::default_per_decade;
   // The values pots are sold in, for summary's advice and design's R.
   network::pot_series pot_series = network::default_pot_series;
   cli::design_targets design;
@@ -98,6 +98,10 @@ parsed_arguments parse_arguments(std::span<const std::string_view> arguments,
 // LC_NUMERIC, LANG) when it is one text::decimal_separator takes, else ".":
 // the default of --separator.
 text::decimal_separator locale_decimal_separator();
+
+// What the network library finds wrong with the settings, in English:
+//   setting_fault_text(network::setting_fault::source_negative) -> "the source resistance is negative"
+std::string_view setting_fault_text(network::setting_fault fault);
 
 // The items as a sentence lists them, `last` before the last one:
 //   {"a", "b", "c"}, " or " -> "a, b or c"

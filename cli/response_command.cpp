@@ -239,8 +239,9 @@ refused_or<network::part_values> part_values_of_call(const invocation& call) {
   const refused_or<network::part_values> parts = parts_for_r(call);
   if (const auto* refused = std::get_if<refusal>(&parts)) return *refused;
   const network::part_values* values = &std::get<network::part_values>(parts);
-  if (const std::optional<std::string_view> error = network::end_ohms_error(call.controls, values->pot_ohms))
-    return refusal{std::string(*error)};
+  if (const std::optional<network::setting_fault> fault =
+          network::end_ohms_error(call.controls, values->pot_ohms))
+    return refusal{std::string(setting_fault_text(*fault))};
   if (call.tolerances)
     if (const std::optional<network::pot_role> pot =
             network::pot_with_short_drawn_track(call.controls, *call.tolerances, values->pot_ohms))
@@ -313,18 +314,19 @@ std::optional<std::string> shape_warning(const network::summary_figures& figures
   const std::string text = "warning: " + std::string(stages_bending(c)) + " the curves by up to " +
                            text::fixed_text(figures.shape_error_db, 2, separator).value_or("?") + " dB";
   const auto kohm = [&](double x) { return kohm_text(x, separator) + " kOhm"; };
+  const std::string within =
+      " it within " + text::decimal_text(network::shape_error_limit_db, separator) + " dB";
   const std::vector<double>& suitable = advice.suitable_kohm;
   if (suitable.empty()) {
     const auto place = static_cast<std::size_t>(advice.buffer.value_or(network::buffer_place::both));
-    return text + " and no " + series_name +
-           " pot keeps it within 1 dB; put a buffer (a cathode or emitter " + "follower) " +
-           std::string(buffer_places[place]);
+    return text + " and no " + series_name + " pot keeps" + within +
+           "; put a buffer (a cathode or emitter follower) " + std::string(buffer_places[place]);
   }
   const std::string pots = suitable.size() == 1
                                ? "the " + series_name + " pot of " + kohm(suitable.front()) + " alone keeps"
                                : series_name + " pots of " + kohm_text(suitable.front(), separator) + " to " +
                                      kohm(suitable.back()) + " keep";
-  std::string advice_text = text + "; " + pots + " it within 1 dB";
+  std::string advice_text = text + "; " + pots + within;
   if (advice.best_kohm && suitable.size() > 1) advice_text += ", " + kohm(*advice.best_kohm) + " the best";
   return advice_text;
 }

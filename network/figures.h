@@ -16,9 +16,6 @@
 
 namespace quarvelline::network {
 
-// The audio band the figures look at, and the frequency they refer to.
-inline constexpr double band_low_hz = 20, band_high_hz = 20000, reference_hz = 1000;
-
 // The gain in dB at `hz` with the treble pot at rotation t and the bass pot
 // at b, the controls' tapers, end resistances and stages applying:
 // G(f; t, b). The controls must make sense.

@@ -113,7 +113,8 @@ std::string spice_netlist(const part_values& v, const controls& c, int per_decad
   for (std::size_t i = 0; i < pots.size(); ++i) out += pot_lines(pots[i], pot_param_names[i]);
   if (c.load_ohms) out += line("Rload", node::output, node::common, number(*c.load_ohms));
   if (c.load_farads > 0) out += line("Cload", node::output, node::common, number(c.load_farads));
-  out += ".ac dec " + std::to_string(per_decade) + " 20 20k\n";
+  out +=
+      ".ac dec " + std::to_string(per_decade) + " " + number(band_low_hz) + " " + number(band_high_hz) + "\n";
   // Without an output line `ngspice -b` runs nothing; vp() is in radians.
   out += "* ngspice -b prints gain (dB) and phase; vp() is in radians, so times 180/pi: degrees\n";
   out += ".options nopage\n";

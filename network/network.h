@@ -224,28 +224,60 @@ struct controls {
   double load_farads = 0;             // in parallel with the load
 };
 
+// What makes the controls or the tolerances make no sense. The library says
+// which; each program words it for its user from a table of its own.
+enum class setting_fault : std::uint8_t {
+  treble_position,  // not in 0..1
+  bass_position,
+  treble_mid,  // m of an audio or reverse taper not in lowest_mid..highest_mid
+  bass_mid,
+  treble_end_negative,
+  treble_end_not_finite,
+  bass_end_negative,
+  bass_end_not_finite,
+  source_negative,
+  source_not_finite,
+  load_not_finite,
+  load_not_above_zero,
+  load_capacitance_negative,
+  load_capacitance_not_finite,
+  treble_ends_not_below_pot,  // the two end resistances not below the pot's
+  bass_ends_not_below_pot,
+  resistor_tolerance,  // not in 0..100 %
+  capacitor_tolerance,
+  pot_tolerance,
+  mid_tolerance,
+};
+inline constexpr std::size_t setting_fault_count = 20;
+
 // Nothing when the controls make sense (positions in 0..1, m of audio and
 // reverse tapers in lowest_mid..highest_mid, resistances and capacitance
 // finite and not negative, the load above zero), otherwise what is wrong.
 // A resistance or capacitance with its sign bit set is negative, -0 too: a
 // text with a minus sign, however small its number, reads as one.
-//   {.source_ohms = -1}  -> "the source resistance is negative"
-//   {.source_ohms = -0.0} -> "the source resistance is negative"
-//   {.source_ohms = inf} -> "the source resistance is not a finite number"
+//   {.source_ohms = -1}  -> source_negative
+//   {.source_ohms = -0.0} -> source_negative
+//   {.source_ohms = inf} -> source_not_finite
 // The end resistances are checked against the pots by end_ohms_error.
-std::optional<std::string_view> controls_error(const controls& c);
+std::optional<setting_fault> controls_error(const controls& c);
 
 // Nothing when the two ends of the pot in `role`, each of its end_ohms, leave
 // some track of a `pot_ohms` pot, otherwise what is wrong.
-//   end_ohms_error({.end_ohms = {5000, 0}}, pot_role::treble, 10e3)
-//     -> "the two end resistances of the treble pot are not below its resistance"
+//   end_ohms_error({.end_ohms = {5000, 0}}, pot_role::treble, 10e3) -> treble_ends_not_below_pot
 //   end_ohms_error({.end_ohms = {5000, 0}}, pot_role::bass, 10e3) -> nothing
-std::optional<std::string_view> end_ohms_error(const controls& c, pot_role role, double pot_ohms);
+std::optional<setting_fault> end_ohms_error(const controls& c, pot_role role, double pot_ohms);
 
 // The same for both pots, the treble pot's first.
-std::optional<std::string_view> end_ohms_error(const controls& c, double pot_ohms);
+std::optional<setting_fault> end_ohms_error(const controls& c, double pot_ohms);
 
 // ---- Analysis ----
+
+// The audio band the curves and figures look at, and the frequency they
+// refer to: normalised curves are 0 dB there, the figures' level is its gain.
+inline constexpr double band_low_hz = 20, band_high_hz = 20000, reference_hz = 1000;
+
+// Points a decade of a curve, a CSV or a netlist unless asked for others.
+inline constexpr int default_per_decade = 10;
 
 // V_out / V_source at `hz`. The controls must make sense.
 std::complex<double> transfer(const part_values& v, const controls& c, double hz);
@@ -295,11 +327,11 @@ std::vector<response_point> response_curve(const part_values& v, const controls&
                                            std::span<const double> hz);
 
 // Frequencies from `from_hz` by steps of a 1/per_decade decade up to `to_hz`
-// (included when it falls on a step): 20, 20 * 10^(1/N), ... 20000.
+// (included when it falls on a step): 20, 20 * 10^(1/N), ... 20000 for the band.
 // std::invalid_argument for per_decade below 1, ends that are no finite
 // range above zero, or more than max_sweep_points steps.
 inline constexpr double max_sweep_points = 1e7;
-std::vector<double> decade_sweep(int per_decade, double from_hz = 20, double to_hz = 20000);
+std::vector<double> decade_sweep(int per_decade, double from_hz = band_low_hz, double to_hz = band_high_hz);
 
 // ---- The stages ----
 
@@ -330,7 +362,7 @@ struct band_point {
 
 // Nothing when every percentage is finite, at least 0 and below 100 (a part
 // keeps a value above zero, m stays below 1), otherwise what is wrong.
-std::optional<std::string_view> tolerances_error(const tolerances& t);
+std::optional<setting_fault> tolerances_error(const tolerances& t);
 
 // Nothing when every track the pots' tolerance can draw, down to the
 // shortest, pot_ohms (1 - pot_percent / 100), is longer than the two end

@@ -110,7 +110,7 @@ bool is_frequency_range(double low_hz, double high_hz) {
 // or reversed range would put every x at infinity.
 frequency_axis axis_of(const figure& f) {
   if (is_frequency_range(f.low_hz, f.high_hz)) return {f.low_hz, f.high_hz};
-  return {lowest_hz, highest_hz};
+  return {network::band_low_hz, network::band_high_hz};
 }
 
 std::string frequency_grid(const box& area, const frequency_axis& axis, const std::vector<double>& labelled) {
@@ -708,7 +708,7 @@ std::vector<double> gain_ticks(const gain_scale& scale) {
 }
 
 double frequency_x(double hz, double left, double width) {
-  return frequency_x(hz, left, width, lowest_hz, highest_hz);
+  return frequency_x(hz, left, width, network::band_low_hz, network::band_high_hz);
 }
 
 double frequency_x(double hz, double left, double width, double low_hz, double high_hz) {
@@ -719,7 +719,9 @@ double frequency_at(double x, double left, double width, double low_hz, double h
   return low_hz * std::pow(high_hz / low_hz, (x - left) / width);
 }
 
-std::vector<double> frequency_gridlines() { return frequency_gridlines(lowest_hz, highest_hz); }
+std::vector<double> frequency_gridlines() {
+  return frequency_gridlines(network::band_low_hz, network::band_high_hz);
+}
 
 std::vector<double> frequency_gridlines(double low_hz, double high_hz) {
   std::vector<double> lines;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "network.h"
 #include "number_text.h"
 
 namespace quarvelline::plot {
@@ -72,9 +73,6 @@ struct axis_range {
   double low, high;
 };
 
-inline constexpr double lowest_hz = 20;
-inline constexpr double highest_hz = 20000;
-
 // In px, as the figure's SVG document states its own.
 struct figure_size {
   double width, height;
@@ -87,8 +85,8 @@ struct figure {
   std::array<panel, 2> panels;        // upper, lower; on one gain scale
   text::decimal_separator separator;  // of the numbers shown
   // The frequency axis; its ends are 1, 2 or 5 times a power of ten.
-  double low_hz = lowest_hz;
-  double high_hz = highest_hz;
+  double low_hz = network::band_low_hz;
+  double high_hz = network::band_high_hz;
   // The room to fill, e.g. a window's: the text keeps its size and the plots
   // take what it leaves. Nothing: figure_width wide, each plot
   // default_plot_height high, as a document wants it.
@@ -195,8 +193,8 @@ gain_scale value_scale(const figure& f, panel_axis axis);
 // eight steps or of no numbers.
 std::vector<double> gain_ticks(const gain_scale& scale);
 
-// The x coordinate of `hz` on a log axis from lowest_hz at `left` to
-// highest_hz at `left + width`.
+// The x coordinate of `hz` on a log axis over the band, from
+// network::band_low_hz at `left` to network::band_high_hz at `left + width`.
 double frequency_x(double hz, double left, double width);
 
 // The same on an axis from `low_hz` to `high_hz`:

@@ -77,7 +77,7 @@ void figure_view::keyPressEvent(QKeyEvent* event) {
       (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Home && key != Qt::Key_End))
     return QWidget::keyPressEvent(event);
   // The window frequency nearest the cursor, or 1 kHz the first time.
-  const double from = cursor_hz_.value_or(1000);
+  const double from = cursor_hz_.value_or(network::reference_hz);
   const auto nearest = std::min_element(hz.begin(), hz.end(), [from](double a, double b) {
     return std::abs(std::log(a / from)) < std::abs(std::log(b / from));
   });

@@ -128,8 +128,7 @@ network::value_choice parts_panel::choice() const {
   return c;
 }
 
-void parts_panel::show_parts(const parts_shown& shown, char32_t separator_char,
-                             text::decimal_separator separator) {
+void parts_panel::show_parts(const parts_shown& shown, text::decimal_separator separator) {
   const QSignalBlocker quiet(ui_.parts);
   for (std::size_t i = 0; i < result_field_count; ++i) {
     const int row = int(i);
@@ -138,7 +137,7 @@ void parts_panel::show_parts(const parts_shown& shown, char32_t separator_char,
     QString computed_text, standard_text, used_text;
     if (shown.computed)
       if (const std::optional<std::string> text =
-              display_text(field, (*shown.computed)[field], separator_char))
+              display_text(field, (*shown.computed)[field], separator.character()))
         computed_text = from_utf8(*text) + QLatin1Char(' ') + from_utf8(shown_unit_name(part_field(i)));
     if (shown.standard) standard_text = shown_text(shown.standard->fixed[i], i, separator);
     used_text = part.origin == part_origin::standard ? standard_text : shown_text(part.value, i, separator);

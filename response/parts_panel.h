@@ -52,7 +52,7 @@ class parts_panel : public QGroupBox {
   // bold, designed in italics; a typed part far from its computed value is
   // marked «⚠» beside its name, with the reason in the tooltip and the
   // accessible description. Emits no cellChanged.
-  void show_parts(const parts_shown& shown, char32_t separator_char, text::decimal_separator separator);
+  void show_parts(const parts_shown& shown, text::decimal_separator separator);
 
  private:
   widgets ui_;

@@ -53,6 +53,7 @@
 #include "pots_panel.h"
 #include "r_panel.h"
 #include "report_reading.h"
+#include "setting_faults.h"
 #include "stage_advice.h"
 #include "stages_panel.h"
 #include "svg_plot.h"
@@ -80,8 +81,13 @@ constexpr int settings_save_delay_ms = 3000;
 constexpr int least_width = 1360;
 constexpr int least_height = 860;
 constexpr int least_plot_width = 900;
-// Points a decade of the exported netlist's sweep, as quarvelline-calc netlist takes by default.
-constexpr int netlist_per_decade = 10;
+
+// R as the files keep it: the separator before the fraction a '.', the rest
+// as typed (the core accepted it so).
+//   "4,7", ',' -> "4.7"
+std::string file_r_text(const QString& typed, text::decimal_separator separator) {
+  return QString(typed).replace(from_utf8(separator.utf8()), QStringLiteral(".")).toStdString();
+}
 
 // ---- Files ----
 
@@ -597,9 +603,7 @@ void response_window::closeEvent(QCloseEvent* event) {
 
 // ---- What the inputs mean ----
 
-text::decimal_separator response_window::separator() const {
-  return text::decimal_separator::of(desktop_.decimal_separator()).value_or(text::decimal_separator{});
-}
+text::decimal_separator response_window::separator() const { return desktop_.decimal_separator(); }
 
 network::value_choice response_window::choice() const { return parts_panel_->choice(); }
 
@@ -636,7 +640,7 @@ void response_window::calculate(const QString& text) {
 void response_window::apply_r(bool with_messages, bool keep_parts) {
   first_calculation_pending_ = false;
   const std::string text = ui_.r_field->text().toStdString();
-  const char32_t separator_char = desktop_.decimal_separator();
+  const char32_t separator_char = separator().character();
   tone_block_result outcome = calc_message::check_error;
   try {
     outcome = compute_tone_block(text, separator_char);
@@ -682,7 +686,7 @@ void response_window::fill_parts_table() {
         network::part_values_from_components(*computed_, {.origin = network::value_origin::exact_single});
     shown.standard = network::part_values_from_components(*computed_, choice());
   }
-  parts_panel_->show_parts(shown, desktop_.decimal_separator(), separator());
+  parts_panel_->show_parts(shown, separator());
 }
 
 void response_window::part_edited(int row, int column) {
@@ -769,11 +773,8 @@ void response_window::update_summary() {
   if (network::end_ohms_error(c, v->pot_ohms)) {
     QStringList lines;
     for (std::size_t i = 0; i < network::pots.size(); ++i)
-      if (network::end_ohms_error(c, static_cast<pot_role>(i), v->pot_ohms))
-        lines << QStringLiteral(
-                     "Остаточное сопротивление на концах %1 слишком велико: удвоенное должно быть меньше "
-                     "сопротивления регулятора.")
-                     .arg(from_utf8(network::pots[i].name));
+      if (const auto fault = network::end_ohms_error(c, static_cast<pot_role>(i), v->pot_ohms))
+        lines << from_utf8(setting_fault_text(*fault));
     outputs_panel_->show_warning(lines.join(QLatin1Char('\n')));
     return;
   }
@@ -899,7 +900,8 @@ void response_window::start_band() {
   const network::controls c = controls();
   if (!v || network::end_ohms_error(c, v->pot_ohms) || network::controls_error(c)) return;
   const network::tolerances t = band_panel_->tolerances();
-  if (const auto error = network::tolerances_error(t)) return show_status(from_utf8(*error));
+  if (const auto fault = network::tolerances_error(t))
+    return show_status(from_utf8(setting_fault_text(*fault)));
   // A drawn track no longer than its two ends is no pot: say so rather than draw it.
   if (const std::optional<pot_role> short_pot = network::pot_with_short_drawn_track(c, t, v->pot_ohms)) {
     band_.reset();
@@ -1008,16 +1010,15 @@ bool response_window::save_netlist(const std::filesystem::path& path) {
     desktop_.show_message(this, nothing_calculated_text);
     return false;
   }
-  return write_file(path,
-                    QByteArray::fromStdString(network::spice_netlist(*v, controls(), netlist_per_decade)));
+  return write_file(
+      path, QByteArray::fromStdString(network::spice_netlist(*v, controls(), network::default_per_decade)));
 }
 
 std::optional<parts_list_request> response_window::parts_list() const {
   const std::optional<network::part_values> v = used_values();
   if (!v) return std::nullopt;
   parts_list_request r;
-  // R as the project file writes it: '.' before the fraction whatever the locale.
-  r.r_kohm = QString(r_text_).replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
+  r.r_kohm = file_r_text(r_text_, separator());
   r.used = *v;
   for (std::size_t i = 0; i < result_field_count; ++i) r.origins[i] = parts_[i].origin;
   r.resistor_series = *choice().resistor_series;
@@ -1094,15 +1095,10 @@ bool response_window::open_report(const std::filesystem::path& path) {
 
 namespace {
 
-// R as the file keeps it: the locale's separator before the fraction a '.',
-// the rest as typed; and back.
-//   "4,7", U',' -> "4.7"     "4.7", U',' -> "4,7" (into the field)
-QString separator_text(char32_t separator) { return QString::fromUcs4(&separator, 1); }
-std::string file_r_text(const QString& typed, char32_t separator) {
-  return QString(typed).replace(separator_text(separator), QStringLiteral(".")).toStdString();
-}
-QString field_r_text(const std::string& stored, char32_t separator) {
-  return from_utf8(stored).replace(QStringLiteral("."), separator_text(separator));
+// The R of a file into the field: file_r_text backwards.
+//   "4.7", ',' -> "4,7"
+QString field_r_text(const std::string& stored, text::decimal_separator separator) {
+  return from_utf8(stored).replace(QStringLiteral("."), from_utf8(separator.utf8()));
 }
 
 // Why a project file was refused, as the user reads it, for opening and
@@ -1150,7 +1146,7 @@ std::vector<QSignalBlocker> quiet(const Groups&... groups) {
 std::optional<project::design_file> response_window::project_file() const {
   if (!computed_ || !r_kohm_) return std::nullopt;
   project::design_file f;
-  f.r_kohm = file_r_text(r_text_, desktop_.decimal_separator());
+  f.r_kohm = file_r_text(r_text_, separator());
   const network::value_choice series = choice();
   f.resistor_series = series.resistor_series.value_or(f.resistor_series);
   f.capacitor_series = series.capacitor_series.value_or(f.capacitor_series);
@@ -1230,7 +1226,7 @@ void response_window::apply_project(const project::design_file& f) {
     const std::vector<QSignalBlocker> blocked =
         quiet(r_and_series, ui_.sliders, ui_.tapers, ui_.mids, ui_.end_ohms, view_and_band, ui_.tolerances,
               design.targets, pot_series);
-    ui_.r_field->setText(field_r_text(f.r_kohm, desktop_.decimal_separator()));
+    ui_.r_field->setText(field_r_text(f.r_kohm, separator()));
     ui_.resistor_series->setCurrentIndex(
         item_named(ui_.resistor_series, network::series_name(f.resistor_series)));
     ui_.capacitor_series->setCurrentIndex(

@@ -74,7 +74,7 @@ window_desktop& real_window_desktop();
 //   unset, HOME=/home/u -> "/home/u/.config/quarvelline/quarvelline-response.conf"
 QString settings_path();
 
-// The tolerance band: samples drawn and the seed, so a band is repeatable.
+// The seed of the tolerance band's draw: the same inputs draw the same band.
 inline constexpr std::uint64_t band_seed = 1;
 
 class response_window : public QMainWindow {

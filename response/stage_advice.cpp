@@ -167,15 +167,15 @@ std::string stage_warning(const network::summary_figures& s, const network::cont
   if (!(s.shape_error_db > network::shape_error_limit_db)) return {};
   const std::string series_name(network::pot_series_name(series));
   const std::string text = stages_bending(c, sep) + " АЧХ на " + db(s.shape_error_db, sep);
+  const std::string limit = text::decimal_text(network::shape_error_limit_db, sep) + " дБ";
   const std::vector<double>& suitable = advice.suitable_kohm;
   if (suitable.empty()) {
     const auto place = static_cast<std::size_t>(advice.buffer.value_or(network::buffer_place::both));
-    return text + ", и ни один регулятор ряда " + series_name +
-           " не удерживает искажение в пределах 1 дБ: поставьте буфер (катодный или эмиттерный "
-           "повторитель) " +
+    return text + ", и ни один регулятор ряда " + series_name + " не удерживает искажение в пределах " +
+           limit + ": поставьте буфер (катодный или эмиттерный повторитель) " +
            std::string(buffer_places[place]) + ".";
   }
-  std::string sentence = text + "; не больше 1 дБ — ";
+  std::string sentence = text + "; не больше " + limit + " — ";
   switch (bound_of(suitable, series)) {
     case bound_kind::all: sentence += "с любым регулятором ряда " + series_name; break;
     case bound_kind::one:

@@ -20,9 +20,8 @@ struct readout {
 };
 
 // Every figure with its unit and `separator`, one row each in the order of
-// network::figure_rows (the level lost to the stages and the shape they
-// bend apart, the last two), then the pots of `series` that suit the stages
-// and the best of them. A figure that is no number reads "не вычисляется",
+// network::figure_rows, then two rows: the pots of `series` that suit the
+// stages and the best of them. A figure that is no number reads "не вычисляется",
 // and so does a turnover whose curve is no number (its boost or cut), which
 // the library reports as never reached.
 std::vector<readout> readouts(const network::summary_figures& s, const network::pot_advice& advice,
@@ -33,7 +32,7 @@ std::vector<readout> readouts(const network::summary_figures& s, const network::
 // the caller takes from network::advise_pot with the same `series`; when
 // none suits, the buffer that would help:
 //   "Выходное сопротивление источника 38 кОм искажает АЧХ на 3,72 дБ; не больше 1 дБ — при R не
-//   менее 680 кОм (ряд E6), лучше всего 4,7 МОм."
+//   менее 680 кОм (ряд E6), лучший — 4,7 МОм."
 //   "Источник и нагрузка искажают АЧХ на 3,50 дБ, и ни один регулятор ряда E6 не удерживает
 //   искажение в пределах 1 дБ: поставьте буфер (катодный или эмиттерный повторитель) между
 //   источником и регулятором тембра."

@@ -15,7 +15,7 @@ namespace {
 
 using network::pot_role;
 
-constexpr double reference_hz = 1000;
+using network::reference_hz;
 const plot::stroke current_look{"#440154", 3.5, false};
 const plot::stroke other_look{"#b4b4b4", 1.2, false};
 const plot::stroke exact_look{"#d55e00", 2, true};
@@ -29,6 +29,11 @@ double& position_of(network::controls& c, pot_role role) {
 }
 
 std::string_view pot_name(pot_role role) { return network::pots[index_of(role)].name; }
+
+// The frequency the curves are normalised at: "1 кГц".
+std::string reference_text(text::decimal_separator separator) {
+  return text::decimal_text(reference_hz / 1000, separator) + " кГц";
+}
 
 // A rotation on the window's scale: 0.75 -> "7,5".
 std::string scale_text(double rotation, text::decimal_separator separator) {
@@ -171,7 +176,8 @@ void add_compared(const figure_request& r, const std::vector<double>& hz, const 
 }  // namespace
 
 range_limits limits_of(frequency_range range) {
-  return range == frequency_range::wide ? range_limits{10, 100000} : range_limits{20, 20000};
+  return range == frequency_range::wide ? range_limits{10, 100000}
+                                        : range_limits{network::band_low_hz, network::band_high_hz};
 }
 
 std::vector<double> window_frequencies(frequency_range range) {
@@ -232,9 +238,9 @@ window_figure make_window_figure(const figure_request& r) {
   f.low_hz = limits.low_hz;
   f.high_hz = limits.high_hz;
   if (r.axes) f.held_axes = {r.axes->gain, r.axes->phase};
-  f.title_lines = {
-      "АЧХ регулятора тембра: R1 = R3 = " + r.r_text + " кОм" + (r.normalise ? ", относительно 1 кГц" : ""),
-      plot::conditions_line(r.controls, r.separator, r.parts)};
+  f.title_lines = {"АЧХ регулятора тембра: R1 = R3 = " + r.r_text + " кОм" +
+                       (r.normalise ? ", относительно " + reference_text(r.separator) : ""),
+                   plot::conditions_line(r.controls, r.separator, r.parts)};
   f.title_lines.insert(f.title_lines.end(), r.conditions.begin(), r.conditions.end());
   out.conditions.assign(f.title_lines.begin() + 1, f.title_lines.end());
 
@@ -319,12 +325,13 @@ std::string figure_summary(const figure_request& r, const window_figure& drawn) 
                           [](const plot::point& a, const plot::point& b) { return a.gain_db < b.gain_db; });
   const range_limits limits = limits_of(r.range);
   std::string text = "Положения: " + positions_text(r.controls, sep) + ". Коэффициент передачи" +
-                     (r.normalise ? " относительно 1 кГц" : "") + ": " + hz_text(limits.low_hz, sep) + " " +
-                     db_text(current.points.front().gain_db, sep) + ", 1 кГц " +
-                     db_text(gain_near(current, reference_hz), sep) + ", " + hz_text(limits.high_hz, sep) +
-                     " " + db_text(current.points.back().gain_db, sep) + "; наибольшее " +
-                     db_text(highest->gain_db, sep) + " на " + hz_text(highest->hz, sep) + ", наименьшее " +
-                     db_text(lowest->gain_db, sep) + " на " + hz_text(lowest->hz, sep) + ".";
+                     (r.normalise ? " относительно " + reference_text(sep) : "") + ": " +
+                     hz_text(limits.low_hz, sep) + " " + db_text(current.points.front().gain_db, sep) + ", " +
+                     reference_text(sep) + " " + db_text(gain_near(current, reference_hz), sep) + ", " +
+                     hz_text(limits.high_hz, sep) + " " + db_text(current.points.back().gain_db, sep) +
+                     "; наибольшее " + db_text(highest->gain_db, sep) + " на " + hz_text(highest->hz, sep) +
+                     ", наименьшее " + db_text(lowest->gain_db, sep) + " на " + hz_text(lowest->hz, sep) +
+                     ".";
   if (drawn.largest_exact_difference_db)
     text += " С точными значениями деталей расхождение до " +
             text::number_text(*drawn.largest_exact_difference_db, 2, sep) + " дБ.";

@@ -32,3 +32,10 @@ quarvelline_tool_test(quarvelline_calc_spreadsheet TOOLS soffice /usr/share/i18n
 add_executable(text_tests ${CMAKE_CURRENT_LIST_DIR}/text_test.cpp)
 target_link_libraries(text_tests PRIVATE quarvelline_text GTest::gtest_main)
 gtest_discover_tests(text_tests DISCOVERY_MODE PRE_TEST)
+
+# The separator's character table against Qt's categories, over every code point.
+if(QUARVELLINE_BUILD_UI)
+  add_executable(separator_table_tests ${CMAKE_CURRENT_LIST_DIR}/separator_table_test.cpp)
+  target_link_libraries(separator_table_tests PRIVATE quarvelline_text Qt6::Core GTest::gtest_main)
+  gtest_discover_tests(separator_table_tests DISCOVERY_MODE PRE_TEST)
+endif()

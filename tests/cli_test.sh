@@ -149,7 +149,7 @@ expect response_unknown_law 2 '' "quarvelline-calc: invalid value 'Г' for '--la
   '"$calc" response --law Г 120'
 expect response_one_value_only 2 '' "quarvelline-calc: response takes one value"$'\n'"$try_help" \
   '"$calc" response 120 10'
-expect netlist_for_ngspice 0 '* Tone network'*'.param treble=1 bass=0.5'*'Rsource source in 600'*'.ac dec 5 20 20k'*'.end' '' \
+expect netlist_for_ngspice 0 '* Tone network'*'.param treble=1 bass=0.5'*'Rsource source in 600'*'.ac dec 5 20 20000'*'.end' '' \
   '"$calc" netlist --treble 1 --source-ohms 600 --points 5 120'
 expect response_write_error 1 '' "quarvelline-calc$full" '"$calc" response 120 >/dev/full'
 

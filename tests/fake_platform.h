@@ -34,7 +34,7 @@ class fake_platform : public platform {
   // A program run from a folder of the user's, wherever the tests run.
   std::filesystem::path executable = "/home/user/quarvelline/quarvelline";
   std::filesystem::path documents = "/nowhere/Documents";
-  char32_t separator = U',';
+  text::decimal_separator separator = U',';
   bool viewer_starts = true;  // what open_document answers
   // Folders that answer can_create_files_in as given; others as the real file system does.
   std::map<std::filesystem::path, bool> writable_folders;
@@ -74,7 +74,7 @@ class fake_platform : public platform {
     const auto given = writable_folders.find(folder);
     return given != writable_folders.end() ? given->second : desktop_platform().can_create_files_in(folder);
   }
-  char32_t decimal_separator() override { return separator; }
+  text::decimal_separator decimal_separator() override { return separator; }
 };
 
 }  // namespace quarvelline::ui

@@ -789,10 +789,12 @@ TEST(values, R_outside_the_accepted_range_has_none) {
 
 // ---- Controls ----
 
+using fault = qn::setting_fault;
+
 struct controls_case {
   const char* name;
   qn::controls controls;
-  std::optional<std::string_view> error;
+  std::optional<qn::setting_fault> error;
 };
 
 class controls_check : public testing::TestWithParam<controls_case> {};
@@ -817,45 +819,35 @@ INSTANTIATE_TEST_SUITE_P(
                        .load_ohms = 10e3,
                        .load_farads = 1e-9},
                       std::nullopt},
-        controls_case{"treble_above_one", {.treble = 1.01}, "the treble position is not in 0..1"},
-        controls_case{"bass_below_zero", {.bass = -0.01}, "the bass position is not in 0..1"},
-        controls_case{"position_nan", {.treble = nan}, "the treble position is not in 0..1"},
+        controls_case{"treble_above_one", {.treble = 1.01}, fault::treble_position},
+        controls_case{"bass_below_zero", {.bass = -0.01}, fault::bass_position},
+        controls_case{"position_nan", {.treble = nan}, fault::treble_position},
         controls_case{"mid_bounds_as_sold", with_tapers(audio(0.05), reverse(0.5)), std::nullopt},
-        controls_case{"treble_audio_mid_below", with_tapers(audio(0.049), lin),
-                      "the treble taper's mid share is not in 0.05..0.5"},
-        controls_case{"bass_reverse_mid_above", with_tapers(lin, reverse(0.51)),
-                      "the bass taper's mid share is not in 0.05..0.5"},
-        controls_case{"mid_nan", with_tapers(reverse(nan), lin),
-                      "the treble taper's mid share is not in 0.05..0.5"},
+        controls_case{"treble_audio_mid_below", with_tapers(audio(0.049), lin), fault::treble_mid},
+        controls_case{"bass_reverse_mid_above", with_tapers(lin, reverse(0.51)), fault::bass_mid},
+        controls_case{"mid_nan", with_tapers(reverse(nan), lin), fault::treble_mid},
         controls_case{"mid_ignored_without_segments",
                       with_tapers({qn::taper_kind::linear, 0.9}, {qn::taper_kind::smooth_audio, nan}),
                       std::nullopt},
-        controls_case{"negative_treble_end", {.end_ohms = {-1, 0}}, "the treble end resistance is negative"},
-        controls_case{
-            "bass_end_nan", {.end_ohms = {0, nan}}, "the bass end resistance is not a finite number"},
-        controls_case{"bass_end_infinite",
-                      {.end_ohms = {100, infinity}},
-                      "the bass end resistance is not a finite number"},
-        controls_case{"negative_source", {.source_ohms = -1}, "the source resistance is negative"},
+        controls_case{"negative_treble_end", {.end_ohms = {-1, 0}}, fault::treble_end_negative},
+        controls_case{"bass_end_nan", {.end_ohms = {0, nan}}, fault::bass_end_not_finite},
+        controls_case{"bass_end_infinite", {.end_ohms = {100, infinity}}, fault::bass_end_not_finite},
+        controls_case{"negative_source", {.source_ohms = -1}, fault::source_negative},
         // -0 carries a minus sign: a text that had one.
-        controls_case{"negative_zero_source", {.source_ohms = -0.0}, "the source resistance is negative"},
-        controls_case{
-            "negative_zero_bass_end", {.end_ohms = {0, -0.0}}, "the bass end resistance is negative"},
-        controls_case{"negative_zero_capacitance", {.load_farads = -0.0}, "the load capacitance is negative"},
-        controls_case{"negative_zero_load", {.load_ohms = -0.0}, "the load is not above zero"},
+        controls_case{"negative_zero_source", {.source_ohms = -0.0}, fault::source_negative},
+        controls_case{"negative_zero_bass_end", {.end_ohms = {0, -0.0}}, fault::bass_end_negative},
+        controls_case{"negative_zero_capacitance", {.load_farads = -0.0}, fault::load_capacitance_negative},
+        controls_case{"negative_zero_load", {.load_ohms = -0.0}, fault::load_not_above_zero},
         controls_case{"negative_zero_position_is_zero", {.treble = -0.0}, std::nullopt},
-        controls_case{
-            "infinite_source", {.source_ohms = infinity}, "the source resistance is not a finite number"},
-        controls_case{"source_nan", {.source_ohms = nan}, "the source resistance is not a finite number"},
-        controls_case{"zero_load", {.load_ohms = 0.0}, "the load is not above zero"},
-        controls_case{"infinite_load", {.load_ohms = infinity}, "the load is not a finite number"},
-        controls_case{"load_nan", {.load_ohms = nan}, "the load is not a finite number"},
+        controls_case{"infinite_source", {.source_ohms = infinity}, fault::source_not_finite},
+        controls_case{"source_nan", {.source_ohms = nan}, fault::source_not_finite},
+        controls_case{"zero_load", {.load_ohms = 0.0}, fault::load_not_above_zero},
+        controls_case{"infinite_load", {.load_ohms = infinity}, fault::load_not_finite},
+        controls_case{"load_nan", {.load_ohms = nan}, fault::load_not_finite},
         controls_case{"capacitor_alone_loads", {.load_farads = 1e-9}, std::nullopt},
-        controls_case{"negative_capacitance", {.load_farads = -1e-12}, "the load capacitance is negative"},
-        controls_case{"capacitance_nan", {.load_farads = nan}, "the load capacitance is not a finite number"},
-        controls_case{"capacitance_infinite",
-                      {.load_farads = infinity},
-                      "the load capacitance is not a finite number"}),
+        controls_case{"negative_capacitance", {.load_farads = -1e-12}, fault::load_capacitance_negative},
+        controls_case{"capacitance_nan", {.load_farads = nan}, fault::load_capacitance_not_finite},
+        controls_case{"capacitance_infinite", {.load_farads = infinity}, fault::load_capacitance_not_finite}),
     row_name);
 
 struct end_case {
@@ -867,10 +859,8 @@ struct end_case {
 
 class end_check : public testing::TestWithParam<end_case> {};
 
-constexpr std::string_view treble_end_error =
-    "the two end resistances of the treble pot are not below its resistance";
-constexpr std::string_view bass_end_error =
-    "the two end resistances of the bass pot are not below its resistance";
+constexpr qn::setting_fault treble_end_error = fault::treble_ends_not_below_pot;
+constexpr qn::setting_fault bass_end_error = fault::bass_ends_not_below_pot;
 
 TEST_P(end_check, two_ends_of_each_pot_leave_some_of_its_track) {
   const end_case& e = GetParam();
@@ -880,9 +870,9 @@ TEST_P(end_check, two_ends_of_each_pot_leave_some_of_its_track) {
   EXPECT_EQ(qn::end_ohms_error(c, qn::pot_role::bass, e.pot_ohms),
             e.bass_fits ? std::nullopt : std::optional(bass_end_error));
   // Both pots: the treble pot's first.
-  const std::optional<std::string_view> either = !e.treble_fits ? std::optional(treble_end_error)
-                                                 : !e.bass_fits ? std::optional(bass_end_error)
-                                                                : std::nullopt;
+  const std::optional<qn::setting_fault> either = !e.treble_fits ? std::optional(treble_end_error)
+                                                  : !e.bass_fits ? std::optional(bass_end_error)
+                                                                 : std::nullopt;
   EXPECT_EQ(qn::end_ohms_error(c, e.pot_ohms), either);
 }
 
@@ -1152,7 +1142,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct tolerances_case {
   const char* name;
   qn::tolerances tolerances;
-  std::optional<std::string_view> error;
+  std::optional<qn::setting_fault> error;
 };
 
 class tolerances_check : public testing::TestWithParam<tolerances_case> {};
@@ -1166,13 +1156,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         tolerances_case{"none", {}, std::nullopt},
         tolerances_case{"wide", {99.9, 99.9, 99.9, 99.9}, std::nullopt},
-        tolerances_case{
-            "negative_resistors", {.resistor_percent = -1}, "the resistors' tolerance is not in 0..100 %"},
-        tolerances_case{
-            "capacitors_at_100", {.capacitor_percent = 100}, "the capacitors' tolerance is not in 0..100 %"},
-        tolerances_case{"pots_nan", {.pot_percent = nan}, "the pots' tolerance is not in 0..100 %"},
-        tolerances_case{
-            "mid_infinite", {.mid_percent = infinity}, "the mid share's tolerance is not in 0..100 %"}),
+        tolerances_case{"negative_resistors", {.resistor_percent = -1}, fault::resistor_tolerance},
+        tolerances_case{"capacitors_at_100", {.capacitor_percent = 100}, fault::capacitor_tolerance},
+        tolerances_case{"pots_nan", {.pot_percent = nan}, fault::pot_tolerance},
+        tolerances_case{"mid_infinite", {.mid_percent = infinity}, fault::mid_tolerance}),
     row_name);
 
 struct percentile_case {

@@ -83,7 +83,8 @@ struct typed_case {
   const char* name;
   result_field field;
   const char* text;
-  double si;  // ohms or farads
+  double si;                                 // ohms or farads
+  text::decimal_separator separator = U',';  // the locale's; a part takes "." and "," too
 };
 void PrintTo(const typed_case& c, std::ostream* os) { *os << c.name; }
 
@@ -91,6 +92,8 @@ class ResponsePartsTyped : public ResponseParts, public testing::WithParamInterf
 
 TEST_P(ResponsePartsTyped, ReadsTheUnitsARussianUserTypes) {
   const typed_case& c = GetParam();
+  desktop.separator = c.separator;
+  open();
   type(c.field, c.text);
   EXPECT_DOUBLE_EQ(used(c.field), c.si);
   EXPECT_EQ(window->parts()[std::size_t(c.field)].origin, part_origin::typed);
@@ -108,8 +111,21 @@ INSTANTIATE_TEST_SUITE_P(
                     typed_case{"KiloAsTheDecimalPoint", result_field::R5, "6к8", 6800},
                     typed_case{"PlainInTheShownKilohms", result_field::R2, "15", 15e3},
                     typed_case{"Ohms", result_field::R4, "1500 Ом", 1500},
-                    typed_case{"Megohm", result_field::R2, "1 МОм", 1e6}),
+                    typed_case{"Megohm", result_field::R2, "1 МОм", 1e6},
+                    typed_case{"ArabicSeparator", result_field::C2, "0\u066B022 мкФ", 22e-9, U'\u066B'},
+                    typed_case{"ArabicSeparatorKilo", result_field::R5, "6\u066B8к", 6800, U'\u066B'},
+                    typed_case{"PointBesideArabic", result_field::C2, "0.022", 22e-9, U'\u066B'},
+                    typed_case{"MiddleDotOhms", result_field::R4, "1500\u00B75 Ом", 1500.5, U'\u00B7'}),
     row_name);
+
+// R with the locale's separator, whatever its bytes, as the files keep it.
+TEST_F(ResponseParts, ReadsRWithTheLocalesSeparator) {
+  desktop.separator = U'\u066B';
+  open();
+  window->calculate(QStringLiteral("4\u066B7"));
+  ASSERT_TRUE(window->parts_list());
+  EXPECT_EQ(window->parts_list()->r_kohm, "4.7");
+}
 
 struct refused_case {
   const char* name;

@@ -21,6 +21,10 @@ if(QUARVELLINE_BUILD_UI)
   add_executable(stage_advice_tests ${CMAKE_CURRENT_LIST_DIR}/stage_advice_test.cpp)
   target_link_libraries(stage_advice_tests PRIVATE quarvelline_response_model GTest::gtest_main)
   gtest_discover_tests(stage_advice_tests DISCOVERY_MODE PRE_TEST)
+  # The library's setting faults as the window and the command line word them.
+  add_executable(setting_faults_tests ${CMAKE_CURRENT_LIST_DIR}/setting_faults_test.cpp)
+  target_link_libraries(setting_faults_tests PRIVATE quarvelline_response_model quarvelline_cli GTest::gtest_main)
+  gtest_discover_tests(setting_faults_tests DISCOVERY_MODE PRE_TEST)
 endif()
 
 # Values with units, the parts the user has, and the design panel.

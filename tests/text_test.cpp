@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(separator_case{"comma", ",", U','}, separator_case{"point", ".", U'.'},
                     separator_case{"letter_other_than_e", "d", U'd'},
                     separator_case{"arabic_decimal_separator", "\u066B", U'\u066B'},
-                    separator_case{"no_break_space", "\u00A0", U'\u00A0'},
+                    separator_case{"middle_dot", "\u00B7", U'\u00B7'},
                     separator_case{"beyond_the_basic_plane", "\U0001F600", U'\U0001F600'},
                     separator_case{"last_assigned_plane", "\U0010FFFD", U'\U0010FFFD'},
                     separator_case{"beside_the_noncharacters", "\uFDCF", U'\uFDCF'},
@@ -84,7 +85,19 @@ INSTANTIATE_TEST_SUITE_P(
         separator_case{"noncharacter_fdd0", "\uFDD0", std::nullopt},
         separator_case{"noncharacter_fdef", "\uFDEF", std::nullopt},
         separator_case{"noncharacter_plane_1", "\U0001FFFE", std::nullopt},
-        separator_case{"noncharacter_last_plane", "\U0010FFFF", std::nullopt}),
+        separator_case{"noncharacter_last_plane", "\U0010FFFF", std::nullopt},
+        // Digits of other scripts, which would read as part of the number.
+        separator_case{"arabic_indic_three", "\u0663", std::nullopt},
+        separator_case{"full_width_zero", "\uFF10", std::nullopt},
+        separator_case{"mathematical_bold_two", "\U0001D7D8", std::nullopt},
+        // Invisible: "-20\u200B1553" reads as -201553.
+        separator_case{"zero_width_space", "\u200B", std::nullopt},
+        separator_case{"soft_hyphen", "\u00AD", std::nullopt},
+        separator_case{"byte_order_mark", "\uFEFF", std::nullopt},
+        separator_case{"right_to_left_override", "\u202E", std::nullopt},
+        separator_case{"combining_acute", "\u0301", std::nullopt},
+        separator_case{"no_break_space", "\u00A0", std::nullopt},
+        separator_case{"ideographic_space", "\u3000", std::nullopt}),
     row_name);
 
 // ---- Numbers for data: the summary and the CSV ----
@@ -139,10 +152,30 @@ INSTANTIATE_TEST_SUITE_P(Rows, NumberText,
                                          number_case{"Positive", 5, 0, ",", "5"}),
                          row_name);
 
-TEST(DecimalText, IsTheShortestWithTheSeparator) {
-  EXPECT_EQ(decimal_text(0.25, ","), "0,25");
-  EXPECT_EQ(decimal_text(600, ","), "600");
+struct decimal_case {
+  const char* name;
+  double value;
+  std::string_view text;
+};
+
+class DecimalText : public testing::TestWithParam<decimal_case> {};
+
+TEST_P(DecimalText, HasAtMostSixSignificantDigitsTheShortestThatReadsBack) {
+  EXPECT_EQ(decimal_text(GetParam().value, ","), GetParam().text);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DecimalText,
+    testing::Values(
+        decimal_case{"Fraction", 0.25, "0,25"}, decimal_case{"Whole", 600, "600"},
+        // The binary noise of 3300 pF in nF and 1e7 pF in uF.
+        decimal_case{"NoiseBelow", 3.2999999999999998, "3,3"},
+        decimal_case{"NoiseAbove", 9.999999999999999, "10"}, decimal_case{"Tiny", 1e-12, "0,000000000001"},
+        decimal_case{"RoundsUpToTheNextPower", 999999.5, "1000000"},
+        decimal_case{"SevenDigits", 1234567, "1234570"}, decimal_case{"SixDigitsKept", 123.456, "123,456"},
+        decimal_case{"Negative", -0.1 - 0.2, "\u22120,3"}, decimal_case{"NegativeZero", -0.0, "0"},
+        decimal_case{"NotFinite", std::numeric_limits<double>::infinity(), "?"}),
+    row_name);
 
 TEST(ScaledDecimalText, ShiftsTheDigitsWithoutRounding) {
   EXPECT_EQ(scaled_decimal_text(0.07, 2, ","), "7");  // 0.07 * 100 == 7.000000000000001
@@ -188,25 +221,32 @@ TEST_P(QuantityText, TakesThePrefixThatKeepsTheNumberBelowAThousand) {
 constexpr auto ohms = resistance_text;
 constexpr auto farads = capacitance_text;
 
-INSTANTIATE_TEST_SUITE_P(Rows, QuantityText,
-                         testing::Values(quantity_case{"ZeroOhms", ohms, 0, ",", "0 Ом"},
-                                         quantity_case{"BelowOneOhm", ohms, 0.5, ",", "0,5 Ом"},
-                                         quantity_case{"Ohms", ohms, 600, ",", "600 Ом"},
-                                         quantity_case{"JustBelowKilo", ohms, 999.5, ",", "999,5 Ом"},
-                                         quantity_case{"JustBelowKiloPoint", ohms, 999.5, ".", "999.5 Ом"},
-                                         quantity_case{"Kilo", ohms, 1000, ",", "1 кОм"},
-                                         quantity_case{"KiloFraction", ohms, 4700, ",", "4,7 кОм"},
-                                         quantity_case{"KiloFractionPoint", ohms, 4700, ".", "4.7 кОм"},
-                                         quantity_case{"HundredKilo", ohms, 100000, ",", "100 кОм"},
-                                         quantity_case{"Mega", ohms, 1e6, ".", "1 МОм"},
-                                         quantity_case{"MegaFraction", ohms, 2.2e6, ",", "2,2 МОм"},
-                                         quantity_case{"BeyondTheTable", ohms, 4.7e12, ".", "4700 ГОм"},
-                                         quantity_case{"Picofarads", farads, 1.5e-10, ",", "150 пФ"},
-                                         quantity_case{"Nanofarads", farads, 2.2e-9, ",", "2,2 нФ"},
-                                         quantity_case{"NanofaradsPoint", farads, 2.2e-9, ".", "2.2 нФ"},
-                                         quantity_case{"Microfarads", farads, 1e-6, ",", "1 мкФ"},
-                                         quantity_case{"BelowAPicofarad", farads, 5e-13, ",", "0,5 пФ"}),
-                         row_name);
+INSTANTIATE_TEST_SUITE_P(
+    Rows, QuantityText,
+    testing::Values(quantity_case{"ZeroOhms", ohms, 0, ",", "0 Ом"},
+                    quantity_case{"BelowOneOhm", ohms, 0.5, ",", "0,5 Ом"},
+                    quantity_case{"Ohms", ohms, 600, ",", "600 Ом"},
+                    quantity_case{"JustBelowKilo", ohms, 999.5, ",", "999,5 Ом"},
+                    quantity_case{"JustBelowKiloPoint", ohms, 999.5, ".", "999.5 Ом"},
+                    quantity_case{"Kilo", ohms, 1000, ",", "1 кОм"},
+                    quantity_case{"KiloFraction", ohms, 4700, ",", "4,7 кОм"},
+                    quantity_case{"KiloFractionPoint", ohms, 4700, ".", "4.7 кОм"},
+                    quantity_case{"HundredKilo", ohms, 100000, ",", "100 кОм"},
+                    quantity_case{"Mega", ohms, 1e6, ".", "1 МОм"},
+                    quantity_case{"MegaFraction", ohms, 2.2e6, ",", "2,2 МОм"},
+                    quantity_case{"BeyondTheTable", ohms, 4.7e12, ".", "4700 ГОм"},
+                    quantity_case{"Picofarads", farads, 1.5e-10, ",", "150 пФ"},
+                    quantity_case{"Nanofarads", farads, 2.2e-9, ",", "2,2 нФ"},
+                    quantity_case{"NanofaradsPoint", farads, 2.2e-9, ".", "2.2 нФ"},
+                    quantity_case{"Microfarads", farads, 1e-6, ",", "1 мкФ"},
+                    quantity_case{"BelowAPicofarad", farads, 5e-13, ",", "0,5 пФ"},
+                    // --load-pf 3300 and 1e7, as the command line reads them.
+                    quantity_case{"NoiseOfPicofarads", farads, 3300 * 1e-12, ",", "3,3 нФ"},
+                    quantity_case{"NoiseOfMicrofarads", farads, 1e7 * 1e-12, ",", "10 мкФ"},
+                    quantity_case{"OnePicofarad", farads, 1e-12, ",", "1 пФ"},
+                    quantity_case{"RoundsIntoMega", ohms, 999999.5, ",", "1 МОм"},
+                    quantity_case{"SevenDigitsOfOhms", ohms, 1234567, ",", "1,23457 МОм"}),
+    row_name);
 
 // ---- Standard values: the digits shifted ----
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -39,8 +40,9 @@ std::string with_minus_sign(std::string text) {
   return text;
 }
 
-// The shortest decimal of a finite value as its digits and the power of ten
-// of the first one: 4700 -> {"47", 3}, 0.0022 -> {"22", -3}, 0 -> {"0", 0}.
+// A finite value rounded to shown_significant_digits, its shortest decimal
+// as its digits and the power of ten of the first one: 4700 -> {"47", 3},
+// 0.0022 -> {"22", -3}, 0 -> {"0", 0}, 3.2999999999999998e-9 -> {"33", -9}.
 struct decimal_digits {
   bool negative;
   std::string digits;
@@ -48,13 +50,16 @@ struct decimal_digits {
 };
 
 std::optional<decimal_digits> digits_of(double value) {
-  const std::optional<std::string> text = chars_of(value, std::chars_format::scientific);
+  const std::optional<std::string> text =
+      chars_of(value, std::chars_format::scientific, shown_significant_digits - 1);
   if (!text) return std::nullopt;
   const std::string_view s = *text;
   const std::size_t e = s.find('e');
   decimal_digits d{s.starts_with('-'), {}, 0};
   for (const char c : s.substr(0, e))
     if (c >= '0' && c <= '9') d.digits += c;
+  // The rounded digits' trailing zeros: the shortest decimal of the rounded double.
+  d.digits.erase(std::max<std::size_t>(d.digits.find_last_not_of('0') + 1, 1));
   const std::string_view exponent = s.substr(e + 1);
   const bool plus = exponent.starts_with('+');
   const auto [_, exponent_ec] =
@@ -136,8 +141,7 @@ std::string number_text(double value, int decimals, decimal_separator separator)
 }
 
 std::string decimal_text(double value, decimal_separator separator) {
-  const std::optional<std::string> text = chars_of(value);
-  return text ? with_minus_sign(with_separator(*text, separator)) : "?";
+  return scaled_decimal_text(value, 0, separator);
 }
 
 std::string scaled_decimal_text(double value, int exponent, decimal_separator separator) {

@@ -3,13 +3,16 @@
 // separator type every writer of numbers takes, and the writers.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "refused_characters.h"
 #include "utf8.h"
 
 namespace quarvelline::text {
@@ -23,22 +26,33 @@ constexpr bool is_bidi_control(char32_t c) {
          c == 0x061C;
 }
 
-// Whether `c` can serve as decimal separator: not a digit, a sign, an
-// exponent letter, a space, a line break or other control character, a bidi
-// control that would reorder the number, nor a code point that XML 1.0 or
-// interchange has no place for (surrogates, noncharacters such as U+FFFE),
-// since the separator ends up in SVG too.
+// Whether `c` is of a category no separator may be (refused_characters.h):
+// a decimal digit of any script, a space, line or paragraph separator, a
+// control, a format character (invisible, as U+200B, U+00AD, U+FEFF and the
+// bidi controls), a combining mark or a surrogate.
+//   is_refused_category(U'\u0663') -> true (Arabic-Indic three)
+//   is_refused_category(U'\u00A0') -> true (no-break space)    is_refused_category(U',') -> false
+constexpr bool is_refused_category(char32_t c) {
+  const auto* after = std::ranges::upper_bound(refused_character_ranges, c, {}, &code_point_range::first);
+  return after != refused_character_ranges.begin() && c <= std::prev(after)->last;
+}
+
+// Whether `c` can serve as decimal separator: a code point of no refused
+// category (is_refused_category), neither a sign nor an exponent letter,
+// and no noncharacter such as U+FFFE, which XML 1.0 or interchange has no
+// place for, since the separator ends up in SVG too. Such a character would
+// be taken for part of the number, or hide in it: "-20\u200B1553" reads as
+// -201553.
 //   is_separator_character(U',')      -> true
 //   is_separator_character(U'\u066B') -> true (Arabic decimal separator)
 //   is_separator_character(U'e')      -> false
+//   is_separator_character(U'\uFF10') -> false (full-width digit zero)
 //   is_separator_character(U'\uFFFE') -> false (noncharacter)
 constexpr bool is_separator_character(char32_t c) {
-  constexpr std::u32string_view taken = U"0123456789+-eE \u2028\u2029";
-  const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
-  const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+  constexpr std::u32string_view taken = U"+-eE";
   // U+FDD0..U+FDEF and the last two code points of every plane.
   const bool noncharacter = (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
-  return c <= 0x10FFFF && !control && !surrogate && !noncharacter && !is_bidi_control(c) &&
+  return c <= 0x10FFFF && !noncharacter && !is_refused_category(c) &&
          taken.find(c) == std::u32string_view::npos;
 }
 
@@ -131,12 +145,20 @@ std::string csv_line(std::span<const std::string> fields, decimal_separator sepa
 // "?" when not finite.
 std::string number_text(double value, int decimals, decimal_separator separator);
 
-// The shortest decimal that reads back as `value`: decimal_text(0.25, ',') -> "0,25".
+// The significant digits of a value in a text: enough for any part or
+// setting, and few enough that binary noise never shows (3300 pF is
+// 3.2999999999999998e-9 F).
+inline constexpr int shown_significant_digits = 6;
+
+// `value` rounded to shown_significant_digits, as the shortest decimal that
+// reads back as the rounded value, without an exponent; "?" when not finite.
+// Every value a figure, a plot or advice shows goes through it.
+//   decimal_text(0.25, ',') -> "0,25"     decimal_text(1234567, '.') -> "1234570"
+//   decimal_text(999999.5, '.') -> "1000000"
 std::string decimal_text(double value, decimal_separator separator);
 
-// `value` times 10^`exponent` as the shortest decimal that reads back as
-// `value`, its digits shifted rather than multiplied, so nothing rounds; "?"
-// when not finite:
+// `value` times 10^`exponent`, rounded as decimal_text, its digits shifted
+// rather than multiplied, so nothing rounds again; "?" when not finite:
 //   scaled_decimal_text(0.07, 2, ',') -> "7" (0.07 * 100 is 7.000000000000001)
 //   scaled_decimal_text(82, 1, '.')   -> "820"  (a standard value {82, 1})
 //   scaled_decimal_text(124, -4, '.') -> "0.0124"
@@ -144,7 +166,8 @@ std::string scaled_decimal_text(double value, int exponent, decimal_separator se
 
 // A resistance or a capacitance with the prefix that makes the number at
 // least 1 and below 1000 (past the ends of the prefixes, the first or the
-// last), the number as scaled_decimal_text:
+// last), the number as scaled_decimal_text, the prefix chosen by the rounded
+// number (999999.5 Ohm is "1 МОм"):
 //   resistance_text(4700, ',') -> "4,7 кОм", resistance_text(1e6, '.') -> "1 МОм"
 //   capacitance_text(2.2e-9, ',') -> "2,2 нФ", capacitance_text(1.5e-10, '.') -> "150 пФ"
 std::string resistance_text(double ohms, decimal_separator separator);

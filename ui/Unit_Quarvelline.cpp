@@ -339,7 +339,8 @@ bool TQuarvelline::show_result_texts(const component_values& values) {
     const auto labels = ui_.result_labels();
     for (std::size_t i = 0; i < result_field_count; ++i) {
       const result_field field = all_result_fields[i];
-      const std::optional<std::string> text = display_text(field, values[field], decimal_separator_);
+      const std::optional<std::string> text =
+          display_text(field, values[field], decimal_separator_.character());
       if (!text) return false;
       set_result_text(labels[i], from_utf8(*text));
     }
@@ -355,7 +356,7 @@ void TQuarvelline::To_calculateClick(QObject*) {
   // Check and calculation stages.
   tone_block_result outcome = calc_message::check_error;
   try {
-    outcome = compute_tone_block(ui_.Edit1->text().toStdString(), decimal_separator_);
+    outcome = compute_tone_block(ui_.Edit1->text().toStdString(), decimal_separator_.character());
   } catch (...) {
     outcome = calc_message::check_error;
   }

@@ -122,7 +122,7 @@ class TQuarvelline : public QMainWindow {
   Ui ui_;
   quarvelline::ui::platform& desktop_;
   std::unique_ptr<quarvelline::ui::hint_engine> hints_;
-  char32_t decimal_separator_ = U',';
+  quarvelline::text::decimal_separator decimal_separator_ = U',';
   QString last_input_;
   bool shown_once_ = false;
 };

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "number_text.h"
+
 class QWidget;
 
 namespace quarvelline::ui {
@@ -58,8 +60,8 @@ class platform {
   // "/usr/lib/quarvelline" -> false for anyone but root.
   virtual bool can_create_files_in(const std::filesystem::path& folder) = 0;
 
-  // The first character of the user's locale's decimal separator.
-  virtual char32_t decimal_separator() = 0;
+  // The user's locale's decimal separator; "." when the locale's is not one.
+  virtual text::decimal_separator decimal_separator() = 0;
 };
 
 // The real desktop: Qt's dialogs and QDesktopServices, the C library.

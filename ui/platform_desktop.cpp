@@ -133,9 +133,8 @@ class desktop : public platform {
     return !folder.empty() && access(folder.c_str(), W_OK | X_OK) == 0;
   }
 
-  char32_t decimal_separator() override {
-    const QList<uint> separator = QLocale::system().decimalPoint().toUcs4();
-    return separator.isEmpty() ? U'.' : char32_t(separator.front());
+  text::decimal_separator decimal_separator() override {
+    return text::separator_or_point(QLocale::system().decimalPoint().toStdString());
   }
 };
 
