@@ -92,6 +92,8 @@ std::string file_r_text(const QString& typed, text::decimal_separator separator)
 // ---- Files ----
 
 const QString read_failure_text = QStringLiteral("Невозможно прочитать файл.");
+// The picture is drawn in memory before any file is touched: no file to blame.
+const QString picture_failure_text = QStringLiteral("Невозможно построить рисунок PNG.");
 const QString nothing_calculated_text = QStringLiteral("Сначала рассчитайте детали.");
 const QString not_a_report_text =
     QStringLiteral("В файле нет сопротивления резисторов R1 и R3: это не отчёт Кварвеллина.");
@@ -992,7 +994,7 @@ bool response_window::save_png(const std::filesystem::path& path) {
   // Twice the document's width, for a sharp print.
   const QImage picture = svg_image(QByteArray::fromStdString(document_svg()), 2 * int(plot::figure_width));
   if (picture.isNull() || !picture.save(&buffer, "PNG")) {
-    desktop_.show_message(this, ui::save_failure_text(replace_status::cannot_write));
+    desktop_.show_message(this, picture_failure_text);
     return false;
   }
   return write_file(path, bytes);
