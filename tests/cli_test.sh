@@ -11,7 +11,7 @@ trap 'rm -rf "$tmp"' EXIT
 export calc tmp
 # Numbers with "." unless a row asks for a locale.
 export LC_ALL=C
-unset LANG LC_NUMERIC LOCPATH
+unset LANG LANGUAGE LC_NUMERIC LOCPATH
 
 # The answers every row builds on (C1 … R5 for 120 with ",", the not-a-number
 # message, 10 with "."), then the same from the program's own standard input.

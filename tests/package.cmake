@@ -16,6 +16,7 @@ if(QUARVELLINE_BUILD_UI)
                    -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-layout-prefix
                    -DBINDIR=${CMAKE_INSTALL_BINDIR} -DPKGLIBDIR=${QUARVELLINE_PKGLIBDIR}
                    -DMANDIR=${CMAKE_INSTALL_MANDIR} -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
+                   -DLOCALEDIR=${CMAKE_INSTALL_LOCALEDIR}
                    -P ${CMAKE_CURRENT_LIST_DIR}/package/install_layout.cmake)
 
   find_program(APPSTREAMCLI_EXECUTABLE appstreamcli REQUIRED)
