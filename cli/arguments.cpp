@@ -54,12 +54,11 @@ constexpr std::array<command_row, 5> commands = {{
         "warning on standard error names the pots with which they would not, or where a buffer would help.")},
     {command::design, "design", N_("[OPTION]..."),
      N_("design: the parts for a target response, --bass-turnover and --treble-turnover required. R1 = R3 "
-        "and "
-        "the seven parts, scaled from the main command's proportions (C1 R = 100 us, C2 = 15 C1 ...), "
+        "and the seven parts, scaled from the main command's proportions (C1 R = 100 us, C2 = 15 C1 ...), "
         "whose boost curves turn over at --bass-turnover and --treble-turnover (summary's "
         "bass_turnover_hz and treble_turnover_hz, within a percent) with the ranges --bass-range and "
-        "--treble-range "
-        "(bass_range_db and treble_range_db, within 0.1 dB) under the stages the options give. R is the pot "
+        "--treble-range (bass_range_db and treble_range_db, within 0.1 dB) under the stages the options "
+        "give. R is the pot "
         "of --pot-series from 10 kOhm to 1 MOhm that loses the least level to the stages (100 kOhm with an "
         "ideal source and no load), or --r. Prints \"NAME<TAB>COMPUTED<TAB>STANDARD\" for R1_R3, C1 (pF), "
         "C2, C3, C4 (uF), R2, R4, R5 (kOhm), the standard values of --series and --cap-series (default E12 "
@@ -472,228 +471,123 @@ std::string law_list() {
 
 std::string r_range() { return usage_number(lowest_r_kohm) + ".." + usage_number(highest_r_kohm); }
 
-constexpr auto
-    options =
-        std::
-            to_array<option_row>(
-                {
-                    {"--separator",
-                     "C",
-                     every_command,
-                     timing::at_once,
-                     {[](parse_state& s, std::string_view text) {
-                       return store(s.call.separator, text::decimal_separator::of_utf8(text));
-                     }},
-                     N_("decimal separator of the numbers read and written: one character other than a "
-                        "digit, \"+\", \"-\", "
-                        "\"e\", \"E\", a space, a control character, a bidi control or a noncharacter such "
-                        "as U+FFFE "
-                        "(default: the locale's when it is such a character, else \".\")")},
-                    {"--series",
-                     "S",
-                     every_command,
-                     timing::in_order,
-                     {set_series<&parse_state::series>, {{{"choices", e_series_list}}}},
-                     N_("resistors at the nearest value of their computed value in the series {choices} (on "
-                        "a log scale), "
-                        "and capacitors too unless --cap-series is given")},
-                    {"--cap-series",
-                     "S",
-                     every_command,
-                     timing::in_order,
-                     {set_series<&parse_state::capacitor_series>},
-                     N_("capacitors at their nearest value in the series S")},
-                    {"--help",
-                     "",
-                     every_command,
-                     timing::ends_parse,
-                     {set_action<invocation::action::help>},
-                     N_("show this help and exit")},
-                    {"--version",
-                     "",
-                     every_command,
-                     timing::ends_parse,
-                     {set_action<invocation::action::version>},
-                     N_("show the version and exit")},
-                    // The parse reads "--" itself; the row gives it its line in the usage.
-                    {"--",
-                     "",
-                     every_command,
-                     timing::at_once,
-                     {[](parse_state&, std::string_view) { return true; }},
-                     N_("end of options: every later argument is a value")},
-                    {"--treble", "P", network_commands, timing::in_order,
-                     rotation_rule<&network::controls::treble>,
-                     N_("treble pot rotation {range}, {highest} the most treble (default {default})")},
-                    {"--bass", "P", network_commands, timing::in_order,
-                     rotation_rule<&network::controls::bass>,
-                     N_("bass pot rotation {range}, {highest} the most bass (default {default})")},
-                    {"--project",
-                     N_("FILE"),
-                     stage_commands,
-                     timing::in_order,
-                     {set_project},
-                     N_("R, the series, every part as used, the pots (rotation, taper, end resistance), the "
-                        "source and the "
-                        "load, and for design the targets and pot series, from a design file the response "
-                        "window saved "
-                        "(docs/project-format.md); later options override it; no VALUE with it")},
-                    {"--taper", "T", stage_commands, timing::in_order, taper_rule<treble_pot, bass_pot>,
-                     N_("taper of both pots: {choices}; M is the share of the track at mid rotation in "
-                        "percent, {range} "
-                        "(default {mid}); default {default}")},
-                    {"--treble-taper", "T", stage_commands, timing::in_order, taper_rule<treble_pot>,
-                     N_("taper of the treble pot")},
-                    {"--bass-taper", "T", stage_commands, timing::in_order, taper_rule<bass_pot>,
-                     N_("taper of the bass pot")},
-                    {"--law",
-                     "L",
-                     stage_commands,
-                     timing::in_order,
-                     {set_law, {{{"choices", law_list}}}},
-                     N_("both pots {choices}")},
-                    {"--end-ohms",
-                     "R",
-                     stage_commands,
-                     timing::in_order,
-                     {set_end_ohms<treble_pot, bass_pot>, {{{"default", end_ohms_default}}}},
-                     N_("resistance left at each end of both pots' tracks (default {default}); twice R must "
-                        "be below the "
-                        "pot's")},
-                    {"--treble-end-ohms",
-                     "R",
-                     stage_commands,
-                     timing::in_order,
-                     {set_end_ohms<treble_pot>},
-                     N_("resistance left at each end of the treble pot's track")},
-                    {"--bass-end-ohms",
-                     "R",
-                     stage_commands,
-                     timing::in_order,
-                     {set_end_ohms<bass_pot>},
-                     N_("resistance left at each end of the bass pot's track")},
-                    {"--source-ohms",
-                     "R",
-                     stage_commands,
-                     timing::in_order,
-                     {set_control<&network::controls::source_ohms>,
-                      {{{"default", control_default<&network::controls::source_ohms>}}}},
-                     N_("source resistance (default {default}, an ideal source)")},
-                    {"--load-ohms",
-                     "R",
-                     stage_commands,
-                     timing::in_order,
-                     {set_control<&network::controls::load_ohms>},
-                     N_("load resistance (default none)")},
-                    {"--load-pf",
-                     "C",
-                     stage_commands,
-                     timing::in_order,
-                     {set_load_picofarads, {{{"default", load_pf_default}}}},
-                     N_("load capacitance in pF, in parallel with the load resistance (default {default})")},
-                    {"--points", "N", network_commands, timing::in_order,
-                     whole_rule<&invocation::per_decade, 1, 1000>,
-                     N_("points per decade, {range} (default {default})")},
-                    {"--exact",
-                     "",
-                     network_commands,
-                     timing::in_order,
-                     {[](parse_state& s, std::string_view) {
-                       s.call.choice.origin = network::value_origin::exact_single;
-                       return true;
-                     }},
-                     // xgettext:no-c-format
-                     N_("parts without a series at their unrounded values instead of those the window shows; "
-                        "without it a "
-                        "part whose shown value is more than 2 % off its computed one brings a warning on "
-                        "standard error")},
-                    {"--pot-series",
-                     "S",
-                     set_of(command::summary) | design_only,
-                     timing::in_order,
-                     {[](parse_state& s, std::string_view text) {
-                        return store(s.call.pot_series, network::parse_pot_series(text));
-                      },
-                      {{{"choices", pot_series_list}, {"default", pot_series_default}}}},
-                     N_("the values pots are sold in, for the advice and design's R: {choices} (default "
-                        "{default}); a decade "
-                        "of E3 holds 1, 2.2 and 4.7, of 1-2-5 1, 2, 2.5 and 5 (25 kOhm, 250 kOhm)")},
-                    {"--bass-turnover",
-                     N_("HZ"),
-                     design_only,
-                     timing::in_order,
-                     {set_target<&design_targets::bass_turnover_hz>},
-                     N_("the target bass_turnover_hz, above 20 and below 1000; required")},
-                    {"--treble-turnover",
-                     N_("HZ"),
-                     design_only,
-                     timing::in_order,
-                     {set_target<&design_targets::treble_turnover_hz>},
-                     N_("the target treble_turnover_hz, above 1000 and below 20000; required")},
-                    {"--bass-range",
-                     N_("DB"),
-                     design_only,
-                     timing::in_order,
-                     {set_target<&design_targets::bass_range_db>},
-                     N_("the target bass_range_db, above 0 (default: the range the main command's "
-                        "proportions give with the "
-                        "tapers and end resistances, 19.59 with audio:10 and none)")},
-                    {"--treble-range",
-                     N_("DB"),
-                     design_only,
-                     timing::in_order,
-                     {set_target<&design_targets::treble_range_db>},
-                     N_("the target treble_range_db, above 0 (default the same way, 17.14 with audio:10)")},
-                    {"--r",
-                     N_("KOHM"),
-                     design_only,
-                     timing::in_order,
-                     {set_fixed_pot, {{{"range", r_range}}}},
-                     N_("R1 = R3 in kOhm, {range}, instead of the pot of --pot-series that loses the least "
-                        "level")},
-                    {"--svg",
-                     N_("FILE"),
-                     response_only,
-                     timing::in_order,
-                     {[](parse_state& s, std::string_view text) {
-                       if (!text.empty()) s.call.svg_file = text;
-                       return !text.empty();
-                     }},
-                     N_("write a plot of the bass and treble sweeps (rotations 0, 0.25, 0.5, 0.75, 1) as SVG "
-                        "to FILE instead "
-                        "of the CSV (\"-\": standard output); FILE gets all of it or keeps what it held")},
-                    {"--tolerance",
-                     N_("LIST"),
-                     response_only,
-                     timing::in_order,
-                     {[](parse_state& s, std::string_view text) {
-                       std::variant<network::tolerances, std::string> read = read_tolerances(text);
-                       if (auto* reason = std::get_if<std::string>(&read)) {
-                         s.reason = std::move(*reason);
-                         return false;
-                       }
-                       s.call.tolerances = std::get<network::tolerances>(read);
-                       return true;
-                     }},
-                     N_("parts drawn within a tolerance in percent, e.g. r=5,c=10,pot=20,mid=30: fixed "
-                        "resistors, capacitors, "
-                        "pot tracks, the share at mid rotation of every taper (a smooth law's through its "
-                        "base); any of the "
-                        "keys once, each from 0 to below 100 (a fraction with \".\"); the shortest track "
-                        "drawn must be longer "
-                        "than the pot's two end resistances. Adds the columns low_db and high_db: the 5th "
-                        "and 95th percentile "
-                        "of the gain")},
-                    {"--samples", "N", response_only, timing::in_order,
-                     whole_rule<&invocation::samples, 1, 100000>,
-                     N_("networks drawn for --tolerance, {range} (default {default})")},
-                    {"--seed", "S", response_only, timing::in_order,
-                     whole_rule<&invocation::seed, std::uint64_t{0},
-                                std::numeric_limits<std::uint64_t>::max()>,
-                     N_("seed of the draw, {range} (default {default}): the same seed, the same band. "
-                        "Without --tolerance "
-                        "these two change nothing")},
-                });
+// Laid out by hand: one row an option, its rule, then its help.
+// clang-format off
+constexpr auto options = std::to_array<option_row>({
+    {"--separator", "C", every_command, timing::at_once,
+     {[](parse_state& s, std::string_view text) {
+       return store(s.call.separator, text::decimal_separator::of_utf8(text));
+     }},
+     N_("decimal separator of the numbers read and written: one character other than a digit, \"+\", \"-\", "
+        "\"e\", \"E\", a space, a control character, a bidi control or a noncharacter such as U+FFFE "
+        "(default: the locale's when it is such a character, else \".\")")},
+    {"--series", "S", every_command, timing::in_order,
+     {set_series<&parse_state::series>, {{{"choices", e_series_list}}}},
+     N_("resistors at the nearest value of their computed value in the series {choices} (on a log scale), "
+        "and capacitors too unless --cap-series is given")},
+    {"--cap-series", "S", every_command, timing::in_order, {set_series<&parse_state::capacitor_series>},
+     N_("capacitors at their nearest value in the series S")},
+    {"--help", "", every_command, timing::ends_parse, {set_action<invocation::action::help>},
+     N_("show this help and exit")},
+    {"--version", "", every_command, timing::ends_parse, {set_action<invocation::action::version>},
+     N_("show the version and exit")},
+    // The parse reads "--" itself; the row gives it its line in the usage.
+    {"--", "", every_command, timing::at_once, {[](parse_state&, std::string_view) { return true; }},
+     N_("end of options: every later argument is a value")},
+    {"--treble", "P", network_commands, timing::in_order, rotation_rule<&network::controls::treble>,
+     N_("treble pot rotation {range}, {highest} the most treble (default {default})")},
+    {"--bass", "P", network_commands, timing::in_order, rotation_rule<&network::controls::bass>,
+     N_("bass pot rotation {range}, {highest} the most bass (default {default})")},
+    {"--project", N_("FILE"), stage_commands, timing::in_order, {set_project},
+     N_("R, the series, every part as used, the pots (rotation, taper, end resistance), the source and the "
+        "load, and for design the targets and pot series, from a design file the response window saved "
+        "(docs/project-format.md); later options override it; no VALUE with it")},
+    {"--taper", "T", stage_commands, timing::in_order, taper_rule<treble_pot, bass_pot>,
+     N_("taper of both pots: {choices}; M is the share of the track at mid rotation in percent, {range} "
+        "(default {mid}); default {default}")},
+    {"--treble-taper", "T", stage_commands, timing::in_order, taper_rule<treble_pot>,
+     N_("taper of the treble pot")},
+    {"--bass-taper", "T", stage_commands, timing::in_order, taper_rule<bass_pot>,
+     N_("taper of the bass pot")},
+    {"--law", "L", stage_commands, timing::in_order, {set_law, {{{"choices", law_list}}}},
+     N_("both pots {choices}")},
+    {"--end-ohms", "R", stage_commands, timing::in_order,
+     {set_end_ohms<treble_pot, bass_pot>, {{{"default", end_ohms_default}}}},
+     N_("resistance left at each end of both pots' tracks (default {default}); twice R must be below the "
+        "pot's")},
+    {"--treble-end-ohms", "R", stage_commands, timing::in_order, {set_end_ohms<treble_pot>},
+     N_("resistance left at each end of the treble pot's track")},
+    {"--bass-end-ohms", "R", stage_commands, timing::in_order, {set_end_ohms<bass_pot>},
+     N_("resistance left at each end of the bass pot's track")},
+    {"--source-ohms", "R", stage_commands, timing::in_order,
+     {set_control<&network::controls::source_ohms>,
+      {{{"default", control_default<&network::controls::source_ohms>}}}},
+     N_("source resistance (default {default}, an ideal source)")},
+    {"--load-ohms", "R", stage_commands, timing::in_order, {set_control<&network::controls::load_ohms>},
+     N_("load resistance (default none)")},
+    {"--load-pf", "C", stage_commands, timing::in_order,
+     {set_load_picofarads, {{{"default", load_pf_default}}}},
+     N_("load capacitance in pF, in parallel with the load resistance (default {default})")},
+    {"--points", "N", network_commands, timing::in_order, whole_rule<&invocation::per_decade, 1, 1000>,
+     N_("points per decade, {range} (default {default})")},
+    {"--exact", "", network_commands, timing::in_order,
+     {[](parse_state& s, std::string_view) {
+       s.call.choice.origin = network::value_origin::exact_single;
+       return true;
+     }},
+     N_("parts without a series at their unrounded values instead of those the window shows; without it a "
+        "part whose shown value is more than 2 % off its computed one brings a warning on standard error")},
+    {"--pot-series", "S", set_of(command::summary) | design_only, timing::in_order,
+     {[](parse_state& s, std::string_view text) {
+        return store(s.call.pot_series, network::parse_pot_series(text));
+      },
+      {{{"choices", pot_series_list}, {"default", pot_series_default}}}},
+     N_("the values pots are sold in, for the advice and design's R: {choices} (default {default}); a decade "
+        "of E3 holds 1, 2.2 and 4.7, of 1-2-5 1, 2, 2.5 and 5 (25 kOhm, 250 kOhm)")},
+    {"--bass-turnover", N_("HZ"), design_only, timing::in_order,
+     {set_target<&design_targets::bass_turnover_hz>},
+     N_("the target bass_turnover_hz, above 20 and below 1000; required")},
+    {"--treble-turnover", N_("HZ"), design_only, timing::in_order,
+     {set_target<&design_targets::treble_turnover_hz>},
+     N_("the target treble_turnover_hz, above 1000 and below 20000; required")},
+    {"--bass-range", N_("DB"), design_only, timing::in_order, {set_target<&design_targets::bass_range_db>},
+     N_("the target bass_range_db, above 0 (default: the range the main command's proportions give with the "
+        "tapers and end resistances, 19.59 with audio:10 and none)")},
+    {"--treble-range", N_("DB"), design_only, timing::in_order,
+     {set_target<&design_targets::treble_range_db>},
+     N_("the target treble_range_db, above 0 (default the same way, 17.14 with audio:10)")},
+    {"--r", N_("KOHM"), design_only, timing::in_order, {set_fixed_pot, {{{"range", r_range}}}},
+     N_("R1 = R3 in kOhm, {range}, instead of the pot of --pot-series that loses the least level")},
+    {"--svg", N_("FILE"), response_only, timing::in_order,
+     {[](parse_state& s, std::string_view text) {
+       if (!text.empty()) s.call.svg_file = text;
+       return !text.empty();
+     }},
+     N_("write a plot of the bass and treble sweeps (rotations 0, 0.25, 0.5, 0.75, 1) as SVG to FILE instead "
+        "of the CSV (\"-\": standard output); FILE gets all of it or keeps what it held")},
+    {"--tolerance", N_("LIST"), response_only, timing::in_order,
+     {[](parse_state& s, std::string_view text) {
+       std::variant<network::tolerances, std::string> read = read_tolerances(text);
+       if (auto* reason = std::get_if<std::string>(&read)) {
+         s.reason = std::move(*reason);
+         return false;
+       }
+       s.call.tolerances = std::get<network::tolerances>(read);
+       return true;
+     }},
+     N_("parts drawn within a tolerance in percent, e.g. r=5,c=10,pot=20,mid=30: fixed resistors, "
+        "capacitors, pot tracks, the share at mid rotation of every taper (a smooth law's through its base); "
+        "any of the keys once, each from 0 to below 100 (a fraction with \".\"); the shortest track drawn "
+        "must be longer than the pot's two end resistances. Adds the columns low_db and high_db: the 5th and "
+        "95th percentile of the gain")},
+    {"--samples", "N", response_only, timing::in_order, whole_rule<&invocation::samples, 1, 100000>,
+     N_("networks drawn for --tolerance, {range} (default {default})")},
+    {"--seed", "S", response_only, timing::in_order,
+     whole_rule<&invocation::seed, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max()>,
+     N_("seed of the draw, {range} (default {default}): the same seed, the same band. Without --tolerance "
+        "these two change nothing")},
+});
+// clang-format on
 
 const option_row* option_named(std::string_view name) {
   for (const option_row& row : options)

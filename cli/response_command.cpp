@@ -353,7 +353,6 @@ std::string departure_text(const network::shown_departure& d, const component_va
   const result_field field = all_result_fields[d.field];
   const float computed = v[field];
   const std::string shown = display_text(field, computed, separator.character()).value_or("?");
-  // xgettext:no-c-format
   return translated("{part} = {shown} {unit} (computed {computed}, {share} % off)",
                     {{"part", network::fixed_parts[d.field].name},
                      {"shown", shown},
