@@ -10,9 +10,11 @@
 namespace quarvelline::cli {
 
 void use_the_users_language() {
-  if (std::setlocale(LC_ALL, "") == nullptr) return;  // an unknown locale: English
-  // printf and strtod would take the locale's radix; the texts choose theirs.
-  std::setlocale(LC_NUMERIC, "C");
+  // The language and the characters only, each on its own so that a bad
+  // LC_TIME cannot silence a good LC_MESSAGES; LC_NUMERIC stays "C", as the
+  // numbers choose their separator themselves.
+  std::setlocale(LC_CTYPE, "");
+  if (std::setlocale(LC_MESSAGES, "") == nullptr) return;  // an unknown locale: English
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   // Without its own path the program looks where glibc looks by default.

@@ -20,7 +20,7 @@ namespace quarvelline::cli {
 // The catalogue's name: quarvelline-calc.mo.
 inline constexpr const char* text_domain = "quarvelline-calc";
 
-// Takes the locale of the environment for everything but the numbers and
+// Takes the environment's locale for the messages and their characters and
 // binds the catalogue beside the program. Without it every text stays
 // English, as in the "C" locale.
 void use_the_users_language();
