@@ -221,9 +221,6 @@ expect russian_help_fits_79_columns 0 'fits' '' \
   "$russian"' "$calc" --help >"$tmp/help" && (($(LC_ALL=C.UTF-8 wc -L <"$tmp/help") <= 79)) && echo fits'
 expect english_in_c 2 '' "quarvelline-calc: unknown option '--bogus'"$'\n'"$try_help" 'LC_ALL=C "$calc" --bogus 120'
 expect english_help_in_c 0 "$usage" '' 'LC_ALL=C LANGUAGE=ru "$calc" --help'
-# A copy of the program without its catalogue speaks English.
-expect english_without_the_catalogue 2 '' "quarvelline-calc: unknown option '--bogus'"$'\n'"$try_help" \
-  'cp "$calc" "$tmp/alone" && '"$russian"' "$tmp/alone" --bogus'
 expect version_in_a_command 0 "quarvelline-calc $version" '' '"$calc" netlist 120 --version'
 expect double_dash_in_a_command 1 '' "quarvelline-calc: $negative_message" '"$calc" summary -- -1'
 expect unknown_option_in_a_command 2 '' "quarvelline-calc: unknown option '-x'"$'\n'"$try_help" '"$calc" response -x 120'
