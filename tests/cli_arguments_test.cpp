@@ -481,7 +481,8 @@ std::vector<std::string> call_with(const std::string& command, const std::string
 
 bool parses(const std::vector<std::string>& arguments) {
   const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-  return std::holds_alternative<invocation>(parse_arguments(views, {}));
+  // The usage writes numbers with the locale's separator.
+  return std::holds_alternative<invocation>(parse_arguments(views, locale_decimal_separator()));
 }
 
 // Each option's entry of the usage, its lines joined, with the first
@@ -512,7 +513,7 @@ std::vector<option_entry> option_entries(const std::string& usage) {
 }
 
 TEST(UsageRanges, AreWhatTheParseTakes) {
-  static const std::regex range(R"(([0-9.]+)\.\.([0-9.]+))");
+  static const std::regex range(R"(([0-9]+(?:[.,][0-9]+)?)\.\.([0-9]+(?:[.,][0-9]+)?))");
   int checked = 0;
   for (const option_entry& e : option_entries(usage_text())) {
     std::smatch m;
