@@ -16,6 +16,7 @@
 #include "figures.h"
 #include "network.h"
 #include "number_text.h"
+#include "translation.h"
 
 namespace quarvelline::cli {
 
@@ -99,18 +100,20 @@ parsed_arguments parse_arguments(std::span<const std::string_view> arguments,
 // the default of --separator.
 text::decimal_separator locale_decimal_separator();
 
-// What the network library finds wrong with the settings, in English:
+// What the network library finds wrong with the settings, in the user's language:
 //   setting_fault_text(network::setting_fault::source_negative) -> "the source resistance is negative"
-std::string_view setting_fault_text(network::setting_fault fault);
+std::string setting_fault_text(network::setting_fault fault);
 
 // The items as a sentence lists them, `last` before the last one:
 //   {"a", "b", "c"}, " or " -> "a, b or c"
 std::string listed(std::span<const std::string> items, std::string_view last);
 
-// The whole usage, for --help; made from the command and option tables.
+// The whole usage, for --help, in the user's language; made from the
+// command and option tables.
 const std::string& usage_text();
 
-// The one line that follows a usage error's message on standard error.
-inline constexpr std::string_view try_help_line = "Try 'quarvelline-calc --help'.";
+// The one line that follows a usage error's message on standard error, in
+// English.
+inline constexpr std::string_view try_help_line = N_("Try 'quarvelline-calc --help'.");
 
 }  // namespace quarvelline::cli

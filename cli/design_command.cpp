@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "figures.h"
+#include "translation.h"
 
 namespace quarvelline::cli {
 
@@ -36,7 +37,7 @@ std::string part_list(const std::array<bool, result_field_count>& moves) {
   std::vector<std::string> names;
   for (std::size_t i = 0; i < moves.size(); ++i)
     if (moves[i]) names.emplace_back(network::fixed_parts[i].name);
-  return listed(names, " and ");
+  return listed(names, translated(" and "));
 }
 
 // What larger parts do to a figure: a turnover goes lower or higher, a
@@ -44,8 +45,8 @@ std::string part_list(const std::array<bool, result_field_count>& moves) {
 std::string_view larger_parts_do(network::design_figure f, int direction) {
   const bool turnover =
       f == network::design_figure::bass_turnover || f == network::design_figure::treble_turnover;
-  if (turnover) return direction < 0 ? "larger lowers it" : "larger raises it";
-  return direction < 0 ? "larger narrows it" : "larger widens it";
+  if (turnover) return direction < 0 ? N_("larger lowers it") : N_("larger raises it");
+  return direction < 0 ? N_("larger narrows it") : N_("larger widens it");
 }
 
 // A number the user gave, or a band's end: as short as it reads.
@@ -117,7 +118,7 @@ std::vector<lever_line> lever_lines() {
   for (const network::design_lever& lever : network::design_levers) {
     lines.push_back(
         {std::string(words_of(lever.figure).key),
-         part_list(lever.moves) + ": " + std::string(larger_parts_do(lever.figure, lever.direction))});
+         part_list(lever.moves) + ": " + translated(larger_parts_do(lever.figure, lever.direction))});
   }
   return lines;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "number_text.h"
+#include "translation.h"
 #include "utf8.h"
 
 namespace quarvelline::cli {
@@ -93,8 +94,9 @@ int finish(std::optional<stream_error> failure, std::FILE* err) {
   const bool reading = failure->what == stream_error::direction::read;
   // The reader has all it wanted, as with SIGPIPE's default action.
   if (!reading && failure->error_number == EPIPE) return 1;
-  write_message(err,
-                std::string(reading ? "read" : "write") + " error: " + std::strerror(failure->error_number));
+  const std::string_view reason = std::strerror(failure->error_number);
+  write_message(err, reading ? translated("read error: {reason}", {{"reason", reason}})
+                             : translated("write error: {reason}", {{"reason", reason}}));
   return 1;
 }
 
@@ -108,7 +110,7 @@ int report_out_of_memory(std::FILE* err) noexcept {
 
 int report_usage_error(const usage_error& error, std::FILE* err) {
   write_message(err, error.message);
-  const std::string line = std::string(try_help_line) + "\n";
+  const std::string line = translated(try_help_line) + "\n";
   static_cast<void>(std::fwrite(line.data(), 1, line.size(), err));
   return 2;
 }

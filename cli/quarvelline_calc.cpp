@@ -14,11 +14,13 @@
 #include "calc_command.h"
 #include "process_io.h"
 #include "response_command.h"
+#include "translation.h"
 
 int main(int argc, char** argv) {
   using namespace quarvelline::cli;
   // A failed allocation anywhere is a message and status 1, never an abort.
   try {
+    use_the_users_language();
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const parsed_arguments parsed = parse_arguments(arguments, locale_decimal_separator());
     if (const auto* error = std::get_if<usage_error>(&parsed)) return report_usage_error(*error, stderr);

@@ -17,36 +17,37 @@
 #include "response_figure.h"
 #include "svg_plot.h"
 #include "tone_block.h"
+#include "translation.h"
 #include "utf8.h"
 
 namespace quarvelline::cli {
 
 const std::array<figure_help, network::figure_count> figure_helps = {{
-    {network::figure::gain_1khz, "gain at 1 kHz, both pots at 0.5"},
-    {network::figure::bass_boost, "bass at 1: the gain at 20 Hz less that with the bass at 0.5"},
-    {network::figure::bass_cut, "the same with the bass at 0"},
-    {network::figure::treble_boost, "treble at 1: the gain at 20 kHz less that with the treble at 0.5"},
-    {network::figure::treble_cut, "the same with the treble at 0"},
-    {network::figure::bass_range, "(boost - cut) / 2, the bass's \"+-N dB\""},
-    {network::figure::treble_range, "the same for the treble"},
+    {network::figure::gain_1khz, N_("gain at 1 kHz, both pots at 0.5")},
+    {network::figure::bass_boost, N_("bass at 1: the gain at 20 Hz less that with the bass at 0.5")},
+    {network::figure::bass_cut, N_("the same with the bass at 0")},
+    {network::figure::treble_boost, N_("treble at 1: the gain at 20 kHz less that with the treble at 0.5")},
+    {network::figure::treble_cut, N_("the same with the treble at 0")},
+    {network::figure::bass_range, N_("(boost - cut) / 2, the bass's \"+-N dB\"")},
+    {network::figure::treble_range, N_("the same for the treble")},
     {network::figure::bass_turnover,
-     "the highest frequency up to 1 kHz where the bass at 1 lifts the gain 3 dB above its own at 1 kHz"},
-    {network::figure::bass_cut_turnover, "the same where the bass at 0 lowers it by 3 dB"},
+     N_("the highest frequency up to 1 kHz where the bass at 1 lifts the gain 3 dB above its own at 1 kHz")},
+    {network::figure::bass_cut_turnover, N_("the same where the bass at 0 lowers it by 3 dB")},
     {network::figure::treble_turnover,
-     "the lowest frequency from 1 kHz where the treble at 1 lifts the gain 3 dB above its own at 1 kHz"},
-    {network::figure::treble_cut_turnover, "the same where the treble at 0 lowers it by 3 dB"},
-    {network::figure::flat_treble, "the treble rotation of the flattest response over the band, to 0.01"},
-    {network::figure::flat_bass, "its bass rotation"},
-    {network::figure::flat_ripple, "its highest gain less its lowest"},
-    {network::figure::mid_ripple, "both pots at 0.5: the highest gain less the lowest"},
-    {network::figure::zin_min, "the lowest impedance the source sees, over every rotation and the band"},
-    {network::figure::zout_max, "the highest impedance the load sees, the same way"},
+     N_("the lowest frequency from 1 kHz where the treble at 1 lifts the gain 3 dB above its own at 1 kHz")},
+    {network::figure::treble_cut_turnover, N_("the same where the treble at 0 lowers it by 3 dB")},
+    {network::figure::flat_treble, N_("the treble rotation of the flattest response over the band, to 0.01")},
+    {network::figure::flat_bass, N_("its bass rotation")},
+    {network::figure::flat_ripple, N_("its highest gain less its lowest")},
+    {network::figure::mid_ripple, N_("both pots at 0.5: the highest gain less the lowest")},
+    {network::figure::zin_min, N_("the lowest impedance the source sees, over every rotation and the band")},
+    {network::figure::zout_max, N_("the highest impedance the load sees, the same way")},
     {network::figure::level_loss,
-     "how much the source and the load lower the gain at 1 kHz, both pots at 0.5: a loss the next stage's "
-     "gain restores"},
-    {network::figure::shape_error,
-     "how much more, at most, they change the gain anywhere over every rotation and the band: how much they "
-     "bend the curves"},
+     N_("how much the source and the load lower the gain at 1 kHz, both pots at 0.5: a loss the next stage's "
+        "gain restores")},
+    {network::figure::shape_error, N_("how much more, at most, they change the gain anywhere over every "
+                                      "rotation and the band: how much they "
+                                      "bend the curves")},
 }};
 
 namespace {
@@ -61,11 +62,13 @@ std::optional<double> pot_value(const network::pot_advice& a) {
 
 const std::array<pot_row, 3> pot_rows = {{
     {"pot_lowest_kohm", pot_value<[](const network::pot_advice& a) { return a.suitable_kohm.front(); }>,
-     "the smallest pot of --pot-series with which shape_error_db stays within 1 dB (the parts scaled to it)"},
+     N_("the smallest pot of --pot-series with which shape_error_db stays within 1 dB (the parts scaled to "
+        "it)")},
     {"pot_highest_kohm", pot_value<[](const network::pot_advice& a) { return a.suitable_kohm.back(); }>,
-     "the largest"},
+     N_("the largest")},
     {"pot_best_kohm", [](const network::pot_advice& a) { return a.best_kohm; },
-     "the one with the least shape_error_db, the nearest to VALUE among equals; no value when none suits"},
+     N_("the one with the least shape_error_db, the nearest to VALUE among equals; no value when none "
+        "suits")},
 }};
 
 namespace {
@@ -291,17 +294,20 @@ std::string pot_lines(const network::pot_advice& advice, text::decimal_separator
   return lines;
 }
 
-const std::array<std::string_view, 3> buffer_places = {
-    "between the source and the network", "between the network and the load", "on both sides of the network"};
+const std::array<std::string_view, 3> buffer_places = {N_("between the source and the network"),
+                                                       N_("between the network and the load"),
+                                                       N_("on both sides of the network")};
 
 namespace {
 
-// The stages that bend the curves, as the subject of the warning's verb.
-std::string_view stages_bending(const network::controls& c) {
+// How much the stages bend the curves, the first words of the warning.
+std::string bending(const network::controls& c, std::string_view db) {
   const bool source = c.source_ohms != 0, load = c.load_ohms || c.load_farads != 0;
-  if (source && !load) return "the source resistance bends";
-  if (load && !source) return "the load bends";
-  return "the source resistance and the load bend";
+  const std::string_view sentence =
+      source && !load   ? N_("the source resistance bends the curves by up to {db} dB")
+      : load && !source ? N_("the load bends the curves by up to {db} dB")
+                        : N_("the source resistance and the load bend the curves by up to {db} dB");
+  return translated(sentence, {{"db", db}});
 }
 
 }  // namespace
@@ -310,32 +316,41 @@ std::optional<std::string> shape_warning(const network::summary_figures& figures
                                          const network::pot_advice& advice, network::pot_series series,
                                          text::decimal_separator separator) {
   if (!(figures.shape_error_db > network::shape_error_limit_db)) return std::nullopt;
-  const std::string series_name(network::pot_series_name(series));
-  const std::string text = "warning: " + std::string(stages_bending(c)) + " the curves by up to " +
-                           text::fixed_text(figures.shape_error_db, 2, separator).value_or("?") + " dB";
-  const auto kohm = [&](double x) { return kohm_text(x, separator) + " kOhm"; };
-  const std::string within =
-      " it within " + text::decimal_text(network::shape_error_limit_db, separator) + " dB";
+  const std::string_view series_name = network::pot_series_name(series);
+  const std::string bent = bending(c, text::fixed_text(figures.shape_error_db, 2, separator).value_or("?"));
+  const std::string limit = text::decimal_text(network::shape_error_limit_db, separator);
   const std::vector<double>& suitable = advice.suitable_kohm;
+  std::string text;
   if (suitable.empty()) {
     const auto place = static_cast<std::size_t>(advice.buffer.value_or(network::buffer_place::both));
-    return text + " and no " + series_name + " pot keeps" + within +
-           "; put a buffer (a cathode or emitter follower) " + std::string(buffer_places[place]);
+    text = translated(
+        "{bent} and no {series} pot keeps it within {limit} dB; put a buffer (a cathode or emitter follower) "
+        "{place}",
+        {{"bent", bent}, {"series", series_name}, {"limit", limit}, {"place", translated(buffer_places[place])}});
+  } else if (suitable.size() == 1) {
+    text = translated("{bent}; the {series} pot of {kohm} kOhm alone keeps it within {limit} dB",
+                      {{"bent", bent},
+                       {"series", series_name},
+                       {"kohm", kohm_text(suitable.front(), separator)},
+                       {"limit", limit}});
+  } else {
+    text = translated("{bent}; {series} pots of {low} to {high} kOhm keep it within {limit} dB",
+                      {{"bent", bent},
+                       {"series", series_name},
+                       {"low", kohm_text(suitable.front(), separator)},
+                       {"high", kohm_text(suitable.back(), separator)},
+                       {"limit", limit}});
+    if (advice.best_kohm)
+      text += translated(", {kohm} kOhm the best", {{"kohm", kohm_text(*advice.best_kohm, separator)}});
   }
-  const std::string pots = suitable.size() == 1
-                               ? "the " + series_name + " pot of " + kohm(suitable.front()) + " alone keeps"
-                               : series_name + " pots of " + kohm_text(suitable.front(), separator) + " to " +
-                                     kohm(suitable.back()) + " keep";
-  std::string advice_text = text + "; " + pots + within;
-  if (advice.best_kohm && suitable.size() > 1) advice_text += ", " + kohm(*advice.best_kohm) + " the best";
-  return advice_text;
+  return translated("warning: {text}", {{"text", text}});
 }
 
 namespace {
 
 // The unit each field is shown in, by its index.
-constexpr std::array<std::string_view, result_field_count> shown_units = {"pF",   "uF",   "uF",  "uF",
-                                                                          "kOhm", "kOhm", "kOhm"};
+constexpr std::array<std::string_view, result_field_count> shown_units = {
+    N_("pF"), N_("uF"), N_("uF"), N_("uF"), N_("kOhm"), N_("kOhm"), N_("kOhm")};
 
 // "R4 = 0.001 kOhm (computed 0.001496, 33.2 % off)".
 std::string departure_text(const network::shown_departure& d, const component_values& v,
@@ -343,10 +358,12 @@ std::string departure_text(const network::shown_departure& d, const component_va
   const result_field field = all_result_fields[d.field];
   const float computed = v[field];
   const std::string shown = display_text(field, computed, separator.character()).value_or("?");
-  return std::string(network::fixed_parts[d.field].name) + " = " + shown + " " +
-         std::string(shown_units[d.field]) + " (computed " +
-         text::general_text(computed, 4, separator).value_or("?") + ", " +
-         text::fixed_text(100 * d.share, 1, separator).value_or("?") + " % off)";
+  return translated("{part} = {shown} {unit} (computed {computed}, {share} % off)",
+                    {{"part", network::fixed_parts[d.field].name},
+                     {"shown", shown},
+                     {"unit", translated(shown_units[d.field])},
+                     {"computed", text::general_text(computed, 4, separator).value_or("?")},
+                     {"share", text::fixed_text(100 * d.share, 1, separator).value_or("?")}});
 }
 
 }  // namespace
@@ -360,10 +377,10 @@ std::optional<std::string> shown_values_warning(const invocation& call) {
   if (far.empty()) return std::nullopt;
   std::vector<std::string> parts;
   for (const network::shown_departure& d : far) parts.push_back(departure_text(d, *v, call.separator));
-  std::string list;
-  for (std::size_t i = 0; i < parts.size(); ++i)
-    list += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-  return "warning: taken as shown, " + list + "; --exact takes the computed values, --series standard ones";
+  const std::string text =
+      translated("taken as shown, {parts}; --exact takes the computed values, --series standard ones",
+                 {{"parts", listed(parts, translated(" and "))}});
+  return translated("warning: {text}", {{"text", text}});
 }
 
 namespace {

@@ -41,7 +41,7 @@ plain-text report. The interface is in Russian.
 The package also contains quarvelline-response, a window that draws the
 network's frequency response and redraws it as the controls turn, and
 quarvelline-calc, the same calculator for the command line and for scripts.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${QUARVELLINE_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 

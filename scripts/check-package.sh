@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Builds the Debian package in a finished build folder and checks it: no
 # lintian errors, the programs linked from bin/ with their help file beside
-# them, and the unpacked calculator answering.
+# them, and the unpacked calculator answering, in Russian too.
 #   bash scripts/check-package.sh [BUILD_DIR]
 set -euo pipefail
 build_dir=$(cd "${1:-build}" && pwd)
@@ -38,8 +38,14 @@ done
 help_name=$(sed -n 's/^QUARVELLINE_HELP_FILE_NAME:INTERNAL=//p' "$build_dir/CMakeCache.txt")
 [ -n "$help_name" ] || { echo "the build's cache names no help file" >&2; exit 1; }
 [ -f "$unpacked/usr/lib/quarvelline/$help_name" ] || { echo "the help file \"$help_name\" is not beside the program" >&2; exit 1; }
+[ -f "$unpacked/usr/share/locale/ru/LC_MESSAGES/quarvelline-calc.mo" ] || { echo "quarvelline-calc's Russian catalogue is missing" >&2; exit 1; }
 
 expected=$(printf '833\t0,0125\t0,0183\t0,183\t12,0\t1,2\t7,2')
 actual=$(printf '120\n' | "$unpacked/usr/bin/quarvelline-calc" --separator ,)
 [ "$actual" = "$expected" ] || { printf 'quarvelline-calc answered\n%s\ninstead of\n%s\n' "$actual" "$expected" >&2; exit 1; }
+# The unpacked program finds its catalogue from its own folder; LANGUAGE
+# chooses it in any locale but "C".
+russian=$(LC_ALL=C.UTF-8 LANGUAGE=ru "$unpacked/usr/bin/quarvelline-calc" --bogus 2>&1) && status=0 || status=$?
+[ "$status" = 2 ] && [[ $russian == *"неизвестный параметр «--bogus»"* ]] ||
+  { printf 'quarvelline-calc did not answer in Russian (%s):\n%s\n' "$status" "$russian" >&2; exit 1; }
 echo "package $deb: checked"

@@ -12,7 +12,7 @@ set -euo pipefail
 
 # Build the program, its help and pictures, and the Debian package; run it.
 runtime=(
-  g++ cmake ninja-build pkgconf
+  g++ cmake ninja-build pkgconf gettext
   qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-qpa-plugins
   libeigen3-dev nlohmann-json3-dev
   fonts-liberation fonts-dejavu-core

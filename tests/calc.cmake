@@ -21,6 +21,12 @@ quarvelline_tool_test(quarvelline_calc_command TOOLS xmllint /usr/share/i18n/loc
 add_test(NAME quarvelline_calc_readme_usage
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/cli_readme_usage.sh $<TARGET_FILE:quarvelline-calc>
                  ${PROJECT_SOURCE_DIR}/README.md)
+# The catalogues cover every text, and the options are all documented.
+add_test(NAME quarvelline_calc_translations
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/translations.sh ${QUARVELLINE_CALC_POT} ${PROJECT_SOURCE_DIR}/po/ru.po)
+add_test(NAME quarvelline_calc_options_documented
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/cli_options_documented.sh $<TARGET_FILE:quarvelline-calc>
+                 ${PROJECT_SOURCE_DIR})
 # Design files that cannot be read or are refused: one line, exit status 1.
 add_test(NAME quarvelline_calc_project_files
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/cli_project_files.sh $<TARGET_FILE:quarvelline-calc>)

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <optional>
 #include <ostream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,6 +17,7 @@
 
 #include "calc_command.h"
 #include "named_rows.h"
+#include "translation.h"
 
 namespace {
 
@@ -447,6 +450,114 @@ INSTANTIATE_TEST_SUITE_P(
                     stream_case{"malformed_utf8", "\xC0\x80\n\xFF", {"\xC0\x80", "\xFF"}},
                     stream_case{
                         "long_line", std::string(100000, '1') + "\n5", {std::string(100000, '1'), "5"}}),
+    row_name);
+
+// ---------------------------------------------------------------------------
+// The usage's ranges: each "LOW..HIGH" an option's help prints is what the
+// parse takes, both ends in, a number beyond each end out.
+
+// The first command of a heading: "Options of response, netlist and
+// summary:" -> "response"; "Options of every command:" -> "".
+std::string first_command(const std::string& heading) {
+  static const std::regex words(R"(^Options of ([a-z]+)[ ,:])");
+  std::smatch m;
+  if (!std::regex_search(heading, m, words) || m[1] == "every") return {};
+  return m[1];
+}
+
+// The arguments that give `option` the text `value` in `command`, with
+// what the command needs besides.
+std::vector<std::string> call_with(const std::string& command, const std::string& option,
+                                   const std::string& value) {
+  std::vector<std::string> arguments;
+  if (!command.empty()) arguments.push_back(command);
+  arguments.push_back(option + "=" + value);
+  if (command == "design")
+    arguments.insert(arguments.end(), {"--bass-turnover", "100", "--treble-turnover", "3000"});
+  else
+    arguments.push_back("120");
+  return arguments;
+}
+
+bool parses(const std::vector<std::string>& arguments) {
+  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+  // The usage writes numbers with the locale's separator.
+  return std::holds_alternative<invocation>(parse_arguments(views, locale_decimal_separator()));
+}
+
+// Each option's entry of the usage, its lines joined, with the first
+// command of the heading above it.
+struct option_entry {
+  std::string command, option, text;
+};
+
+std::vector<option_entry> option_entries(const std::string& usage) {
+  static const std::regex term(R"(^  (--[a-z-]+)(.*))");
+  std::vector<option_entry> entries;
+  std::istringstream lines(usage);
+  std::string line, command;
+  bool in_entry = false;
+  while (std::getline(lines, line)) {
+    std::smatch m;
+    if (line.starts_with("Options of ")) command = first_command(line);
+    if (std::regex_match(line, m, term)) {
+      entries.push_back({command, m[1], m[2]});
+      in_entry = true;
+    } else if (in_entry && line.starts_with("    ")) {
+      entries.back().text += line;
+    } else {
+      in_entry = false;
+    }
+  }
+  return entries;
+}
+
+TEST(UsageRanges, AreWhatTheParseTakes) {
+  static const std::regex range(R"(([0-9]+(?:[.,][0-9]+)?)\.\.([0-9]+(?:[.,][0-9]+)?))");
+  int checked = 0;
+  for (const option_entry& e : option_entries(usage_text())) {
+    std::smatch m;
+    // --taper's range is that of its M, in "audio:M".
+    if (!std::regex_search(e.text, m, range) || e.option == "--taper") continue;
+    const std::string low = m[1], high = m[2];
+    SCOPED_TRACE(e.option + " " + low + ".." + high);
+    EXPECT_TRUE(parses(call_with(e.command, e.option, low)));
+    EXPECT_TRUE(parses(call_with(e.command, e.option, high)));
+    // Below the lowest: 0 under a lowest above it, -1 under 0; ten times the highest above it.
+    EXPECT_FALSE(parses(call_with(e.command, e.option, low == "0" ? "-1" : "0")));
+    EXPECT_FALSE(parses(call_with(e.command, e.option, high + "0")));
+    ++checked;
+  }
+  // At least --treble, --bass, --points, --r, --samples and --seed: the entries were read.
+  EXPECT_GE(checked, 6);
+}
+
+// ---------------------------------------------------------------------------
+// Filling a translated pattern.
+
+struct filled_case {
+  const char* name;
+  std::string_view pattern;
+  std::string expected;
+};
+
+void PrintTo(const filled_case& c, std::ostream* out) { *out << c.name; }
+
+class Filled : public testing::TestWithParam<filled_case> {};
+
+TEST_P(Filled, PutsEachFieldsTextInOnce) {
+  EXPECT_EQ(filled(GetParam().pattern, {{"option", "--{value}"}, {"value", "x"}}), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, Filled,
+    testing::Values(filled_case{"every_field", "'{value}' for '{option}'", "'x' for '--{value}'"},
+                    filled_case{"a_field_twice", "{value}{value}", "xx"},
+                    // A text put in is never read again, whatever it holds.
+                    filled_case{"text_with_a_name_stays", "{option}", "--{value}"},
+                    filled_case{"unknown_name_stays", "{other} {value}", "{other} x"},
+                    filled_case{"unclosed_brace_stays", "{value", "{value"},
+                    filled_case{"empty_braces_stay", "{}", "{}"}, filled_case{"no_fields", "plain", "plain"}),
     row_name);
 
 }  // namespace

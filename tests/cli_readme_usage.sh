@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The README's copy of the usage is what quarvelline-calc --help prints: the
-# first "```text" block under "## The calculator from the command line".
+# The README's copy of the usage is what quarvelline-calc --help prints in
+# English (the "C" locale): the first "```text" block under "## The
+# calculator from the command line".
 #   bash cli_readme_usage.sh BINARY README
 set -uo pipefail
 calc=$1 readme=$2
@@ -14,4 +15,4 @@ if [[ -z $block ]]; then
   echo "FAIL: no usage block in $readme" >&2
   exit 1
 fi
-diff -u --label README.md <(printf '%s\n' "$block") --label 'quarvelline-calc --help' <("$calc" --help)
+diff -u --label README.md <(printf '%s\n' "$block") --label 'quarvelline-calc --help' <(LC_ALL=C "$calc" --help)

@@ -11,7 +11,7 @@ trap 'rm -rf "$tmp"' EXIT
 export calc tmp
 # Numbers with "." unless a row asks for a locale.
 export LC_ALL=C
-unset LANG LC_NUMERIC LOCPATH
+unset LANG LANGUAGE LC_NUMERIC LOCPATH
 
 # The answers every row builds on (C1 … R5 for 120 with ",", the not-a-number
 # message, 10 with "."), then the same from the program's own standard input.
@@ -202,6 +202,25 @@ expect help 0 "$usage" '' '"$calc" --help'
 expect version 0 "quarvelline-calc $version" '' '"$calc" --version'
 expect help_in_every_command 0 'same' '' \
   'for c in response netlist summary design; do cmp <("$calc" $c --help) <("$calc" --help) || exit 1; done; echo same'
+# The user's language: Russian in a Russian locale (the catalogue found
+# beside the program), English in "C"; the numbers as the separator says.
+russian='LOCPATH=$tmp LC_ALL=ru_RU.UTF-8'
+russian_try_help='Подробнее: «quarvelline-calc --help».'
+expect russian_usage_error 2 '' "quarvelline-calc: неизвестный параметр «--bogus»"$'\n'"$russian_try_help" \
+  "$russian"' "$calc" --bogus 120'
+expect russian_usage_error_with_reason 2 '' \
+  "quarvelline-calc: недопустимое значение «r=5,r=6» параметра «--tolerance»: ключ «r» задан дважды"$'\n'"$russian_try_help" \
+  "$russian"' "$calc" response --tolerance r=5,r=6 120'
+expect russian_warning 0 'frequency_hz;gain_db;phase_deg*' \
+  'quarvelline-calc: предупреждение: детали взяты такими, как их показывает окно: C1 = 7 пФ (рассчитано 6,667, отличие 5,0 %) и C4 = 0,0015 мкФ (рассчитано 0,001467, отличие 2,3 %); --exact берёт рассчитанные значения, --series — номиналы' \
+  "$russian"' "$calc" response --points 1 15000'
+expect russian_help 0 'Запуск: quarvelline-calc \[ПАРАМЕТР]... \[ЗНАЧЕНИЕ]...*  --points N        число точек на декаду, 1..1000 (по умолчанию 10)*Код завершения:*' '' \
+  "$russian"' "$calc" --help'
+# Characters, not bytes: the Russian lines fit the width the English keep.
+expect russian_help_fits_79_columns 0 'fits' '' \
+  "$russian"' "$calc" --help >"$tmp/help" && (($(LC_ALL=C.UTF-8 wc -L <"$tmp/help") <= 79)) && echo fits'
+expect english_in_c 2 '' "quarvelline-calc: unknown option '--bogus'"$'\n'"$try_help" 'LC_ALL=C "$calc" --bogus 120'
+expect english_help_in_c 0 "$usage" '' 'LC_ALL=C LANGUAGE=ru "$calc" --help'
 expect version_in_a_command 0 "quarvelline-calc $version" '' '"$calc" netlist 120 --version'
 expect double_dash_in_a_command 1 '' "quarvelline-calc: $negative_message" '"$calc" summary -- -1'
 expect unknown_option_in_a_command 2 '' "quarvelline-calc: unknown option '-x'"$'\n'"$try_help" '"$calc" response -x 120'

@@ -3,10 +3,25 @@
 # The examples in the README, the manual pages and the help show what
 # quarvelline-calc really prints for the command beside them, a warning
 # (written first) or a refusal included; in a list item of the README
-# every line is indented by two spaces.
+# every line is indented by two spaces. The English pages show the "C"
+# locale, the Russian manual pages and the help what a Russian user gets.
 #   bash doc_examples.sh BINARY SOURCE_DIR
 set -uo pipefail
 calc=$1 source=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+unset LANGUAGE
+localedef -i ru_RU -f UTF-8 "$tmp/ru_RU.UTF-8" >/dev/null || echo "cannot build the ru_RU.UTF-8 locale" >&2
+
+# FILE ARGUMENTS...: the program's output in the locale of the file's readers.
+run_for() {
+  local file=$1
+  shift
+  case $file in
+    man/ru/* | help/*) LOCPATH=$tmp LC_ALL=ru_RU.UTF-8 "$calc" "$@" ;;
+    *) LC_ALL=C "$calc" "$@" ;;
+  esac
+}
 
 # FILE [exit=STATUS] ARGUMENTS..., one example a line; the command ends
 # with STATUS, by default 0.
@@ -64,7 +79,7 @@ for example in "${examples[@]}"; do
     expected=${words[1]#exit=}
     words=("$file" "${words[@]:2}")
   fi
-  output=$("$calc" "${words[@]:1}" 2>&1)
+  output=$(run_for "${words[@]}" 2>&1)
   status=$?
   if ((status != expected)); then
     echo "FAIL $example: exit status $status, not $expected" >&2

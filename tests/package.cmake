@@ -17,6 +17,7 @@ if(QUARVELLINE_BUILD_UI)
                    -DBINDIR=${CMAKE_INSTALL_BINDIR} -DPKGLIBDIR=${QUARVELLINE_PKGLIBDIR}
                    -DMANDIR=${CMAKE_INSTALL_MANDIR} -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
                    "-DHELP_FILE_NAME=${QUARVELLINE_HELP_FILE_NAME}"
+                   -DLOCALEDIR=${CMAKE_INSTALL_LOCALEDIR}
                    -P ${CMAKE_CURRENT_LIST_DIR}/package/install_layout.cmake)
 
   quarvelline_tool_test(metainfo_valid TOOLS appstreamcli

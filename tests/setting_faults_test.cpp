@@ -24,10 +24,11 @@ bool is_ascii(std::string_view text) {
 
 // Every fault has a text of its own on each surface, in that surface's language.
 TEST(SettingFaults, EverySurfaceWordsEveryFaultApart) {
-  std::set<std::string_view> english, russian;
+  std::set<std::string> english;
+  std::set<std::string_view> russian;
   for (std::size_t i = 0; i < setting_fault_count; ++i) {
     const auto fault = static_cast<setting_fault>(i);
-    const std::string_view cli = quarvelline::cli::setting_fault_text(fault);
+    const std::string cli = quarvelline::cli::setting_fault_text(fault);
     const std::string_view window = quarvelline::response::setting_fault_text(fault);
     EXPECT_TRUE(is_ascii(cli) && !cli.empty()) << i << ": " << cli;
     EXPECT_NE(window.find("\u0435"), std::string_view::npos) << i << ": " << window;  // a Cyrillic е

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix and checks the layout the program
 # relies on: bin/quarvelline a relative link into the folder that holds the
-# executable and its help file.
+# executable and its help file, and quarvelline-calc's catalogues where it
+# finds them from its own folder.
 #   cmake -DBUILD_DIR=… -DPREFIX=… -DBINDIR=bin -DPKGLIBDIR=lib/quarvelline
-#         -DMANDIR=share/man -DDOCDIR=share/doc/quarvelline
+#         -DMANDIR=share/man -DDOCDIR=share/doc/quarvelline -DLOCALEDIR=share/locale
 #         "-DHELP_FILE_NAME=Help for Quarvelline.chm" -P install_layout.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -38,7 +39,7 @@ set(expected_files "${PKGLIBDIR}/${HELP_FILE_NAME}" ${BINDIR}/quarvelline-calc
                    ${MANDIR}/man1/quarvelline.1.gz ${MANDIR}/man1/quarvelline-calc.1.gz
                    ${MANDIR}/ru/man1/quarvelline.1.gz ${MANDIR}/ru/man1/quarvelline-calc.1.gz
                    ${MANDIR}/ru/man1/quarvelline-response.1.gz ${DOCDIR}/copyright
-                   ${DOCDIR}/changelog.gz)
+                   ${DOCDIR}/changelog.gz ${LOCALEDIR}/ru/LC_MESSAGES/quarvelline-calc.mo)
 foreach(file IN LISTS expected_files)
   if(NOT EXISTS "${PREFIX}/${file}" OR IS_DIRECTORY "${PREFIX}/${file}")
     fail("${file} is not installed")
@@ -51,4 +52,10 @@ foreach(executable ${program} ${PREFIX}/${BINDIR}/quarvelline-calc)
     fail("${executable} is not executable")
   endif()
 endforeach()
+# LANGUAGE chooses the language in any locale but "C", and C.UTF-8 is always there.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 LANGUAGE=ru ${PREFIX}/${BINDIR}/quarvelline-calc --bogus
+                ERROR_VARIABLE russian OUTPUT_QUIET RESULT_VARIABLE status)
+if(NOT status EQUAL 2 OR NOT russian MATCHES "неизвестный параметр «--bogus»")
+  fail("the installed quarvelline-calc does not speak Russian (${status}): ${russian}")
+endif()
 file(REMOVE_RECURSE ${PREFIX})
