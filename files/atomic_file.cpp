@@ -355,6 +355,11 @@ bool unnamed_files_unsupported(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
+// An unnamed file gets its name through its descriptor's entry in /proc: in
+// a chroot or container without /proc it never could, so a named file is
+// taken from the start.
+bool descriptors_can_be_linked() { return access("/proc/self/fd", X_OK) == 0; }
+
 // A temporary file that removes itself unless it has been renamed away, and
 // that a signal removes while it has a name.
 class temporary_file {
@@ -362,7 +367,7 @@ class temporary_file {
   temporary_file(int folder, removal_on_signal& on_signal, temporary_kind kind)
       : folder_(folder), on_signal_(on_signal) {
     // Private until complete; the final mode comes after the last byte.
-    if (kind == temporary_kind::unnamed_where_possible) {
+    if (kind == temporary_kind::unnamed_where_possible && descriptors_can_be_linked()) {
       fd_ = openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
       error_ = error_unless(fd_ >= 0);
       if (error_ == 0 || !unnamed_files_unsupported(error_)) return;

@@ -9,6 +9,8 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -202,6 +204,26 @@ TEST_F(ReplacedFile, NewFileHoldsExactlyTheReportAndNothingElseIsLeft) {
   umask(old_mask);
   EXPECT_EQ(read_file(folder / "new.txt"), content);
   EXPECT_EQ(fs::status(folder / "new.txt").permissions(), fs::perms(0644));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// In a chroot or container without /proc the unnamed file could never be
+// linked: the save takes a named one and still leaves nothing behind.
+TEST_F(ReplacedFile, SavesWhereNoProcIsMounted) {
+  if (geteuid() != 0) GTEST_SKIP() << "hiding /proc takes a mount namespace of root's";
+  const fs::path target = folder / "report.txt";
+  write_file(target, old_content);
+  EXPECT_EQ(run_in_child({},
+                         [&] {
+                           // A namespace of the child's own: the machine's /proc stays.
+                           if (unshare(CLONE_NEWNS) != 0 ||
+                               mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                               mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+                             _exit(child_setup_failed);
+                           return replace_file_contents(target.string(), content);
+                         }),
+            replaced);
+  EXPECT_EQ(read_file(target), content);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
