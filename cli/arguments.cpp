@@ -13,6 +13,7 @@
 #include "design_command.h"
 #include "design_file.h"
 #include "process_io.h"
+#include "project_refusal.h"
 #include "response_command.h"
 #include "translation.h"
 
@@ -347,7 +348,8 @@ bool set_load_picofarads(parse_state& s, std::string_view text) {
 bool set_project(parse_state& s, std::string_view path) {
   const project::read_result read = project::read_project_file(std::string(path));
   if (const auto* refused = std::get_if<project::refusal>(&read)) {
-    s.refused_file = "project '" + printable(path) + "': " + project::refusal_text(*refused);
+    s.refused_file = translated("project '{file}': {reason}",
+                                {{"file", printable(path)}, {"reason", project_refusal_text(*refused)}});
     return false;
   }
   const project::design_file& f = std::get<project::design_file>(read);
@@ -788,7 +790,9 @@ std::string_view setting_fault_english(network::setting_fault fault) {
 
 }  // namespace
 
-std::string setting_fault_text(network::setting_fault fault) { return translated(setting_fault_english(fault)); }
+std::string setting_fault_text(network::setting_fault fault) {
+  return translated(setting_fault_english(fault));
+}
 
 text::decimal_separator locale_decimal_separator() {
   // Numbers only, and only while reading the radix: error texts and every

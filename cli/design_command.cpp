@@ -14,18 +14,32 @@ namespace quarvelline::cli {
 
 namespace {
 
-// The design's figures in words: summary's name, the message's words, the unit.
+// The design's figures in words: summary's name, the unit, the decimals of
+// what can be reached (summary's), and the refusals of a target, "{target}"
+// for it and "{low}" to "{high}" for the turnover's part of the band.
 struct figure_words {
   network::design_figure figure;
-  std::string_view key, name, unit;
-  std::string_view below, above;  // too_low, too_high
+  std::string_view key, unit;
+  int reached_decimals;
+  std::string_view outside, too_low, too_high, unreachable;
 };
 constexpr std::array<figure_words, network::design_figure_count> figure_table = {{
-    {network::design_figure::bass_turnover, "bass_turnover_hz", "bass turnover", "Hz", "too low", "too high"},
-    {network::design_figure::treble_turnover, "treble_turnover_hz", "treble turnover", "Hz", "too low",
-     "too high"},
-    {network::design_figure::bass_range, "bass_range_db", "bass range", "dB", "too small", "too large"},
-    {network::design_figure::treble_range, "treble_range_db", "treble range", "dB", "too small", "too large"},
+    {network::design_figure::bass_turnover, "bass_turnover_hz", N_("Hz"), 1,
+     N_("the bass turnover of {target} Hz is outside {low} to {high} Hz"),
+     N_("the bass turnover of {target} Hz is too low"), N_("the bass turnover of {target} Hz is too high"),
+     N_("the bass turnover of {target} Hz cannot be reached with the other targets")},
+    {network::design_figure::treble_turnover, "treble_turnover_hz", N_("Hz"), 1,
+     N_("the treble turnover of {target} Hz is outside {low} to {high} Hz"),
+     N_("the treble turnover of {target} Hz is too low"),
+     N_("the treble turnover of {target} Hz is too high"),
+     N_("the treble turnover of {target} Hz cannot be reached with the other targets")},
+    // A range has no part of the band to be outside of.
+    {network::design_figure::bass_range, "bass_range_db", N_("dB"), 2, "",
+     N_("the bass range of {target} dB is too small"), N_("the bass range of {target} dB is too large"),
+     N_("the bass range of {target} dB cannot be reached with the other targets")},
+    {network::design_figure::treble_range, "treble_range_db", N_("dB"), 2, "",
+     N_("the treble range of {target} dB is too small"), N_("the treble range of {target} dB is too large"),
+     N_("the treble range of {target} dB cannot be reached with the other targets")},
 }};
 
 const figure_words& words_of(network::design_figure f) {
@@ -54,9 +68,23 @@ std::string number(double x, text::decimal_separator separator) {
   return text::general_text(x, 6, separator).value_or("?");
 }
 
-// An end of what can be reached, to summary's decimals: Hz with 1, dB with 2.
+// An end of what can be reached, to summary's decimals.
 std::string reached_number(double x, const figure_words& w, text::decimal_separator separator) {
-  return text::fixed_text(x, w.unit == "Hz" ? 1 : 2, separator).value_or("?");
+  return text::fixed_text(x, w.reached_decimals, separator).value_or("?");
+}
+
+// The refusal's own pattern among the figure's.
+std::string_view failure_pattern(const figure_words& w, network::design_failure failure) {
+  switch (failure) {
+    case network::design_failure::outside_band:
+      if (!w.outside.empty()) return w.outside;
+      break;
+    case network::design_failure::too_low: return w.too_low;
+    case network::design_failure::too_high: return w.too_high;
+    case network::design_failure::unreachable:
+    case network::design_failure::no_pot: break;
+  }
+  return w.unreachable;
 }
 
 // The figure's target as the request has it (the default ranges computed).
@@ -130,14 +158,14 @@ refused_or<std::string> design_text(const invocation& call) {
     return refusal{refusal_text(request, *refused, call.separator)};
   const network::design_result& d = std::get<network::design_result>(outcome);
   const std::optional<std::string> pot = text::general_text(d.parts.pot_ohms / 1e3, 6, call.separator);
-  if (!pot) return refusal{"the pot's value is not a number"};
+  if (!pot) return refusal{translated("the pot's value is not a number")};
   std::string text = "R1_R3\t" + *pot + '\t' + *pot + '\n';
   network::part_values standard{.pot_ohms = d.parts.pot_ohms};
   for (std::size_t i = 0; i < network::fixed_parts.size(); ++i) {
     const part_line line = part_line_of(d.parts.fixed[i], i, call.choice, call.separator);
     const std::string name(network::fixed_parts[i].name);
     if (!line.computed || !line.standard || !line.standard_si)
-      return refusal{"the computed " + name + " has no value in its series"};
+      return refusal{translated("the computed {part} has no value in its series", {{"part", name}})};
     text += name + '\t' + *line.computed + '\t' + *line.standard + '\n';
     standard.fixed[i] = *line.standard_si;
   }
@@ -150,35 +178,28 @@ refused_or<std::string> design_text(const invocation& call) {
 std::string refusal_text(const network::design_request& request, const network::design_refusal& refused,
                          text::decimal_separator separator) {
   if (refused.failure == network::design_failure::no_pot)
-    return request.pot_ohms ? "the end resistances leave no track on a pot of " +
-                                  number(*request.pot_ohms / 1e3, separator) + " kOhm"
-                            : "the end resistances leave no track on any " +
-                                  std::string(network::pot_series_name(request.pot_series)) +
-                                  " pot from 10 kOhm to 1 MOhm";
+    return request.pot_ohms
+               ? translated("the end resistances leave no track on a pot of {kohm} kOhm",
+                            {{"kohm", number(*request.pot_ohms / 1e3, separator)}})
+               : translated("the end resistances leave no track on any {series} pot from 10 kOhm to 1 MOhm",
+                            {{"series", network::pot_series_name(request.pot_series)}});
   const figure_words& w = words_of(refused.figure);
-  const std::string unit(w.unit);
-  std::string text = "the " + std::string(w.name) + " of " +
-                     number(target_of(request, refused.figure), separator) + " " + unit + " ";
-  switch (refused.failure) {
-    case network::design_failure::outside_band: {
-      const network::design_interval band = band_of(refused.figure);
-      text +=
-          "is outside " + number(band.low, separator) + " to " + number(band.high, separator) + " " + unit;
-      break;
-    }
-    case network::design_failure::too_low: text += "is " + std::string(w.below); break;
-    case network::design_failure::too_high: text += "is " + std::string(w.above); break;
-    case network::design_failure::unreachable:
-    case network::design_failure::no_pot: text += "cannot be reached with the other targets"; break;
-  }
+  const network::design_interval band = band_of(refused.figure);
+  std::string text = translated(failure_pattern(w, refused.failure),
+                                {{"target", number(target_of(request, refused.figure), separator)},
+                                 {"low", number(band.low, separator)},
+                                 {"high", number(band.high, separator)}});
   if (refused.reachable)
-    text += ": " + reached_number(refused.reachable->low, w, separator) + " to " +
-            reached_number(refused.reachable->high, w, separator) + " " + unit +
-            " can be reached with the other targets";
+    text = translated("{refusal}: {low} to {high} {unit} can be reached with the other targets",
+                      {{"refusal", text},
+                       {"low", reached_number(refused.reachable->low, w, separator)},
+                       {"high", reached_number(refused.reachable->high, w, separator)},
+                       {"unit", translated(w.unit)}});
   if (refused.buffer)
-    text += "; a buffer (a cathode or emitter follower) " +
-            std::string(buffer_places.at(static_cast<std::size_t>(*refused.buffer))) +
-            " would let every target be reached";
+    text = translated(
+        "{refusal}; a buffer (a cathode or emitter follower) {place} would let every target be reached",
+        {{"refusal", text},
+         {"place", translated(buffer_places.at(static_cast<std::size_t>(*refused.buffer)))}});
   return text;
 }
 

@@ -89,7 +89,8 @@ std::optional<std::string> csv_row(std::span<const std::optional<std::string>> f
 
 // The refusal for a response that is no finite number at `hz`.
 refusal not_a_number_at(double hz) {
-  return refusal{"the response at " + text::general_text(hz, 6, {}).value_or("?") + " Hz is not a number"};
+  return refusal{translated("the response at {hz} Hz is not a number",
+                            {{"hz", text::general_text(hz, 6, {}).value_or("?")}})};
 }
 
 // The refusal for the first point of the curve that is not meaningful.
@@ -115,7 +116,7 @@ refused_or<std::string> csv_of(const network::part_values& values, const invocat
   std::optional<std::vector<network::band_point>> band;
   if (call.tolerances) {
     band = network::tolerance_band(values, call.controls, *call.tolerances, call.samples, call.seed, hz);
-    if (!band) return refusal{"the tolerance band was not computed"};
+    if (!band) return refusal{translated("the tolerance band was not computed")};
   }
   const text::decimal_separator separator = call.separator;
   std::vector<std::string> header = {"frequency_hz", "gain_db", "phase_deg"};
@@ -196,10 +197,13 @@ refused_or<Output> output_of(const invocation& call,
 // The refusal of a pots' tolerance that can draw a track no longer than
 // the pot's two end resistances; the percentage as the list writes it.
 refusal short_track_refusal(network::pot_role pot, double percent) {
-  constexpr std::array<std::string_view, network::pots.size()> pot_names = {"treble", "bass"};
-  return refusal{"the pots' tolerance of " + text::decimal_text(percent, {}) + " % can draw the " +
-                 std::string(pot_names[static_cast<std::size_t>(pot)]) +
-                 " pot's track shorter than its two end resistances"};
+  constexpr std::array<std::string_view, network::pots.size()> sentences = {
+      N_("the pots' tolerance of {percent} % can draw the treble pot's track shorter than its two end "
+         "resistances"),
+      N_("the pots' tolerance of {percent} % can draw the bass pot's track shorter than its two end "
+         "resistances")};
+  return refusal{translated(sentences.at(static_cast<std::size_t>(pot)),
+                            {{"percent", text::decimal_text(percent, {})}})};
 }
 
 // Refused, as response and netlist refuse, when the response those would
@@ -238,7 +242,7 @@ refused_or<network::part_values> parts_for_r(const invocation& call) {
 }  // namespace
 
 refused_or<network::part_values> part_values_of_call(const invocation& call) {
-  if (call.values.size() != (call.project ? 0 : 1)) return refusal{"one value is needed"};
+  if (call.values.size() != (call.project ? 0 : 1)) return refusal{translated("one value is needed")};
   const refused_or<network::part_values> parts = parts_for_r(call);
   if (const auto* refused = std::get_if<refusal>(&parts)) return *refused;
   const network::part_values* values = &std::get<network::part_values>(parts);
@@ -268,7 +272,7 @@ refused_or<std::string> figure_lines(const network::summary_figures& figures,
     if (const std::optional<double> x = row.value(figures)) {
       const std::optional<std::string> text =
           text::fixed_text(*x, unit_decimals[static_cast<std::size_t>(row.unit)], separator);
-      if (!text) return refusal{"the figure " + std::string(row.key) + " is not a number"};
+      if (!text) return refusal{translated("the figure {key} is not a number", {{"key", row.key}})};
       lines += *text;
     }
     lines += '\n';
@@ -326,7 +330,10 @@ std::optional<std::string> shape_warning(const network::summary_figures& figures
     text = translated(
         "{bent} and no {series} pot keeps it within {limit} dB; put a buffer (a cathode or emitter follower) "
         "{place}",
-        {{"bent", bent}, {"series", series_name}, {"limit", limit}, {"place", translated(buffer_places[place])}});
+        {{"bent", bent},
+         {"series", series_name},
+         {"limit", limit},
+         {"place", translated(buffer_places[place])}});
   } else if (suitable.size() == 1) {
     text = translated("{bent}; the {series} pot of {kohm} kOhm alone keeps it within {limit} dB",
                       {{"bent", bent},
@@ -403,8 +410,9 @@ refused_or<summary_output> command_output(const invocation& call) {
 
 bool writes_file(const invocation& call) { return call.svg_file && *call.svg_file != "-"; }
 
-std::string_view failure_verb(replace_status status) {
-  return status == replace_status::cannot_create ? "cannot create" : "cannot write";
+std::string_view failure_pattern(replace_status status) {
+  return status == replace_status::cannot_create ? N_("cannot create '{file}': {reason}")
+                                                 : N_("cannot write '{file}': {reason}");
 }
 
 // The file gets all of the text or keeps what it held. Standard output is
@@ -413,8 +421,9 @@ int write_file(std::string_view path, const std::string& text, std::FILE* out, s
   const replace_outcome outcome = replace_file_contents(std::string(path), text);
   static_cast<void>(close_output(out));
   if (outcome.replaced()) return 0;
-  write_message(err, std::string(failure_verb(outcome.status)) + " '" + printable(path) +
-                         "': " + std::strerror(outcome.error_number));
+  write_message(err,
+                translated(failure_pattern(outcome.status),
+                           {{"file", printable(path)}, {"reason", std::strerror(outcome.error_number)}}));
   return 1;
 }
 

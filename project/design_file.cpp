@@ -2,7 +2,6 @@
 #include "design_file.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -110,12 +109,12 @@ struct refused {
   refusal why;
 };
 
-[[noreturn]] void refuse(refusal_code code, std::string key, std::string detail) {
-  throw refused{{code, std::move(key), std::move(detail)}};
-}
+[[noreturn]] void refuse(refusal why) { throw refused{std::move(why)}; }
 
-[[noreturn]] void wrong(const std::string& key, std::string detail) {
-  refuse(refusal_code::wrong_value, key, std::move(detail));
+[[noreturn]] void wrong(const std::string& key, refusal_detail detail, std::string value = {},
+                        std::string low = {}, std::string high = {}, std::string unit = {}) {
+  refuse({refusal_code::wrong_value, key, detail, std::move(value), std::move(low), std::move(high),
+          std::move(unit)});
 }
 
 // The shortest text that reads back as x, whole numbers without ".0":
@@ -139,7 +138,7 @@ std::optional<std::int64_t> signed_whole(const json& j) {
 class object_reader {
  public:
   object_reader(const json& j, std::string path) : j_(j), path_(std::move(path)) {
-    if (!j_.is_object()) wrong(path_, "not an object");
+    if (!j_.is_object()) wrong(path_, refusal_detail::not_an_object);
   }
 
   std::string key(std::string_view name) const {
@@ -175,18 +174,17 @@ class object_reader {
   void boolean(std::string_view name, bool& x) const {
     const json* j = find(name);
     if (!j) return;
-    if (!j->is_boolean()) wrong(key(name), "not true or false");
+    if (!j->is_boolean()) wrong(key(name), refusal_detail::not_true_or_false);
     x = j->get<bool>();
   }
 
   void whole(std::string_view name, int& x, int lowest, int highest) const {
     const json* j = find(name);
     if (!j) return;
-    if (!j->is_number_integer()) wrong(key(name), "not a whole number");
+    if (!j->is_number_integer()) wrong(key(name), refusal_detail::not_a_whole_number);
     const std::optional<std::int64_t> n = signed_whole(*j);
     if (!n || *n < lowest || *n > highest)
-      wrong(key(name),
-            j->dump() + " is outside " + std::to_string(lowest) + " to " + std::to_string(highest));
+      wrong(key(name), refusal_detail::outside, j->dump(), std::to_string(lowest), std::to_string(highest));
     x = static_cast<int>(*n);
   }
 
@@ -194,7 +192,7 @@ class object_reader {
   std::optional<std::string> name(std::string_view key_name) const {
     const json* j = find(key_name);
     if (!j) return std::nullopt;
-    if (!j->is_string()) wrong(key(key_name), "not a name in quotes");
+    if (!j->is_string()) wrong(key(key_name), refusal_detail::not_a_name_in_quotes);
     return j->get<std::string>();
   }
 
@@ -207,14 +205,14 @@ class object_reader {
         x = n.value;
         return;
       }
-    wrong(key(key_name), "unknown name \"" + *text + "\"");
+    wrong(key(key_name), refusal_detail::unknown_name, *text);
   }
 
  private:
   static double finite_number(const json& j, const std::string& key) {
-    if (!j.is_number()) wrong(key, "not a number");
+    if (!j.is_number()) wrong(key, refusal_detail::not_a_number);
     const double x = j.get<double>();
-    if (!std::isfinite(x)) wrong(key, "not a finite number");
+    if (!std::isfinite(x)) wrong(key, refusal_detail::not_a_finite_number);
     return x;
   }
 
@@ -225,12 +223,12 @@ class object_reader {
 void check_range(const std::string& key, double x, double lowest, double highest,
                  std::string_view unit = {}) {
   if (x >= lowest && x <= highest && !(x == 0 && std::signbit(x))) return;
-  std::string u = unit.empty() ? "" : " " + std::string(unit);
-  wrong(key, number_text(x) + " is outside " + number_text(lowest) + " to " + number_text(highest) + u);
+  wrong(key, refusal_detail::outside, number_text(x), number_text(lowest), number_text(highest),
+        std::string(unit));
 }
 
 void check_not_negative(const std::string& key, double x) {
-  if (std::signbit(x)) wrong(key, number_text(x) + " is negative");
+  if (std::signbit(x)) wrong(key, refusal_detail::negative, number_text(x));
 }
 
 // The series a name means, "E6" .. "E96".
@@ -238,7 +236,7 @@ network::e_series series_named(const object_reader& r, std::string_view key, net
   const std::optional<std::string> text = r.name(key);
   if (!text) return fallback;
   const std::optional<network::e_series> s = network::parse_e_series(*text);
-  if (!s || network::series_name(*s) != *text) wrong(r.key(key), "unknown series \"" + *text + "\"");
+  if (!s || network::series_name(*s) != *text) wrong(r.key(key), refusal_detail::unknown_series, *text);
   return *s;
 }
 
@@ -250,25 +248,27 @@ void read_r(const object_reader& top, design_file& f) {
   else if (r->is_string())
     f.r_kohm = r->get<std::string>();
   else
-    wrong("r_kohm", "not a number in quotes");
+    wrong("r_kohm", refusal_detail::not_a_number_in_quotes);
 }
 
-// Why the calculation refuses R, in words.
-std::string_view r_refusal(calc_message m) {
+// Why the calculation refuses R.
+[[noreturn]] void wrong_r(calc_message m) {
   switch (m) {
-    case calc_message::not_a_number: return "not a number with \".\" before the fraction";
-    case calc_message::negative: return "negative";
-    case calc_message::zero: return "zero";
-    case calc_message::below_minimum: return "below 0.1 kOhm";
-    case calc_message::above_maximum: return "above 15000 kOhm";
-    default: return "cannot be computed";
+    case calc_message::not_a_number: wrong("r_kohm", refusal_detail::r_not_a_number);
+    case calc_message::negative: wrong("r_kohm", refusal_detail::r_negative);
+    case calc_message::zero: wrong("r_kohm", refusal_detail::r_zero);
+    case calc_message::below_minimum:
+      wrong("r_kohm", refusal_detail::r_below_least, {}, number_text(lowest_r_kohm));
+    case calc_message::above_maximum:
+      wrong("r_kohm", refusal_detail::r_above_most, {}, {}, number_text(highest_r_kohm));
+    default: wrong("r_kohm", refusal_detail::r_not_computed);
   }
 }
 
 void check_r(const design_file& f) {
   const tone_block_result checked = compute_tone_block(f.r_kohm, U'.');
-  if (const auto* m = std::get_if<calc_message>(&checked)) wrong("r_kohm", std::string(r_refusal(*m)));
-  if (!parts_as_used(f)) wrong("r_kohm", "cannot be computed");
+  if (const auto* m = std::get_if<calc_message>(&checked)) wrong_r(*m);
+  if (!parts_as_used(f)) wrong("r_kohm", refusal_detail::r_not_computed);
 }
 
 void read_part(const object_reader& parts, std::size_t i, part_entry& p) {
@@ -277,13 +277,13 @@ void read_part(const object_reader& parts, std::size_t i, part_entry& p) {
   const object_reader r = parts.object(name);
   r.named("origin", p.origin, origin_names);
   if (const std::optional<std::string> unit = r.name("unit"); unit && *unit != unit_of(i))
-    wrong(r.key("unit"), "\"" + *unit + "\" is not \"" + std::string(unit_of(i)) + "\"");
+    wrong(r.key("unit"), refusal_detail::wrong_unit, *unit, {}, {}, std::string(unit_of(i)));
   const bool capacitor = network::fixed_parts[i].kind == network::part_kind::capacitor;
   const double lowest = capacitor ? network::least_capacitor_farads : network::least_resistor_ohms;
   const double highest = capacitor ? network::most_capacitor_farads : network::most_resistor_ohms;
   std::optional<double> value;
   r.optional("value", value);
-  if (!value && p.origin != part_origin::standard) wrong(r.key("value"), "missing");
+  if (!value && p.origin != part_origin::standard) wrong(r.key("value"), refusal_detail::missing);
   if (value) {
     check_range(r.key("value"), *value, lowest, highest, unit_of(i));
     p.value = *value;
@@ -301,7 +301,7 @@ void read_pot(const object_reader& pots, std::size_t i, pot_entry& p) {
         p.taper.kind = n.kind;
         known = true;
       }
-    if (!known) wrong(r.key("taper"), "unknown taper \"" + *taper + "\"");
+    if (!known) wrong(r.key("taper"), refusal_detail::unknown_taper, *taper);
   }
   r.number("mid", p.taper.mid);
   check_range(r.key("mid"), p.taper.mid, network::lowest_mid, network::highest_mid);
@@ -314,7 +314,7 @@ void read_stages(const object_reader& r, stage_entry& s) {
   check_not_negative(r.key("source_ohms"), s.source_ohms);
   r.optional("load_ohms", s.load_ohms);
   if (s.load_ohms && !(*s.load_ohms > 0))
-    wrong(r.key("load_ohms"), number_text(*s.load_ohms) + " is not above 0");
+    wrong(r.key("load_ohms"), refusal_detail::not_above, number_text(*s.load_ohms), "0");
   r.number("load_farads", s.load_farads);
   check_not_negative(r.key("load_farads"), s.load_farads);
 }
@@ -333,7 +333,8 @@ void read_band(const object_reader& r, band_entry& b) {
   for (const tolerance_key& k : tolerance_keys) {
     t.number(k.key, b.tolerances.*k.percent);
     const double x = b.tolerances.*k.percent;
-    if (std::signbit(x) || !(x < 100)) wrong(t.key(k.key), number_text(x) + " is outside 0 to below 100");
+    if (std::signbit(x) || !(x < 100))
+      wrong(t.key(k.key), refusal_detail::outside_to_below, number_text(x), "0", "100");
   }
   r.whole("samples", b.samples, fewest_band_samples, most_band_samples);
 }
@@ -342,19 +343,18 @@ void read_targets(const object_reader& r, target_entry& t) {
   const auto turnover = [&](std::string_view key, double& x, double low, double high) {
     r.number(key, x);
     if (!(x > low && x < high))
-      wrong(r.key(key),
-            number_text(x) + " is not above " + number_text(low) + " and below " + number_text(high));
+      wrong(r.key(key), refusal_detail::not_between, number_text(x), number_text(low), number_text(high));
   };
   turnover("bass_turnover_hz", t.bass_turnover_hz, network::band_low_hz, network::reference_hz);
   turnover("treble_turnover_hz", t.treble_turnover_hz, network::reference_hz, network::band_high_hz);
   for (const auto& [key, range] :
        {std::pair{"bass_range_db", &t.bass_range_db}, {"treble_range_db", &t.treble_range_db}}) {
     r.optional(key, *range);
-    if (*range && !(**range > 0)) wrong(r.key(key), number_text(**range) + " is not above 0");
+    if (*range && !(**range > 0)) wrong(r.key(key), refusal_detail::not_above, number_text(**range), "0");
   }
   if (const std::optional<std::string> text = r.name("pot_series")) {
     const std::optional<network::pot_series> s = network::parse_pot_series(*text);
-    if (!s) wrong(r.key("pot_series"), "unknown series \"" + *text + "\"");
+    if (!s) wrong(r.key("pot_series"), refusal_detail::unknown_series, *text);
     t.pot_series = *s;
   }
 }
@@ -365,27 +365,30 @@ void check_end_ohms(const design_file& f) {
   const network::controls c = controls_of(f);
   for (std::size_t i = 0; i < f.pots.size(); ++i)
     if (used && network::end_ohms_error(c, static_cast<network::pot_role>(i), used->pot_ohms))
-      wrong("pots." + std::string(pot_keys[i]) + ".end_ohms", "twice " + number_text(f.pots[i].end_ohms) +
-                                                                  " is not below the pot's " +
-                                                                  number_text(used->pot_ohms) + " Ohm");
+      wrong("pots." + std::string(pot_keys[i]) + ".end_ohms", refusal_detail::ends_leave_no_track,
+            number_text(f.pots[i].end_ohms), {}, number_text(used->pot_ohms));
 }
 
 // The version and format first: a newer file is refused as such, not for a
 // value this version does not know.
 void check_header(const json& j) {
-  if (!j.is_object()) refuse(refusal_code::not_a_project, "", "not a JSON object");
+  if (!j.is_object()) refuse({refusal_code::not_a_project, "", refusal_detail::not_a_json_object});
   const auto format = j.find("format");
   if (format == j.end() || !format->is_string() || format->get<std::string>() != format_name)
-    refuse(refusal_code::not_a_project, "format", "not \"" + std::string(format_name) + "\"");
+    refuse({refusal_code::not_a_project, "format", refusal_detail::wrong_format, std::string(format_name)});
   const auto version = j.find("version");
   if (version == j.end() || !version->is_number_integer())
-    refuse(refusal_code::not_a_project, "version", "not a whole number");
+    refuse({refusal_code::not_a_project, "version", refusal_detail::not_a_whole_number});
   const std::optional<std::int64_t> number = signed_whole(*version);
   if (!number || *number > format_version)
-    refuse(refusal_code::newer_version, "version",
-           "version " + version->dump() + " is newer than this program's " + std::to_string(format_version));
+    refuse({refusal_code::newer_version,
+            "version",
+            refusal_detail::newer_version,
+            version->dump(),
+            {},
+            std::to_string(format_version)});
   if (version->get<std::int64_t>() < 1)
-    refuse(refusal_code::not_a_project, "version", version->dump() + " is below 1");
+    refuse({refusal_code::not_a_project, "version", refusal_detail::below, version->dump(), "1"});
 }
 
 design_file design_of(const json& j) {
@@ -416,19 +419,25 @@ json parsed(std::string_view bytes) {
     return true;
   };
   json j = json::parse(bytes.begin(), bytes.end(), depth_check, false);
-  if (j.is_discarded()) refuse(refusal_code::damaged, "", "not JSON");
-  if (too_deep) refuse(refusal_code::damaged, "", "nested deeper than " + std::to_string(deepest_nesting));
+  if (j.is_discarded()) refuse({refusal_code::damaged, "", refusal_detail::not_json});
+  if (too_deep)
+    refuse({refusal_code::damaged,
+            "",
+            refusal_detail::nested_too_deep,
+            {},
+            {},
+            std::to_string(deepest_nesting)});
   return j;
 }
 
 refusal from_read_refusal(const read_refusal& r) {
   switch (r.failure) {
-    case read_failure::not_a_file: return {refusal_code::not_a_file, "", "not a regular file"};
-    case read_failure::too_large: return {refusal_code::too_large, "", "larger than 1 MiB"};
+    case read_failure::not_a_file: return {refusal_code::not_a_file, "", refusal_detail::not_a_regular_file};
+    case read_failure::too_large: return {refusal_code::too_large, "", refusal_detail::larger_than_limit};
     case read_failure::cannot_open:
     case read_failure::cannot_read: break;
   }
-  return {refusal_code::cannot_read, "", "cannot be read", r.error_number};
+  return {refusal_code::cannot_read, "", refusal_detail::unreadable, {}, {}, {}, {}, r.error_number};
 }
 
 }  // namespace
@@ -505,14 +514,15 @@ std::string write_project(const design_file& f) {
 
 read_result read_project(std::string_view bytes) {
   try {
-    if (bytes.size() > largest_file_bytes) return refusal{refusal_code::too_large, "", "larger than 1 MiB"};
+    if (bytes.size() > largest_file_bytes)
+      return refusal{refusal_code::too_large, "", refusal_detail::larger_than_limit};
     return design_of(parsed(bytes));
   } catch (const refused& r) {
     return r.why;
   } catch (const std::bad_alloc&) {
-    return refusal{refusal_code::too_large, "", "too large to read"};
+    return refusal{refusal_code::too_large, "", refusal_detail::too_large_to_read};
   } catch (...) {
-    return refusal{refusal_code::damaged, "", "cannot be read as a design"};
+    return refusal{refusal_code::damaged, "", refusal_detail::not_a_design};
   }
 }
 
@@ -522,14 +532,8 @@ read_result read_project_file(const std::filesystem::path& path) {
     if (const auto* r = std::get_if<read_refusal>(&bytes)) return from_read_refusal(*r);
     return read_project(std::get<std::string>(bytes));
   } catch (...) {
-    return refusal{refusal_code::cannot_read, "", "cannot be read"};
+    return refusal{refusal_code::cannot_read, "", refusal_detail::unreadable};
   }
-}
-
-std::string refusal_text(const refusal& r) {
-  std::string text = r.key.empty() ? r.detail : r.key + ": " + r.detail;
-  if (r.error_number != 0) text += std::string(" (") + std::strerror(r.error_number) + ")";
-  return text;
 }
 
 }  // namespace quarvelline::project

@@ -131,14 +131,57 @@ enum class refusal_code : std::uint8_t {
   wrong_value,    // a key with a value the design cannot have
 };
 
+// What exactly is wrong, for each surface to word; `value`, `low`, `high`
+// and `unit` say what each kind names.
+enum class refusal_detail : std::uint8_t {
+  none,
+  unreadable,          // cannot be opened or read; error_number says why
+  not_a_regular_file,  // a folder, FIFO, device ...
+  larger_than_limit,   // over largest_file_bytes
+  too_large_to_read,   // the memory ran out
+  not_json,
+  nested_too_deep,    // deeper than `high` levels
+  not_a_design,       // JSON the reader could not take for another reason
+  not_a_json_object,  // the document itself
+  wrong_format,       // "format" is not `value`
+  newer_version,      // version `value` is newer than `high`, this program's
+  below,              // `value` is below `low`
+  not_an_object,
+  not_a_number,
+  not_a_finite_number,
+  not_a_whole_number,
+  not_true_or_false,
+  not_a_name_in_quotes,
+  not_a_number_in_quotes,
+  unknown_name,    // `value`, one of the key's names it is not
+  unknown_series,  // `value`
+  unknown_taper,   // `value`
+  wrong_unit,      // `value` is not `unit`, the key's
+  missing,
+  outside,           // `value` is outside `low` to `high` (`unit` when it has one)
+  outside_to_below,  // `value` is outside `low` to below `high`
+  negative,          // `value`
+  not_above,         // `value` is not above `low`
+  not_between,       // `value` is not above `low` and below `high`
+  r_not_a_number,    // R is no number with "." before the fraction
+  r_negative,
+  r_zero,
+  r_below_least,        // R below `low` kOhm
+  r_above_most,         // R above `high` kOhm
+  r_not_computed,       // the calculation fails for R
+  ends_leave_no_track,  // twice `value` is not below the pot's `high` ohms
+};
+
 // Why a file was refused: the code, the key concerned ("pots.treble.position",
-// empty when none) and the reason in English.
-//   {wrong_value, "pots.treble.position", "11 is outside 0 to 10"}
-//   {newer_version, "version", "version 2 is newer than this program's 1"}
+// empty when none), what is wrong with it and the values that says; numbers
+// are written as the file writes them ("." before the fraction).
+//   {wrong_value, "pots.treble.position", outside, "11", "0", "10"}
+//   {newer_version, "version", newer_version, "2", "", "1"}
 struct refusal {
   refusal_code code;
   std::string key;
-  std::string detail;
+  refusal_detail detail = refusal_detail::none;
+  std::string value{}, low{}, high{}, unit{};
   int error_number = 0;
 };
 
@@ -155,10 +198,5 @@ read_result read_project(std::string_view bytes);
 
 // The file read with read_bounded_file's checks, then read_project.
 read_result read_project_file(const std::filesystem::path& path);
-
-// The refusal in one English line, for the command line:
-//   {wrong_value, "pots.treble.position", "11 is outside 0 to 10"}
-//     -> "pots.treble.position: 11 is outside 0 to 10"
-std::string refusal_text(const refusal& r);
 
 }  // namespace quarvelline::project

@@ -214,6 +214,23 @@ expect russian_usage_error_with_reason 2 '' \
 expect russian_warning 0 'frequency_hz;gain_db;phase_deg*' \
   'quarvelline-calc: предупреждение: детали взяты такими, как их показывает окно: C1 = 7 пФ (рассчитано 6,667, отличие 5,0 %) и C4 = 0,0015 мкФ (рассчитано 0,001467, отличие 2,3 %); --exact берёт рассчитанные значения, --series — номиналы' \
   "$russian"' "$calc" response --points 1 15000'
+# Refusals: a target out of reach with what can be reached, a file's value
+# with its key, a response that is no number.
+expect russian_design_refusal 1 '' \
+  'quarvelline-calc: частота перегиба подъёма НЧ 5 Гц вне диапазона от 20 до 1000 Гц: при остальных желаемых показателях достижимо от 125,3 до 700,3 Гц' \
+  "$russian"' "$calc" design --bass-turnover 5 --treble-turnover 3000'
+expect russian_design_refusal_names_the_pot 1 '' \
+  'quarvelline-calc: остаточные сопротивления не оставляют дорожки у регулятора на 10 кОм' \
+  "$russian"' "$calc" design --bass-turnover 150 --treble-turnover 3000 --end-ohms 6000 --r 10'
+printf '{"format": "quarvelline-project", "version": 1, "parts": {"C1": {"value": 2, "origin": "typed"}}}\n' >"$tmp/big-c1.json"
+expect russian_project_refusal 1 '' \
+  "quarvelline-calc: файл проекта «$tmp/big-c1.json»: parts.C1.value: 2 вне диапазона от 1e-13 до 1 Ф" \
+  "$russian"' "$calc" response --project "$tmp/big-c1.json"'
+expect russian_project_newer 1 '' \
+  "quarvelline-calc: файл проекта «$tmp/newer.json»: version: версия 2 новее версии этой программы (1)" \
+  'printf "{\"format\": \"quarvelline-project\", \"version\": 2}" >"$tmp/newer.json"; '"$russian"' "$calc" summary --project "$tmp/newer.json"'
+expect russian_response_not_a_number 1 '' 'quarvelline-calc: коэффициент передачи на 20 Гц не является числом' \
+  "$russian"' "$calc" response --load-ohms 4.9e-324 120'
 expect russian_help 0 'Запуск: quarvelline-calc \[ПАРАМЕТР]... \[ЗНАЧЕНИЕ]...*  --points N        число точек на декаду, 1..1000 (по умолчанию 10)*Код завершения:*' '' \
   "$russian"' "$calc" --help'
 # Characters, not bytes: the Russian lines fit the width the English keep.

@@ -32,10 +32,15 @@ using project::refusal;
 using project::refusal_code;
 namespace fs = std::filesystem;
 
+// A refusal for a failure's message: the surfaces word it, not the library.
+std::string said(const refusal& r) {
+  return r.key + " (detail " + std::to_string(static_cast<int>(r.detail)) + ", value '" + r.value + "')";
+}
+
 design_file read_ok(std::string_view bytes) {
   const project::read_result r = project::read_project(bytes);
   if (const auto* refused = std::get_if<refusal>(&r)) {
-    ADD_FAILURE() << "refused: " << project::refusal_text(*refused) << "\n" << bytes;
+    ADD_FAILURE() << "refused: " << said(*refused) << "\n" << bytes;
     return {};
   }
   return std::get<design_file>(r);
@@ -240,9 +245,9 @@ TEST_P(RefusedProject, IsRefusedWithItsReason) {
   const project::read_result r = project::read_project(row.bytes);
   ASSERT_TRUE(std::holds_alternative<refusal>(r)) << row.bytes.substr(0, 200);
   const refusal& why = std::get<refusal>(r);
-  EXPECT_EQ(why.code, row.code) << project::refusal_text(why);
-  EXPECT_EQ(why.key, row.key) << project::refusal_text(why);
-  EXPECT_FALSE(why.detail.empty());
+  EXPECT_EQ(why.code, row.code) << said(why);
+  EXPECT_EQ(why.key, row.key) << said(why);
+  EXPECT_NE(why.detail, project::refusal_detail::none);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedProject, testing::ValuesIn(refused_rows), row_name);
@@ -276,7 +281,7 @@ std::optional<refusal_code> code_of(const project::read_result& r) {
 TEST_F(ProjectFiles, ARegularFileIsRead) {
   const fs::path path = write("design.json", project::write_project(unusual_design()));
   const project::read_result r = project::read_project_file(path);
-  ASSERT_TRUE(std::holds_alternative<design_file>(r)) << project::refusal_text(std::get<refusal>(r));
+  ASSERT_TRUE(std::holds_alternative<design_file>(r)) << said(std::get<refusal>(r));
   EXPECT_EQ(std::get<design_file>(r).r_kohm, "4.7");
 }
 
