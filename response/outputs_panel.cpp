@@ -47,13 +47,11 @@ outputs_panel::outputs_panel(QWidget* owner) : QWidget(owner) {
   band_row->addWidget(ui_.cancel_band);
   layout->addLayout(band_row);
   auto* row = new QHBoxLayout;
-  ui_.readouts = ui::named(new QTableWidget(0, 2, this), "Readouts");
+  ui_.readouts =
+      ui::named(plain_table(0, {QStringLiteral("Показатель"), QStringLiteral("Значение")}, this), "Readouts");
   ui_.readouts->setAccessibleName(QStringLiteral("Показатели регулятора"));
-  ui_.readouts->setHorizontalHeaderLabels({QStringLiteral("Показатель"), QStringLiteral("Значение")});
-  ui_.readouts->verticalHeader()->hide();
   // Sized to the contents, never stretched: the table's width is what they need.
   ui_.readouts->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  ui_.readouts->horizontalHeader()->setHighlightSections(false);
   ui_.readouts->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ui_.readouts->setMinimumWidth(readouts_least_width);
   ui_.readouts->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -79,7 +77,6 @@ void outputs_panel::show_readouts(const std::vector<readout>& rows) {
   }
   if (rows.empty()) return;
   // The boosts, ranges and turnovers in sight, the plot still tall; the rest a scroll away.
-  table->resizeRowsToContents();
   int height = table->horizontalHeader()->height() + 2 * table->frameWidth();
   for (int row = 0; row < std::min(table->rowCount(), readouts_in_sight); ++row)
     height += table->rowHeight(row);
