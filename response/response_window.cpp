@@ -380,8 +380,11 @@ void response_window::connect_inputs() {
     remember();
   });
   connect(design_panel_, &design_panel::design_requested, this, guarded([this] { design(); }));
-  connect(design_panel_->ui().pot_series, &QComboBox::currentIndexChanged, this,
-          guarded([this] { update_summary(); }));
+  connect(design_panel_, &design_panel::pot_series_changed, this, guarded([this] {
+            update_summary();
+            remember();
+          }));
+  connect(design_panel_, &design_panel::targets_changed, this, [this] { remember(); });
   connect(ui_.reset_parts, &QPushButton::clicked, this, guarded([this] { reset_parts(); }));
   connect(ui_.parts, &QTableWidget::cellChanged, this, [this](int row, int column) {
     ui::run_guarded(desktop_, this, [&] { part_edited(row, column); });
@@ -518,15 +521,31 @@ void response_window::build_settings() {
     settings_.add(QStringLiteral("tolerance/") + QString::fromLatin1(tolerance_rows[i].key),
                   tolerance_rows[i].initial, ui_.tolerances[i]);
   settings_.add(QStringLiteral("samples"), 400, ui_.samples);
-  const design_panel::widgets& design = design_panel_->ui();
+  // The design panel's, held by the panel while it is folded and not yet built.
   const design_targets targets;
   const std::array<double, network::design_figure_count> initial_targets = {
       targets.bass_turnover_hz, targets.treble_turnover_hz, targets.bass_range_db, targets.treble_range_db};
   for (std::size_t i = 0; i < target_keys.size(); ++i)
-    settings_.add(QStringLiteral("design/") + QString::fromLatin1(target_keys[i]), initial_targets[i],
-                  design.targets[i]);
-  settings_.add(QStringLiteral("design/pot_series"),
-                from_utf8(network::pot_series_name(network::default_pot_series)), design.pot_series);
+    settings_.add_held(
+        QStringLiteral("design/") + QString::fromLatin1(target_keys[i]), initial_targets[i],
+        [this, i] { return QVariant(design_panel_->target(i)); },
+        [this, i](const QVariant& value) {
+          bool read = false;
+          const double number = value.toDouble(&read);
+          if (!read || !std::isfinite(number)) return false;
+          const QSignalBlocker quiet(design_panel_);
+          design_panel_->set_target(i, number);
+          return true;
+        });
+  settings_.add_held(
+      QStringLiteral("design/pot_series"), from_utf8(network::pot_series_name(network::default_pot_series)),
+      [this] { return QVariant(from_utf8(network::pot_series_name(design_panel_->pot_series()))); },
+      [this](const QVariant& value) {
+        const std::optional<network::pot_series> series = design_panel::offered_series(value.toString());
+        const QSignalBlocker quiet(design_panel_);
+        if (series) design_panel_->set_pot_series(*series);
+        return series.has_value();
+      });
 }
 
 void response_window::load_settings() {
@@ -827,8 +846,8 @@ void response_window::redraw() {
   std::string parts = "резисторы " + std::string(network::series_name(*choice().resistor_series)) +
                       ", конденсаторы " + std::string(network::series_name(*choice().capacitor_series));
   // The user's own parts and the designed ones named apart: a design is not a slip of the hand.
-  for (const auto& [origin, words] : {std::pair{part_origin::typed, ", свои: "},
-                                      std::pair{part_origin::designed, ", подобраны: "}}) {
+  for (const auto& [origin, words] :
+       {std::pair{part_origin::typed, ", свои: "}, std::pair{part_origin::designed, ", подобраны: "}}) {
     QStringList names;
     for (const std::string_view name : part_names(parts_, origin)) names << from_utf8(name);
     if (!names.isEmpty()) parts += words + names.join(QStringLiteral(", ")).toStdString();

@@ -255,6 +255,11 @@ QString value_text(const QWidget* w) {
   return {};
 }
 
+// A remembered input as its widget shows it, or as its holder keeps it while no widget shows it.
+QString value_text(const response::setting_row& row) {
+  return row.widget != nullptr ? value_text(row.widget) : response::settings_table::value(row).toString();
+}
+
 void turn_wheel(QWidget* w, int notches) {
   const QPointF at(w->width() / 2.0, w->height() / 2.0);
   QWheelEvent wheel(at, w->mapToGlobal(at), {}, QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
@@ -800,7 +805,7 @@ TEST_F(ResponseWindow, ReturnsToTheInitialValuesAfterAQuestion) {
   const std::vector<response::setting_row>& initial = window->settings().rows();
   ASSERT_EQ(restored.size(), initial.size());
   for (std::size_t i = 0; i < restored.size(); ++i)
-    EXPECT_EQ(value_text(restored[i].widget), value_text(initial[i].widget)) << restored[i].key.toStdString();
+    EXPECT_EQ(value_text(restored[i]), value_text(initial[i])) << restored[i].key.toStdString();
   EXPECT_EQ(*fresh->r_kohm(), 120.0f);
   EXPECT_EQ(fresh->used_values()->fixed, standard_parts_for(120).fixed);
   expect_same_gain(fresh->drawn().figure.panels[0].curves.back(), library_curve(standard_parts_for(120), {}));
