@@ -1246,12 +1246,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResponseWindowViewSize,
                          row_name);
 
 // The plot keeps most of the window's height at every common screen size,
-// with the phase panel or without; on a large screen the inputs need no scrolling.
+// with the phase panel or without, and the gain plot itself a good share of
+// it; on a large screen the inputs need no scrolling.
 struct screen_case {
   const char* name;
   QSize window;
   bool phase;
   bool inputs_scroll;  // the inputs column may need its scroll bar
+  bool inputs_shown = true;
+  // The gain plot's least height, as a share of the window's; with the phase
+  // panel beside the inputs, each plot is at its least and the view scrolls.
+  double gain_share = 0.3;
 };
 void PrintTo(const screen_case& c, std::ostream* os) { *os << c.name; }
 
@@ -1263,24 +1268,36 @@ TEST_P(ResponseWindowScreen, PlotKeepsMostOfTheHeight) {
   window->show();
   window->resize(c.window);
   QCoreApplication::processEvents();
+  if (!c.inputs_shown) {
+    menu_item(*window, QStringLiteral("Панель исходных данных"))->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();  // the readouts moved beside the plot lay out once more
+  }
   ASSERT_EQ(window->size(), c.window);
   EXPECT_GE(ui().plot->height(), 0.55 * c.window.height()) << ui().plot->height();
+  const plot::box& gain = ui().plot->layout().plots[0];
+  EXPECT_GE(gain.height, c.gain_share * c.window.height()) << gain.height;
   const auto* inputs = window->findChild<QScrollArea*>(QStringLiteral("Inputs"));
   if (!c.inputs_scroll) {
     EXPECT_EQ(inputs->verticalScrollBar()->maximum(), 0);
   }
-  // The readouts still show a few rows, the rest a scroll away.
+  // The readouts still show a few rows, the rest a scroll away; beside the plot or below, never over it.
   EXPECT_GE(ui().readouts->height(), 3 * ui().readouts->rowHeight(0));
+  const QRect plot_area = ui().plot->geometry();
+  EXPECT_FALSE(plot_area.intersects(ui().readouts->geometry()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ResponseWindowScreen,
-                         testing::Values(screen_case{"Small", {1024, 768}, false, true},
-                                         screen_case{"SmallWithPhase", {1024, 768}, true, true},
-                                         screen_case{"Laptop", {1366, 768}, false, true},
-                                         screen_case{"LaptopWithPhase", {1366, 768}, true, true},
-                                         screen_case{"Large", {1920, 1080}, false, false},
-                                         screen_case{"LargeWithPhase", {1920, 1080}, true, false}),
-                         row_name);
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ResponseWindowScreen,
+    testing::Values(screen_case{"Small", {1024, 768}, false, true},
+                    screen_case{"SmallWithPhase", {1024, 768}, true, true, true, 0.15},
+                    screen_case{"SmallInputsFolded", {1024, 768}, false, true, false, 0.55},
+                    screen_case{"SmallInputsFoldedWithPhase", {1024, 768}, true, true, false, 0.25},
+                    screen_case{"Laptop", {1366, 768}, false, true},
+                    screen_case{"LaptopWithPhase", {1366, 768}, true, true, true, 0.15},
+                    screen_case{"Large", {1920, 1080}, false, false},
+                    screen_case{"LargeWithPhase", {1920, 1080}, true, false}),
+    row_name);
 
 // Tall enough for the inputs where the screen allows, never larger than the screen.
 TEST_F(ResponseWindow, OpensNoLargerThanTheScreen) {
