@@ -49,6 +49,7 @@
 #include "named.h"
 #include "netlist.h"
 #include "outputs_panel.h"
+#include "own_font.h"
 #include "pots_panel.h"
 #include "r_panel.h"
 #include "report_reading.h"
@@ -171,6 +172,8 @@ response_window::~response_window() {
 void response_window::build_window() {
   named(this, "ResponseWindow");
   setWindowTitle(window_title);
+  // Before the widgets, which take it from the window as they are made.
+  setFont(own_texts_font());
   auto* splitter = splitter_ = named(new QSplitter(Qt::Horizontal, this), "Splitter");
   auto* scroller = inputs_scroller_ = named(new QScrollArea(splitter), "Inputs");
   scroller->setWidgetResizable(true);
@@ -186,7 +189,7 @@ void response_window::build_window() {
   auto* outputs = outputs_scroller_ = named(new QScrollArea(splitter), "Outputs");
   outputs->setWidgetResizable(true);
   outputs->setFrameShape(QFrame::NoFrame);
-  outputs_panel_ = new outputs_panel;
+  outputs_panel_ = new outputs_panel(this);
   outputs->setWidget(outputs_panel_);
   splitter->addWidget(outputs);
   splitter->setStretchFactor(1, 1);
@@ -227,7 +230,7 @@ QSize response_window::initial_size() const {
 // The inputs column: one group per panel, top to bottom. A further panel
 // (the design from a target) goes in as one more group here.
 QWidget* response_window::build_inputs() {
-  auto* column = new QWidget;
+  auto* column = new QWidget(this);  // in the window's font from the start
   auto* layout = new QVBoxLayout(column);
   // The groups' frames are margin enough; the pixels go to a column that fits a small screen.
   layout->setContentsMargins({});

@@ -1306,6 +1306,21 @@ TEST_F(ResponseWindow, OpensNoLargerThanTheScreen) {
   EXPECT_LE(window->height(), screen.height());
 }
 
+// The window's own texts never look for characters in other fonts when the
+// desktop's family draws them all; a field's text from outside may need them.
+TEST_F(ResponseWindow, LooksForOtherFontsOnlyForTextFromOutside) {
+  const bool alone = window->font().styleStrategy() & QFont::NoFontMerging;
+  const QFontMetrics metrics(window->font());
+  if (alone) {
+    for (const QChar c : QStringLiteral("Жж«°±µ»Ωμ–—…−∞∥⚠"))
+      EXPECT_TRUE(metrics.inFont(c)) << int(c.unicode());
+  }
+  EXPECT_EQ(bool(ui().r_field->font().styleStrategy() & QFont::NoFontMerging), alone);
+  ui().r_field->setText(QStringLiteral("120 \u6f22"));
+  EXPECT_FALSE(ui().r_field->font().styleStrategy() & QFont::NoFontMerging);
+  EXPECT_EQ(ui().r_field->font().family(), window->font().family());
+}
+
 // The inputs column folds away and comes back, from the menu or F6.
 TEST_F(ResponseWindow, InputsColumnCanBeCollapsed) {
   window->show();
