@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "figures.h"
 #include "named.h"
 #include "utf8_text.h"
+#include "wheel_guard.h"
 
 namespace quarvelline::response {
 
@@ -94,6 +96,16 @@ double nearest_pot_kohm(double kohm, network::pot_series series) {
   return best;
 }
 
+std::array<double, network::design_figure_count> as_array(const design_targets& t) {
+  return {t.bass_turnover_hz, t.treble_turnover_hz, t.bass_range_db, t.treble_range_db};
+}
+
+// As its box holds it: QDoubleSpinBox rounds to its decimals, then keeps to its range.
+double box_value(const target_row& row, double value) {
+  const double rounded = QString::number(value, 'f', row.decimals).toDouble();
+  return std::clamp(rounded, row.low, row.high);
+}
+
 }  // namespace
 
 std::optional<network::part_values> bought_parts(const network::part_values& design,
@@ -118,6 +130,21 @@ std::optional<network::part_values> bought_parts(const network::part_values& des
 design_panel::design_panel(QWidget* owner) : QGroupBox(QStringLiteral("Подбор по заданию"), owner) {
   named(this, "DesignGroup");
   setAccessibleName(QStringLiteral("Подбор по заданию"));
+  set_targets({});
+}
+
+const design_panel::widgets& design_panel::ui() {
+  build();
+  return ui_;
+}
+
+void design_panel::setVisible(bool visible) {
+  if (visible) build();
+  QGroupBox::setVisible(visible);
+}
+
+void design_panel::build() {
+  if (built()) return;
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(QStringLiteral("Задано"), this), 0, 1);
@@ -166,33 +193,58 @@ design_panel::design_panel(QWidget* owner) : QGroupBox(QStringLiteral("Подб�
   ui_.message->setAccessibleName(QStringLiteral("Результат подбора"));
   layout->addWidget(ui_.message);
 
-  set_targets({});
-  set_pot_series(network::default_pot_series);
+  for (std::size_t i = 0; i < ui_.targets.size(); ++i) ui_.targets[i]->setValue(held_targets_[i]);
+  set_pot_series(held_series_);
   connect(ui_.design, &QPushButton::clicked, this, &design_panel::design_requested);
   // What the parts reach no longer answers a changed target.
   for (QDoubleSpinBox* box : ui_.targets)
-    connect(box, &QDoubleSpinBox::valueChanged, this, [this] { clear_reached(); });
-  connect(ui_.pot_series, &QComboBox::currentIndexChanged, this, [this] { clear_reached(); });
+    connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+      clear_reached();
+      emit targets_changed();
+    });
+  connect(ui_.pot_series, &QComboBox::currentIndexChanged, this, [this] {
+    clear_reached();
+    emit pot_series_changed();
+  });
+  guard_wheel(this);
 }
 
-design_targets design_panel::targets() const {
-  return {ui_.targets[0]->value(), ui_.targets[1]->value(), ui_.targets[2]->value(), ui_.targets[3]->value()};
-}
+design_targets design_panel::targets() const { return {target(0), target(1), target(2), target(3)}; }
 
 void design_panel::set_targets(const design_targets& t) {
-  ui_.targets[0]->setValue(t.bass_turnover_hz);
-  ui_.targets[1]->setValue(t.treble_turnover_hz);
-  ui_.targets[2]->setValue(t.bass_range_db);
-  ui_.targets[3]->setValue(t.treble_range_db);
+  const std::array<double, network::design_figure_count> values = as_array(t);
+  for (std::size_t i = 0; i < values.size(); ++i) set_target(i, values[i]);
+}
+
+double design_panel::target(std::size_t figure) const {
+  return built() ? ui_.targets[figure]->value() : held_targets_[figure];
+}
+
+void design_panel::set_target(std::size_t figure, double value) {
+  if (built())
+    ui_.targets[figure]->setValue(value);
+  else
+    held_targets_[figure] = box_value(target_rows[figure], value);
 }
 
 network::pot_series design_panel::pot_series() const {
+  if (!built()) return held_series_;
   return pot_series_choices[std::size_t(std::max(0, ui_.pot_series->currentIndex()))];
 }
 
 void design_panel::set_pot_series(network::pot_series s) {
+  if (!built()) {
+    held_series_ = s;
+    return;
+  }
   for (std::size_t i = 0; i < pot_series_choices.size(); ++i)
     if (pot_series_choices[i] == s) ui_.pot_series->setCurrentIndex(int(i));
+}
+
+std::optional<network::pot_series> design_panel::offered_series(const QString& name) {
+  for (const network::pot_series s : pot_series_choices)
+    if (name == from_utf8(network::pot_series_name(s))) return s;
+  return std::nullopt;
 }
 
 void design_panel::clear_reached() {
@@ -223,6 +275,7 @@ void design_panel::show_refusal(const network::design_refusal& refusal, text::de
 
 std::optional<designed> design_panel::run(const network::controls& stages,
                                           const network::value_choice& choice, text::decimal_separator sep) {
+  build();
   clear_reached();
   const design_targets t = targets();
   network::design_request request;

@@ -69,12 +69,23 @@ class design_panel : public QGroupBox {
 
   explicit design_panel(QWidget* owner = nullptr);
 
-  const widgets& ui() const { return ui_; }
+  // The controls, built the first time they are asked for or the panel is
+  // shown: folded, the panel costs the window's opening nothing. Until then
+  // it holds the targets and the series itself.
+  const widgets& ui();
+  bool built() const { return ui_.design != nullptr; }
+  void setVisible(bool visible) override;
 
   design_targets targets() const;
   void set_targets(const design_targets& t);
+  // One target by network::design_figure, as its box holds it: within the
+  // box's range, rounded to its decimals. 20 000 Hz for the bass turnover -> 1 000.
+  double target(std::size_t figure) const;
+  void set_target(std::size_t figure, double value);
   network::pot_series pot_series() const;
   void set_pot_series(network::pot_series s);
+  // The series offered by this name, "E6"; nothing for another name.
+  static std::optional<network::pot_series> offered_series(const QString& name);
 
   // Designs for the targets with the stages (their tapers, end resistances,
   // source and load), snaps the parts to the choice's series and shows what
@@ -91,12 +102,19 @@ class design_panel : public QGroupBox {
  signals:
   // «Подобрать» pressed.
   void design_requested();
+  // By the user, in the panel's boxes.
+  void targets_changed();
+  void pot_series_changed();
 
  private:
+  void build();
   void clear_reached();
   void show_refusal(const network::design_refusal& refusal, text::decimal_separator separator);
 
   widgets ui_;
+  // Until the controls are built.
+  std::array<double, network::design_figure_count> held_targets_{};
+  network::pot_series held_series_ = network::default_pot_series;
 };
 
 }  // namespace quarvelline::response

@@ -131,8 +131,9 @@ void figure_view::paint_readout(QPainter& painter) const {
 void figure_view::lay_out() {
   if (!has_figure_) return;
   drawn_.figure.size = plot::figure_size{double(width()), double(height())};
-  layout_ = plot::layout_of(drawn_.figure);
-  plot::svg_layers layers = plot::svg_layers_of(drawn_.figure);
+  laid_out_ = figure_at(width(), height());
+  layout_ = plot::layout_of(laid_out_);
+  plot::svg_layers layers = plot::svg_layers_of(laid_out_);
   keep_still_layer(std::move(layers.still));
   keep_moving_layer(std::move(layers));
   update();
@@ -143,10 +144,26 @@ void figure_view::lay_out() {
   }
 }
 
+plot::figure figure_view::figure_at(double width, double height) const {
+  plot::figure f = drawn_.figure;
+  f.size = plot::figure_size{width, 0};
+  // Decided once per width and titles: a slider step changes the positions, rarely these.
+  if (width != compact_.width || f.title_lines != compact_.titles) {
+    compact_ = {width, f.title_lines, false};
+    if (f.title_lines.size() > 1) {
+      plot::figure heading = f;
+      heading.title_lines.resize(1);
+      const std::size_t lines = plot::layout_of(f).title.size();
+      compact_.compact = lines > plot::layout_of(heading).title.size() + most_condition_lines;
+    }
+  }
+  if (compact_.compact) f.title_lines.resize(1);
+  f.size = plot::figure_size{width, height};
+  return f;
+}
+
 int figure_view::least_height_at(int width) const {
-  plot::figure at_least = drawn_.figure;
-  at_least.size = plot::figure_size{double(width), 0};
-  return int(std::ceil(plot::layout_of(at_least).height));
+  return int(std::ceil(plot::layout_of(figure_at(width, 0)).height));
 }
 
 int figure_view::least_height() const { return has_figure_ ? least_height_ : least_height_at(width()); }

@@ -36,6 +36,12 @@ class figure_view : public QWidget {
   // each resize. The readout follows its curves.
   void show_figure(window_figure drawn);
   const window_figure& shown() const { return drawn_; }
+  // The figure as the view draws it at its size: shown()'s, its conditions
+  // left out where they would wrap to more than most_condition_lines (the
+  // inputs beside say them, the exports keep them), so that a narrow view
+  // gives the plots the height.
+  const plot::figure& drawn_figure() const { return laid_out_; }
+  static constexpr std::size_t most_condition_lines = 2;
   // As laid out now: where the plots are.
   const plot::figure_layout& layout() const { return layout_; }
 
@@ -85,6 +91,7 @@ class figure_view : public QWidget {
   // A kept run's picture, drawn now if it is not yet.
   const QImage& kept_picture(const std::string& run);
   int least_height_at(int width) const;
+  plot::figure figure_at(double width, double height) const;
   void set_cursor(std::optional<double> hz);
   void paint_readout(QPainter& painter) const;
 
@@ -107,6 +114,14 @@ class figure_view : public QWidget {
   };
   std::unordered_map<std::string, kept_run> kept_;
   window_figure drawn_;
+  plot::figure laid_out_{};
+  // Whether figure_at leaves the conditions out, for this width and these titles.
+  struct compact_decision {
+    double width = -1;
+    std::vector<std::string> titles;
+    bool compact = false;
+  };
+  mutable compact_decision compact_;
   plot::figure_layout layout_{};
   bool has_figure_ = false;
   int least_height_ = 0;  // at the view's width, as laid out last

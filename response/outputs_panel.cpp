@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "outputs_panel.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,8 +22,10 @@ namespace quarvelline::response {
 
 namespace {
 
-// Rows of figures the window shows without scrolling, as many as the plot leaves room for.
+// Rows of figures the window shows below the plot without scrolling, as many as the plot leaves room for.
 constexpr int readouts_in_sight = 10;
+// Beside the plot, all of them, where the figure keeps at least this width.
+constexpr int least_figure_width_beside = 560;
 constexpr int readouts_least_width = 420;
 // At most this share of the column's height for the readouts; the plot keeps the rest.
 constexpr double readouts_height_share = 0.3;
@@ -35,7 +38,10 @@ outputs_panel::outputs_panel(QWidget* owner) : QWidget(owner) {
   layout->setContentsMargins({});
   ui_.plot = ui::named(new figure_view(this), "Plot");
   ui_.plot->setAccessibleName(QStringLiteral("График АЧХ"));
-  layout->addWidget(ui_.plot, 1);
+  // The plot and the readouts below it, or beside it where the panel is wide (fit_readouts).
+  body_ = new QBoxLayout(QBoxLayout::TopToBottom);
+  body_->addWidget(ui_.plot, 1);
+  layout->addLayout(body_, 1);
   auto* band_row = new QHBoxLayout;
   ui_.progress = ui::named(new QProgressBar(this), "BandProgress");
   ui_.progress->setAccessibleName(QStringLiteral("Расчёт разброса"));
@@ -45,19 +51,16 @@ outputs_panel::outputs_panel(QWidget* owner) : QWidget(owner) {
   ui_.cancel_band->setVisible(false);
   band_row->addWidget(ui_.progress, 1);
   band_row->addWidget(ui_.cancel_band);
-  layout->addLayout(band_row);
-  auto* row = new QHBoxLayout;
-  ui_.readouts = ui::named(new QTableWidget(0, 2, this), "Readouts");
+  ui_.readouts =
+      ui::named(plain_table(0, {QStringLiteral("Показатель"), QStringLiteral("Значение")}, this), "Readouts");
   ui_.readouts->setAccessibleName(QStringLiteral("Показатели регулятора"));
-  ui_.readouts->setHorizontalHeaderLabels({QStringLiteral("Показатель"), QStringLiteral("Значение")});
-  ui_.readouts->verticalHeader()->hide();
   // Sized to the contents, never stretched: the table's width is what they need.
   ui_.readouts->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  ui_.readouts->horizontalHeader()->setHighlightSections(false);
   ui_.readouts->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ui_.readouts->setMinimumWidth(readouts_least_width);
   ui_.readouts->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  row->addWidget(ui_.readouts);
+  body_->addWidget(ui_.readouts, 0, Qt::AlignLeft);
+  layout->addLayout(band_row);
   ui_.warning = ui::named(new QLabel(this), "Warning");
   ui_.warning->setWordWrap(true);
   ui_.warning->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -65,8 +68,6 @@ outputs_panel::outputs_panel(QWidget* owner) : QWidget(owner) {
   ui_.warning->setAccessibleName(QStringLiteral("Предупреждение"));
   // Below the table, the column's whole width to wrap in, and only when it says something.
   ui_.warning->setVisible(false);
-  row->addStretch(1);
-  layout->addLayout(row);
   layout->addWidget(ui_.warning);
 }
 
@@ -78,25 +79,33 @@ void outputs_panel::show_readouts(const std::vector<readout>& rows) {
     table->setItem(int(i), 1, read_only_item(ui::from_utf8(rows[i].value)));
   }
   if (rows.empty()) return;
-  // The boosts, ranges and turnovers in sight, the plot still tall; the rest a scroll away.
-  table->resizeRowsToContents();
-  int height = table->horizontalHeader()->height() + 2 * table->frameWidth();
-  for (int row = 0; row < std::min(table->rowCount(), readouts_in_sight); ++row)
-    height += table->rowHeight(row);
-  table->setFixedHeight(height);
+  // Below the plot the boosts, ranges and turnovers in sight, the plot still tall; the rest a scroll away.
+  const int frame_height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+  readouts_height_ = frame_height + std::min(table->rowCount(), readouts_in_sight) * table->rowHeight(0);
+  all_readouts_height_ = frame_height + table->rowCount() * table->rowHeight(0);
   // Wide enough for the longest name and value beside the scroll bar.
   table->resizeColumnsToContents();
   int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
   for (int column = 0; column < table->columnCount(); ++column) width += table->columnWidth(column);
   table->setMinimumWidth(std::max(width, readouts_least_width));
+  fit_readouts();
 }
 
 void outputs_panel::fit_readouts() {
   QTableWidget* table = ui_.readouts;
+  const bool beside = width() - table->minimumWidth() >= least_figure_width_beside;
+  if (beside != beside_) {
+    beside_ = beside;
+    body_->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    body_->setAlignment(table, beside ? Qt::AlignTop : Qt::AlignLeft);
+  }
   if (readouts_height_ == 0) return;
-  const int row_height = table->rowCount() > 0 ? table->rowHeight(0) : 0;
-  const int least =
-      table->horizontalHeader()->height() + 2 * table->frameWidth() + readouts_least_rows * row_height;
+  if (beside) {
+    table->setFixedHeight(std::min(all_readouts_height_, height()));
+    return;
+  }
+  const int least = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth() +
+                    readouts_least_rows * table->rowHeight(0);
   const int share = int(std::lround(readouts_height_share * height()));
   table->setFixedHeight(std::min(readouts_height_, std::max(least, share)));
 }

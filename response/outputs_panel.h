@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The response window's outputs: the plot, the summary figures beside it and
-// the stages' warning below them.
+// The response window's outputs: the plot, the summary figures below it or,
+// in a wide window, beside it, and the stages' warning below them.
 #pragma once
 
 #include <QWidget>
@@ -8,6 +8,7 @@
 
 #include "stage_advice.h"
 
+class QBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -43,11 +44,16 @@ class outputs_panel : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // The readouts no taller than their share of the column, the plot keeping the rest.
+  // The readouts beside the plot where the panel is wide enough, all of them
+  // in sight; below it otherwise, no taller than their share of the column,
+  // the plot keeping the rest.
   void fit_readouts();
 
   widgets ui_;
-  int readouts_height_ = 0;  // all rows in sight, up to readouts_in_sight
+  QBoxLayout* body_ = nullptr;  // the plot, then the readouts
+  bool beside_ = false;
+  int readouts_height_ = 0;      // below the plot: the rows in sight, up to readouts_in_sight
+  int all_readouts_height_ = 0;  // beside it: every row
 };
 
 }  // namespace quarvelline::response

@@ -94,14 +94,13 @@ parts_panel::parts_panel(QWidget* owner) : QGroupBox(QStringLiteral("Детал�
   top->addLayout(buttons);
   layout->addLayout(top);
 
-  ui_.parts = named(new QTableWidget(int(result_field_count), part_column_count, this), "Parts");
+  ui_.parts = named(plain_table(int(result_field_count),
+                                {QStringLiteral("Деталь"), QStringLiteral("Расчёт"),
+                                 QStringLiteral("Стандартное"), QStringLiteral("Используемое")},
+                                this),
+                    "Parts");
   ui_.parts->setAccessibleName(QStringLiteral("Детали: расчётные, стандартные и используемые значения"));
-  ui_.parts->setHorizontalHeaderLabels({QStringLiteral("Деталь"), QStringLiteral("Расчёт"),
-                                        QStringLiteral("Стандартное"), QStringLiteral("Используемое")});
-  ui_.parts->verticalHeader()->hide();
   ui_.parts->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  // No column is ever the current one to stand out; sizing the header then needs no bold font.
-  ui_.parts->horizontalHeader()->setHighlightSections(false);
   ui_.parts->setSelectionMode(QAbstractItemView::SingleSelection);
   for (std::size_t i = 0; i < result_field_count; ++i) {
     const int row = int(i);
@@ -114,7 +113,6 @@ parts_panel::parts_panel(QWidget* owner) : QGroupBox(QStringLiteral("Детал�
     used->setToolTip(used_tip);
     ui_.parts->setItem(row, int(part_column::used), used);
   }
-  ui_.parts->resizeRowsToContents();
   int height = ui_.parts->horizontalHeader()->sizeHint().height() + 4;
   for (int row = 0; row < ui_.parts->rowCount(); ++row) height += ui_.parts->rowHeight(row);
   ui_.parts->setFixedHeight(height);

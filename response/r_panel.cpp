@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "named.h"
+#include "own_font.h"
 #include "tone_block.h"
 #include "utf8_text.h"
 
@@ -18,6 +19,7 @@ r_panel::r_panel(QWidget* owner) : QGroupBox(QStringLiteral("Исходные д
   auto* caption = new QLabel(ui::from_utf8(input_caption), this);
   ui_.r_field = ui::named(new QLineEdit(this), "RField");
   ui_.r_field->setAccessibleName(caption->text());
+  take_any_text(ui_.r_field);
   caption->setBuddy(ui_.r_field);
   ui_.calculate = ui::named(new QPushButton(QStringLiteral("&Рассчитать"), this), "Calculate");
   ui_.calculate->setAccessibleName(QStringLiteral("Рассчитать"));

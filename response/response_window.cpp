@@ -50,6 +50,7 @@
 #include "named.h"
 #include "netlist.h"
 #include "outputs_panel.h"
+#include "own_font.h"
 #include "pots_panel.h"
 #include "r_panel.h"
 #include "report_reading.h"
@@ -174,6 +175,8 @@ response_window::~response_window() {
 void response_window::build_window() {
   named(this, "ResponseWindow");
   setWindowTitle(window_title);
+  // Before the widgets, which take it from the window as they are made.
+  setFont(own_texts_font());
   auto* splitter = splitter_ = named(new QSplitter(Qt::Horizontal, this), "Splitter");
   auto* scroller = inputs_scroller_ = named(new QScrollArea(splitter), "Inputs");
   scroller->setWidgetResizable(true);
@@ -189,7 +192,7 @@ void response_window::build_window() {
   auto* outputs = outputs_scroller_ = named(new QScrollArea(splitter), "Outputs");
   outputs->setWidgetResizable(true);
   outputs->setFrameShape(QFrame::NoFrame);
-  outputs_panel_ = new outputs_panel;
+  outputs_panel_ = new outputs_panel(this);
   outputs->setWidget(outputs_panel_);
   splitter->addWidget(outputs);
   splitter->setStretchFactor(1, 1);
@@ -230,7 +233,7 @@ QSize response_window::initial_size() const {
 // The inputs column: one group per panel, top to bottom. A further panel
 // (the design from a target) goes in as one more group here.
 QWidget* response_window::build_inputs() {
-  auto* column = new QWidget;
+  auto* column = new QWidget(this);  // in the window's font from the start
   auto* layout = new QVBoxLayout(column);
   // The groups' frames are margin enough; the pixels go to a column that fits a small screen.
   layout->setContentsMargins({});
@@ -383,8 +386,11 @@ void response_window::connect_inputs() {
     remember();
   });
   connect(design_panel_, &design_panel::design_requested, this, guarded([this] { design(); }));
-  connect(design_panel_->ui().pot_series, &QComboBox::currentIndexChanged, this,
-          guarded([this] { update_summary(); }));
+  connect(design_panel_, &design_panel::pot_series_changed, this, guarded([this] {
+            update_summary();
+            remember();
+          }));
+  connect(design_panel_, &design_panel::targets_changed, this, [this] { remember(); });
   connect(ui_.reset_parts, &QPushButton::clicked, this, guarded([this] { reset_parts(); }));
   connect(ui_.parts, &QTableWidget::cellChanged, this, [this](int row, int column) {
     ui::run_guarded(desktop_, this, [&] { part_edited(row, column); });
@@ -521,15 +527,31 @@ void response_window::build_settings() {
     settings_.add(QStringLiteral("tolerance/") + QString::fromLatin1(tolerance_rows[i].key),
                   tolerance_rows[i].initial, ui_.tolerances[i]);
   settings_.add(QStringLiteral("samples"), 400, ui_.samples);
-  const design_panel::widgets& design = design_panel_->ui();
+  // The design panel's, held by the panel while it is folded and not yet built.
   const design_targets targets;
   const std::array<double, network::design_figure_count> initial_targets = {
       targets.bass_turnover_hz, targets.treble_turnover_hz, targets.bass_range_db, targets.treble_range_db};
   for (std::size_t i = 0; i < target_keys.size(); ++i)
-    settings_.add(QStringLiteral("design/") + QString::fromLatin1(target_keys[i]), initial_targets[i],
-                  design.targets[i]);
-  settings_.add(QStringLiteral("design/pot_series"),
-                from_utf8(network::pot_series_name(network::default_pot_series)), design.pot_series);
+    settings_.add_held(
+        QStringLiteral("design/") + QString::fromLatin1(target_keys[i]), initial_targets[i],
+        [this, i] { return QVariant(design_panel_->target(i)); },
+        [this, i](const QVariant& value) {
+          bool read = false;
+          const double number = value.toDouble(&read);
+          if (!read || !std::isfinite(number)) return false;
+          const QSignalBlocker quiet(design_panel_);
+          design_panel_->set_target(i, number);
+          return true;
+        });
+  settings_.add_held(
+      QStringLiteral("design/pot_series"), from_utf8(network::pot_series_name(network::default_pot_series)),
+      [this] { return QVariant(from_utf8(network::pot_series_name(design_panel_->pot_series()))); },
+      [this](const QVariant& value) {
+        const std::optional<network::pot_series> series = design_panel::offered_series(value.toString());
+        const QSignalBlocker quiet(design_panel_);
+        if (series) design_panel_->set_pot_series(*series);
+        return series.has_value();
+      });
 }
 
 void response_window::load_settings() {

@@ -88,29 +88,43 @@ QVariant value_of(const QWidget* widget) {
   return {};
 }
 
+bool set_value(const setting_row& row, const QVariant& value) {
+  return row.widget != nullptr ? set_value(row.widget, value) : row.put(value);
+}
+
 }  // namespace
+
+QVariant settings_table::value(const setting_row& row) {
+  return row.widget != nullptr ? value_of(row.widget) : row.get();
+}
+
+void settings_table::add_held(const QString& key, const QVariant& initial, std::function<QVariant()> get,
+                              std::function<bool(const QVariant&)> put) {
+  rows_.push_back({key, initial, nullptr, {}, 1, std::move(get), std::move(put)});
+  set_value(rows_.back(), initial);
+}
 
 void settings_table::add(const QString& key, const QVariant& initial, QWidget* widget, const QString& old_key,
                          double old_scale) {
-  rows_.push_back({key, initial, widget, old_key, old_scale});
+  rows_.push_back({key, initial, widget, old_key, old_scale, {}, {}});
   set_value(widget, initial);
 }
 
 void settings_table::reset() const {
-  for (const setting_row& row : rows_) set_value(row.widget, row.initial);
+  for (const setting_row& row : rows_) set_value(row, row.initial);
 }
 
 void settings_table::load(const QSettings& settings) const {
   for (const setting_row& row : rows_) {
     QVariant value = settings.value(row.key);
     if (!value.isValid() && !row.old_key.isEmpty()) value = old_value(settings, row);
-    if (!value.isValid() || !set_value(row.widget, value)) set_value(row.widget, row.initial);
+    if (!value.isValid() || !set_value(row, value)) set_value(row, row.initial);
   }
 }
 
 void settings_table::save(QSettings& settings) const {
   for (const setting_row& row : rows_) {
-    settings.setValue(row.key, value_of(row.widget));
+    settings.setValue(row.key, value(row));
     if (!row.old_key.isEmpty()) settings.remove(row.old_key);
   }
 }

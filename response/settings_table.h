@@ -24,6 +24,10 @@ struct setting_row {
                      // QSpinBox, QDoubleSpinBox or QAbstractButton
   QString old_key;   // read when `key` is absent, as older versions wrote it; empty: none
   double old_scale;  // the old key's number times this is the key's: 1e3 for kOhm to ohms
+  // A value no widget shows yet, as a folded panel holds it (widget null):
+  // read and put through these; `put` is false, nothing changed, for a value that does not fit.
+  std::function<QVariant()> get;
+  std::function<bool(const QVariant&)> put;
 };
 
 class settings_table {
@@ -32,7 +36,12 @@ class settings_table {
   // add("stages/load_ohms", 1e6, load_field, "load_kohm", 1e3): an old 22 reads as 22000.
   void add(const QString& key, const QVariant& initial, QWidget* widget, const QString& old_key = {},
            double old_scale = 1);
+  // A row of a value held without a widget; its holder reports its changes itself.
+  void add_held(const QString& key, const QVariant& initial, std::function<QVariant()> get,
+                std::function<bool(const QVariant&)> put);
   const std::vector<setting_row>& rows() const { return rows_; }
+  // What the row's widget or holder has now, as it is saved.
+  static QVariant value(const setting_row& row);
 
   // Every widget at its initial value, without signals.
   void reset() const;

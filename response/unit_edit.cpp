@@ -2,6 +2,7 @@
 #include "unit_edit.h"
 
 #include "network.h"
+#include "own_font.h"
 #include "utf8_text.h"
 
 namespace quarvelline::response {
@@ -22,6 +23,7 @@ double least_value(const unit_field& field) {
 unit_edit::unit_edit(const unit_field& field, const QString& caption, QWidget* owner)
     : QLineEdit(owner), field_(field), caption_(caption), si_(least_value(field)) {
   setAccessibleName(caption);
+  take_any_text(this);
   const QString unit = ui::from_utf8(shown_unit_name(field));
   setToolTip(
       field.kind == quantity::resistance

@@ -51,6 +51,7 @@ struct view_case {
   const char* name;
   QSize size;
   bool phase;
+  double least_gain_height;  // of the gain plot itself, in the view's pixels; of a 1024x768 window: 768 high
 };
 
 class FigureViewSize : public testing::TestWithParam<view_case> {};
@@ -69,29 +70,56 @@ TEST_P(FigureViewSize, DrawsTheFigureOneToOneWithItsTextsFullSize) {
   document.size.reset();
   std::map<std::string, double> document_sizes;
   for (const plot::text_box& t : plot::text_boxes(document)) document_sizes[t.text] = t.size;
-  for (const plot::text_box& t : plot::text_boxes(view.shown().figure)) {
+  for (const plot::text_box& t : plot::text_boxes(view.drawn_figure())) {
     if (const auto same = document_sizes.find(t.text); same != document_sizes.end()) {
       EXPECT_DOUBLE_EQ(t.size, same->second) << t.text;
     }
   }
 
-  plot::figure least = view.shown().figure;
+  plot::figure least = view.drawn_figure();
   least.size = plot::figure_size{double(view.width()), 0};
   EXPECT_EQ(view.minimumSizeHint().height(), int(std::ceil(plot::layout_of(least).height)));
+  EXPECT_GE(view.layout().plots[0].height, GetParam().least_gain_height);
   if (GetParam().phase) {
     EXPECT_DOUBLE_EQ(view.layout().plots[0].height, view.layout().plots[1].height) << "the panels share";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FigureViewSize,
-                         testing::Values(view_case{"PlotArea300", {420, 300}, false},
-                                         view_case{"PlotArea300WithPhase", {420, 300}, true},
-                                         view_case{"Screen1024", {700, 430}, false},
-                                         view_case{"Screen1024WithPhase", {700, 430}, true},
-                                         view_case{"Screen1366WithPhase", {950, 520}, true},
-                                         view_case{"Screen1920", {1500, 850}, false},
-                                         view_case{"Screen1920WithPhase", {1500, 850}, true}),
-                         row_name);
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FigureViewSize,
+    testing::Values(view_case{"PlotArea300", {420, 300}, false, plot::min_plot_height},
+                    view_case{"PlotArea300WithPhase", {420, 300}, true, plot::min_plot_height},
+                    view_case{"Screen1024", {700, 430}, false, 170},
+                    view_case{"Screen1024WithPhase", {700, 430}, true, plot::min_plot_height},
+                    view_case{"Screen1024BesideInputs", {504, 530}, false, 0.35 * 768},
+                    view_case{"Screen1024InputsFolded", {598, 727}, false, 0.55 * 768},
+                    view_case{"Screen1366WithPhase", {950, 520}, true, plot::min_plot_height},
+                    view_case{"Screen1920", {1500, 850}, false, 600},
+                    view_case{"Screen1920WithPhase", {1500, 850}, true, 260}),
+    row_name);
+
+// A view too narrow for the conditions in two lines leaves them to the
+// inputs beside it, and its plots take the height; the figure shown, which
+// the exports write, keeps them.
+TEST(FigureView, NarrowViewLeavesOutTheConditions) {
+  for (const int width : {504, 1000}) {
+    figure_view view;
+    view.resize(width, 530);
+    view.show_figure(response::make_window_figure(request_for(false)));
+    const plot::figure& shown = view.shown().figure;
+    ASSERT_GT(shown.title_lines.size(), 1u);
+    plot::figure heading_only = shown, with_conditions = shown;
+    heading_only.title_lines.resize(1);
+    const std::size_t condition_lines =
+        plot::layout_of(with_conditions).title.size() - plot::layout_of(heading_only).title.size();
+    const bool left_out = condition_lines > figure_view::most_condition_lines;
+    EXPECT_EQ(left_out, width == 504) << condition_lines << " lines at " << width;
+    EXPECT_EQ(view.drawn_figure().title_lines.size(), left_out ? 1u : shown.title_lines.size());
+    if (left_out) {
+      EXPECT_GT(view.layout().plots[0].height, plot::layout_of(with_conditions).plots[0].height);
+    }
+  }
+}
 
 // In a scrolled area lower than the figure needs, the view keeps its least
 // height and the area scrolls.

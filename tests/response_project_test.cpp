@@ -74,7 +74,8 @@ struct inputs {
 inputs inputs_of(const response::response_window& w) {
   inputs i;
   for (const response::setting_row& row : w.settings().rows())
-    i.shown.emplace_back(row.key, shown_value(row.widget));
+    i.shown.emplace_back(
+        row.key, row.widget != nullptr ? shown_value(row.widget) : response::settings_table::value(row));
   i.parts = w.parts();
   i.used = w.used_values();
   return i;

@@ -256,6 +256,11 @@ QString value_text(const QWidget* w) {
   return {};
 }
 
+// A remembered input as its widget shows it, or as its holder keeps it while no widget shows it.
+QString value_text(const response::setting_row& row) {
+  return row.widget != nullptr ? value_text(row.widget) : response::settings_table::value(row).toString();
+}
+
 void turn_wheel(QWidget* w, int notches) {
   const QPointF at(w->width() / 2.0, w->height() / 2.0);
   QWheelEvent wheel(at, w->mapToGlobal(at), {}, QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
@@ -801,7 +806,7 @@ TEST_F(ResponseWindow, ReturnsToTheInitialValuesAfterAQuestion) {
   const std::vector<response::setting_row>& initial = window->settings().rows();
   ASSERT_EQ(restored.size(), initial.size());
   for (std::size_t i = 0; i < restored.size(); ++i)
-    EXPECT_EQ(value_text(restored[i].widget), value_text(initial[i].widget)) << restored[i].key.toStdString();
+    EXPECT_EQ(value_text(restored[i]), value_text(initial[i])) << restored[i].key.toStdString();
   EXPECT_EQ(*fresh->r_kohm(), 120.0f);
   EXPECT_EQ(fresh->used_values()->fixed, standard_parts_for(120).fixed);
   expect_same_gain(fresh->drawn().figure.panels[0].curves.back(), library_curve(standard_parts_for(120), {}));
@@ -1242,12 +1247,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResponseWindowViewSize,
                          row_name);
 
 // The plot keeps most of the window's height at every common screen size,
-// with the phase panel or without; on a large screen the inputs need no scrolling.
+// with the phase panel or without, and the gain plot itself a good share of
+// it; on a large screen the inputs need no scrolling.
 struct screen_case {
   const char* name;
   QSize window;
   bool phase;
   bool inputs_scroll;  // the inputs column may need its scroll bar
+  bool inputs_shown = true;
+  // The gain plot's least height, as a share of the window's; with the phase
+  // panel beside the inputs, each plot is at its least and the view scrolls.
+  double gain_share = 0.3;
 };
 void PrintTo(const screen_case& c, std::ostream* os) { *os << c.name; }
 
@@ -1259,30 +1269,57 @@ TEST_P(ResponseWindowScreen, PlotKeepsMostOfTheHeight) {
   window->show();
   window->resize(c.window);
   QCoreApplication::processEvents();
+  if (!c.inputs_shown) {
+    menu_item(*window, QStringLiteral("Панель исходных данных"))->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();  // the readouts moved beside the plot lay out once more
+  }
   ASSERT_EQ(window->size(), c.window);
   EXPECT_GE(ui().plot->height(), 0.55 * c.window.height()) << ui().plot->height();
+  const plot::box& gain = ui().plot->layout().plots[0];
+  EXPECT_GE(gain.height, c.gain_share * c.window.height()) << gain.height;
   const auto* inputs = window->findChild<QScrollArea*>(QStringLiteral("Inputs"));
   if (!c.inputs_scroll) {
     EXPECT_EQ(inputs->verticalScrollBar()->maximum(), 0);
   }
-  // The readouts still show a few rows, the rest a scroll away.
+  // The readouts still show a few rows, the rest a scroll away; beside the plot or below, never over it.
   EXPECT_GE(ui().readouts->height(), 3 * ui().readouts->rowHeight(0));
+  const QRect plot_area = ui().plot->geometry();
+  EXPECT_FALSE(plot_area.intersects(ui().readouts->geometry()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ResponseWindowScreen,
-                         testing::Values(screen_case{"Small", {1024, 768}, false, true},
-                                         screen_case{"SmallWithPhase", {1024, 768}, true, true},
-                                         screen_case{"Laptop", {1366, 768}, false, true},
-                                         screen_case{"LaptopWithPhase", {1366, 768}, true, true},
-                                         screen_case{"Large", {1920, 1080}, false, false},
-                                         screen_case{"LargeWithPhase", {1920, 1080}, true, false}),
-                         row_name);
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ResponseWindowScreen,
+    testing::Values(screen_case{"Small", {1024, 768}, false, true},
+                    screen_case{"SmallWithPhase", {1024, 768}, true, true, true, 0.15},
+                    screen_case{"SmallInputsFolded", {1024, 768}, false, true, false, 0.55},
+                    screen_case{"SmallInputsFoldedWithPhase", {1024, 768}, true, true, false, 0.25},
+                    screen_case{"Laptop", {1366, 768}, false, true},
+                    screen_case{"LaptopWithPhase", {1366, 768}, true, true, true, 0.15},
+                    screen_case{"Large", {1920, 1080}, false, false},
+                    screen_case{"LargeWithPhase", {1920, 1080}, true, false}),
+    row_name);
 
 // Tall enough for the inputs where the screen allows, never larger than the screen.
 TEST_F(ResponseWindow, OpensNoLargerThanTheScreen) {
   const QSize screen = window->screen()->availableGeometry().size();
   EXPECT_LE(window->width(), screen.width());
   EXPECT_LE(window->height(), screen.height());
+}
+
+// The window's own texts never look for characters in other fonts when the
+// desktop's family draws them all; a field's text from outside may need them.
+TEST_F(ResponseWindow, LooksForOtherFontsOnlyForTextFromOutside) {
+  const bool alone = window->font().styleStrategy() & QFont::NoFontMerging;
+  const QFontMetrics metrics(window->font());
+  if (alone) {
+    for (const QChar c : QStringLiteral("Жж«°±µ»Ωμ–—…−∞∥⚠"))
+      EXPECT_TRUE(metrics.inFont(c)) << int(c.unicode());
+  }
+  EXPECT_EQ(bool(ui().r_field->font().styleStrategy() & QFont::NoFontMerging), alone);
+  ui().r_field->setText(QStringLiteral("120 \u6f22"));
+  EXPECT_FALSE(ui().r_field->font().styleStrategy() & QFont::NoFontMerging);
+  EXPECT_EQ(ui().r_field->font().family(), window->font().family());
 }
 
 // The inputs column folds away and comes back, from the menu or F6.
