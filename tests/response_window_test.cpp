@@ -657,6 +657,60 @@ TEST_F(ResponseWindow, RemembersItsInputs) {
   EXPECT_TRUE(QFile::exists(settings_dir.filePath(QStringLiteral("quarvelline/quarvelline-response.conf"))));
 }
 
+// Another value than the widget shows now, one step away where it can take one.
+void change(QWidget* w) {
+  if (auto* field = qobject_cast<response::unit_edit*>(w)) {
+    // From nothing: a kilohm, or for a capacitance 100 pF.
+    const bool changed = field->value_si() > 0 ? field->set_value_si(2 * field->value_si())
+                                               : field->set_value_si(1e3) || field->set_value_si(1e-10);
+    ASSERT_TRUE(changed) << field->objectName().toStdString();
+    return;
+  }
+  if (auto* box = qobject_cast<QComboBox*>(w))
+    return box->setCurrentIndex((box->currentIndex() + 1) % box->count());
+  if (auto* spin = qobject_cast<QSpinBox*>(w))
+    return spin->setValue(spin->value() < spin->maximum() ? spin->value() + 1 : spin->value() - 1);
+  if (auto* spin = qobject_cast<QDoubleSpinBox*>(w)) {
+    const double step = spin->singleStep();
+    return spin->setValue(spin->value() + step <= spin->maximum() ? spin->value() + step
+                                                                  : spin->value() - step);
+  }
+  if (auto* slider = qobject_cast<QAbstractSlider*>(w))
+    return slider->setValue(slider->value() < slider->maximum() ? slider->value() + 1 : slider->value() - 1);
+  if (auto* line = qobject_cast<QLineEdit*>(w)) return line->setText(QStringLiteral("47"));
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->setChecked(!button->isChecked());
+  FAIL() << "no way to change " << w->metaObject()->className();
+}
+
+// Every remembered input, each away from its initial value, reads back as it was left.
+TEST_F(ResponseWindow, RemembersEveryRowAwayFromItsInitialValue) {
+  const std::vector<response::setting_row>& rows = window->settings().rows();
+  // The folded panel's values first: they are put quietly, and a widget's change then saves them all.
+  for (const response::setting_row& row : rows)
+    if (row.widget == nullptr) {
+      const QVariant now = response::settings_table::value(row);
+      bool number = false;
+      const double x = now.toDouble(&number);
+      ASSERT_TRUE(row.put(number ? QVariant(1.1 * x) : QVariant(now.toString() == "E3" ? "E6" : "E3")))
+          << row.key.toStdString();
+    }
+  for (const response::setting_row& row : rows)
+    if (row.widget != nullptr) change(row.widget);
+  std::map<QString, QString> left;
+  for (const response::setting_row& row : rows) left[row.key] = value_text(row);
+  const std::unique_ptr<response::response_window> first = std::move(window);
+  QFile::remove(response::settings_path());
+  window = std::make_unique<response::response_window>(desktop, own_desktop);
+  for (const response::setting_row& row : window->settings().rows())
+    EXPECT_NE(value_text(row), left[row.key]) << row.key.toStdString() << " was not changed";
+  window.reset();
+  first->close();
+  window = std::make_unique<response::response_window>(desktop, own_desktop);
+  for (const response::setting_row& row : window->settings().rows())
+    EXPECT_EQ(value_text(row), left[row.key]) << row.key.toStdString();
+  EXPECT_EQ(window->settings().rows().size(), left.size());
+}
+
 // The file as it is on disk: which inode, when last written, and its bytes.
 struct file_state {
   ino_t inode = 0;
