@@ -1,0 +1,176 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# quarvelline.html in headless Chromium, opened from file:// with no network:
+# the texts the page shows for a table of inputs, typed and calculated with
+# Enter or F9, and a few thousand random values through the module, each
+# equal byte for byte to what the native quarvelline-calc prints for the
+# same separator; a pot's range input moved from the keyboard redraws the plot.
+#   page_test.py PAGE QUARVELLINE_CALC
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+PAGE, CALC = sys.argv[1], sys.argv[2]
+FIELDS = ["C1", "C2", "C3", "C4", "R2", "R4", "R5"]
+
+# Every message, the display ranges' bounds and the rounding cases, written
+# with ","; the "." run takes them with "." instead.
+TABLE = [
+    "0,1", "1", "10", "100", "120", "1000", "15000", "0,15", "0,217", "1,5", "2,2", "10,45", "15",
+    "16,66", "16,67", "22", "48", "99,99", "166,66", "220", "240", "999,9", "1500", "2200", "3520",
+    "14999,999", " +1,2e1 ", ",5e1",
+    # the messages: not a number, negative, zero, below, above, the check's fault
+    "abc", "", "1 000", "0,1,", "-1", "-0", "0", "0e4999", "0,0999", "0,05", "15000,001", "20000",
+    "1e39", "1e4933",
+]
+
+# The browser's language gives the page its separator.
+LANGUAGES = {",": "ru-RU", ".": "en-US"}
+
+
+def native_lines(values, separator):
+    """What quarvelline-calc prints for each value, a line each."""
+    run = subprocess.run([CALC, "--separator", separator], input="".join(v + "\n" for v in values).encode(),
+                         capture_output=True, check=True)
+    lines = run.stdout.decode().split("\n")
+    assert lines[-1] == "" and len(lines) == len(values) + 1, "one line per value"
+    return lines[:-1]
+
+
+def browser(language, profile):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile,
+                 "--lang=" + language, "--window-size=1280,1000"]:
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    options.add_experimental_option("prefs", {"intl.accept_languages": language})
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def page_answer(driver):
+    """The message, or the seven texts parted by tabs: the line quarvelline-calc prints."""
+    return driver.execute_script(
+        "const m = document.getElementById('message');"
+        "if (!m.hidden) return m.textContent;"
+        "const texts = arguments[0].map(f => document.getElementById(f));"
+        "if (texts.some(t => t.hidden)) return null;"
+        "return texts.map(t => t.textContent).join('\\t');", FIELDS)
+
+
+def check_table(driver, separator, failures):
+    values = [v.replace(",", separator) for v in TABLE]
+    r = driver.find_element(By.ID, "r")
+    for i, (value, expected) in enumerate(zip(values, native_lines(values, separator))):
+        r.send_keys(Keys.CONTROL, "a")
+        r.send_keys(Keys.DELETE)
+        if value:
+            r.send_keys(value)
+        got = driver.execute_script("return document.getElementById('r').value")
+        if got != value:
+            failures.append(f"typed {value!r}, the field holds {got!r}")
+            continue
+        # Enter and F9 by turns: both calculate.
+        r.send_keys(Keys.ENTER if i % 2 == 0 else Keys.F9)
+        answer = page_answer(driver)
+        if answer != expected:
+            failures.append(f"{separator} {value!r}: page {answer!r}, native {expected!r}")
+
+
+def random_values(count, separator):
+    rng = random.Random(27)
+    values = []
+    for _ in range(count):
+        kind = rng.random()
+        if kind < 0.6:  # a number in or near the accepted range
+            x = 10 ** rng.uniform(-1.5, 4.5)
+            text = f"{x:.{rng.randint(0, 7)}f}".replace(".", separator)
+        elif kind < 0.8:  # with an exponent and signs
+            text = f"{rng.choice(['', '+', '-'])}{rng.randint(0, 999)}{separator}{rng.randint(0, 99)}" \
+                   f"e{rng.choice(['', '+', '-'])}{rng.randint(0, 5)}"
+        else:  # characters the check must turn away or take
+            text = "".join(rng.choice("0123456789 ,.eE+-x\u2212\u00a0") for _ in range(rng.randint(0, 8)))
+        values.append(text)
+    return values
+
+
+def check_module(driver, separator, failures):
+    values = random_values(3000, separator)
+    page = driver.execute_script(
+        "return arguments[0].map(v => window.quarvelline.module.calcLine(v, arguments[1]))", values, separator)
+    wrong = [(v, p, n) for v, p, n in zip(values, page, native_lines(values, separator)) if p != n]
+    failures.extend(f"module {separator} {v!r}: {p!r} != native {n!r}" for v, p, n in wrong[:10])
+    if len(wrong) > 10:
+        failures.append(f"... {len(wrong)} values in all")
+
+
+def check_plot(driver, failures):
+    r = driver.find_element(By.ID, "r")
+    r.send_keys(Keys.CONTROL, "a")
+    r.send_keys("120", Keys.ENTER)
+    plot = lambda: driver.execute_script("return document.getElementById('plot').innerHTML")
+    before = plot()
+    if "<svg" not in before:
+        failures.append("no plot after calculating")
+        return
+    driver.find_element(By.ID, "treble").send_keys(Keys.ARROW_RIGHT)
+    after = plot()
+    shown = driver.execute_script("return document.getElementById('treble-value').textContent")
+    if after == before:
+        failures.append("moving the treble pot left the plot as it was")
+    if shown not in ("5,1", "5.1"):
+        failures.append(f"the treble pot shows {shown!r} after one step")
+
+
+def run(separator):
+    failures = []
+    with tempfile.TemporaryDirectory() as profile:
+        driver = browser(LANGUAGES[separator], profile)
+        try:
+            driver.get("file://" + os.path.abspath(PAGE))
+            WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready"))
+            page_separator = driver.execute_script("return window.quarvelline.separator")
+            if page_separator != separator:
+                return [f"{LANGUAGES[separator]}: the page takes {page_separator!r} as separator"]
+            check_table(driver, separator, failures)
+            check_module(driver, separator, failures)
+            check_plot(driver, failures)
+            errors = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+            failures.extend(f"console: {e['message'][:300]}" for e in errors)
+        finally:
+            driver.quit()
+    return failures
+
+
+MAX_BYTES = 2 * 1024 * 1024
+
+
+def main():
+    failures = []
+    size = os.path.getsize(PAGE)
+    print(f"{PAGE}: {size} bytes")
+    if size > MAX_BYTES:
+        failures.append(f"the page has {size} bytes, more than {MAX_BYTES}")
+    for separator in LANGUAGES:
+        started = time.monotonic()
+        found = run(separator)
+        print(f"separator {separator!r}: {len(found)} failures, {time.monotonic() - started:.1f} s")
+        failures += found
+    for f in failures:
+        print("FAIL", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
