@@ -232,8 +232,8 @@
     redraw();
     input.focus();
     input.select();
-    // For the browser test: the module and the separator the page uses.
-    window.quarvelline = { module, separator };
+    // For the browser test: the module, the separator and what the plot shows.
+    window.quarvelline = { module, separator, shown };
     document.body.dataset.ready = "true";
   });
 })();

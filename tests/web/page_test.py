@@ -4,7 +4,9 @@
 # the texts the page shows for a table of inputs, typed and calculated with
 # Enter or F9, and a few thousand random values through the module, each
 # equal byte for byte to what the native quarvelline-calc prints for the
-# same separator; a pot's range input moved from the keyboard redraws the plot.
+# same separator; a pot's range input moved from the keyboard redraws the plot
+# with the curve quarvelline-calc response gives, and the summary's figures
+# are those of quarvelline-calc summary.
 #   page_test.py PAGE QUARVELLINE_CALC
 import os
 import random
@@ -115,7 +117,13 @@ def check_module(driver, separator, failures):
         failures.append(f"... {len(wrong)} values in all")
 
 
-def check_plot(driver, failures):
+def native_output(*args):
+    return subprocess.run([CALC, *args], capture_output=True, check=True).stdout.decode()
+
+
+def check_plot(driver, separator, failures):
+    """Ten steps of the treble pot from the keyboard: the plot is drawn anew, and the
+    curve at the pots' positions is the one quarvelline-calc response gives there."""
     r = driver.find_element(By.ID, "r")
     r.send_keys(Keys.CONTROL, "a")
     r.send_keys("120", Keys.ENTER)
@@ -124,13 +132,41 @@ def check_plot(driver, failures):
     if "<svg" not in before:
         failures.append("no plot after calculating")
         return
-    driver.find_element(By.ID, "treble").send_keys(Keys.ARROW_RIGHT)
-    after = plot()
+    driver.find_element(By.ID, "treble").send_keys(*[Keys.ARROW_RIGHT] * 10)
     shown = driver.execute_script("return document.getElementById('treble-value').textContent")
-    if after == before:
+    if shown != "6" + separator + "0":
+        failures.append(f"the treble pot shows {shown!r} after ten steps")
+    if plot() == before:
         failures.append("moving the treble pot left the plot as it was")
-    if shown not in ("5,1", "5.1"):
-        failures.append(f"the treble pot shows {shown!r} after one step")
+    # The window's CSV: its last column is the curve at the pots' positions, 24 points a decade.
+    delimiter = ";" if separator == "," else ","
+    csv = driver.execute_script("return window.quarvelline.shown.csv").split("\r\n")
+    page_gains = [row.split(delimiter)[-1] for row in csv[2:] if row]
+    native = native_output("response", "--separator", separator, "--treble", "0.6", "--points", "24", "120")
+    native_gains = [row.split(delimiter)[1] for row in native.splitlines()[1:]]
+    if page_gains != native_gains:
+        failures.append(f"the curve at R1 = 6: page {page_gains[:3]}..., native {native_gains[:3]}...")
+
+
+# The summary's figures that the window and quarvelline-calc write with the
+# same decimals: the gains, the turnovers and the rotations, not the impedances.
+SUMMARY_UNITS = {"_db": " дБ", "_hz": " Гц", "flat_treble": "", "flat_bass": ""}
+
+
+def check_summary(driver, separator, failures):
+    rows = driver.execute_script(
+        "return [...document.querySelectorAll('#summary tr')].map(r => r.cells[1].textContent)")
+    native = [line.split("\t") for line in native_output("summary", "--separator", separator, "120").splitlines()]
+    if len(rows) < len(native) - 3:
+        failures.append(f"the summary has {len(rows)} rows")
+        return
+    for row, (key, value) in zip(rows, native):
+        unit = next((u for k, u in SUMMARY_UNITS.items() if key.endswith(k)), None)
+        if unit is None:
+            continue
+        page_value = row.replace("\u2212", "-").removeprefix("±").removesuffix(unit)
+        if page_value != (value or "нет"):
+            failures.append(f"summary {key}: page {row!r}, native {value!r}")
 
 
 def run(separator):
@@ -145,7 +181,8 @@ def run(separator):
                 return [f"{LANGUAGES[separator]}: the page takes {page_separator!r} as separator"]
             check_table(driver, separator, failures)
             check_module(driver, separator, failures)
-            check_plot(driver, failures)
+            check_plot(driver, separator, failures)
+            check_summary(driver, separator, failures)
             errors = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
             failures.extend(f"console: {e['message'][:300]}" for e in errors)
         finally:
