@@ -16,6 +16,7 @@
 #include "netlist.h"
 #include "network.h"
 #include "number_text.h"
+#include "report.h"
 #include "setting_faults.h"
 #include "stage_advice.h"
 #include "svg_plot.h"
@@ -67,6 +68,18 @@ std::string calc_line(const std::string& input, const std::string& separator_utf
   const val texts = answer["texts"];
   for (unsigned i = 0; i < result_field_count; ++i) line += (i ? "\t" : "") + texts[i].as<std::string>();
   return line;
+}
+
+// The report file's bytes for the input text and the seven texts the result
+// labels hold (shown or not), as the window saves them: Windows-1251.
+val report(const std::string& input, const val& label_texts) {
+  result_texts texts;
+  for (unsigned i = 0; i < result_field_count; ++i) texts[i] = label_texts[i].as<std::string>();
+  const std::string bytes = report_bytes(input, texts);
+  // A copy: the view into the module's memory lasts only until it grows.
+  return val::global("Uint8Array")
+      .new_(
+          emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
 }
 
 // ---- The response view ----
@@ -241,6 +254,7 @@ val captions() {
 EMSCRIPTEN_BINDINGS(quarvelline) {
   emscripten::function("calculate", &calculate);
   emscripten::function("calcLine", &calc_line);
+  emscripten::function("report", &report);
   emscripten::function("responseView", &response_view);
   emscripten::function("summary", &summary);
   emscripten::function("tapers", &tapers);

@@ -23,8 +23,8 @@
     return Number(value).toFixed(1).replace(".", separator);
   }
 
-  function download(name, type, text) {
-    const url = URL.createObjectURL(new Blob([text], { type }));
+  function download(name, type, content) {
+    const url = URL.createObjectURL(new Blob([content], { type }));
     const a = document.createElement("a");
     a.href = url;
     a.download = name;
@@ -100,6 +100,12 @@
     });
     input.addEventListener("input", resetResults);
     $("clear").addEventListener("click", () => replaceInput(replaceQuestion.clear, "0"));
+    // The report of what the window shows, hidden labels holding "0" included.
+    function saveReport() {
+      const texts = fields.map((f) => $(f).textContent);
+      download("Save Quarvelline.txt", "text/plain;charset=windows-1251", module.report(input.value, texts));
+    }
+    $("save").addEventListener("click", saveReport);
     $("example-bipolar").addEventListener("click", () => replaceInput(replaceQuestion.example, examples.bipolar));
     $("example-field").addEventListener("click", () => replaceInput(replaceQuestion.example, examples.field));
     const keys = {
@@ -108,6 +114,11 @@
       F5: () => $("example-field").click(),
     };
     document.addEventListener("keydown", (e) => {
+      if (e.ctrlKey && !e.altKey && !e.metaKey && !e.shiftKey && e.code === "KeyS") {
+        e.preventDefault();
+        saveReport();
+        return;
+      }
       const action = keys[e.key];
       if (!action || e.ctrlKey || e.altKey || e.metaKey || e.shiftKey) return;
       e.preventDefault();

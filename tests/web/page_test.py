@@ -7,7 +7,8 @@
 # same separator; a pot's range input moved from the keyboard redraws the plot
 # with the curve quarvelline-calc response gives, and the summary's figures
 # are those of quarvelline-calc summary.
-#   page_test.py PAGE QUARVELLINE_CALC
+# The report the page saves equals, byte for byte, the window's for the same texts.
+#   page_test.py PAGE QUARVELLINE_CALC REPORT_PROBE
 import os
 import random
 import subprocess
@@ -21,7 +22,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-PAGE, CALC = sys.argv[1], sys.argv[2]
+PAGE, CALC, REPORT_PROBE = sys.argv[1:4]
 FIELDS = ["C1", "C2", "C3", "C4", "R2", "R4", "R5"]
 
 # Every message, the display ranges' bounds and the rounding cases, written
@@ -169,11 +170,45 @@ def check_summary(driver, separator, failures):
             failures.append(f"summary {key}: page {row!r}, native {value!r}")
 
 
+# Inputs for the report: calculated, refused, and with what Windows-1251
+# lacks (the euro sign it has, CJK and a tag character it has not).
+REPORT_INPUTS = ["120", "abc", "1\u20ac2\u4e2d \U000E0041\u2116\u0401"]
+
+
+def check_report(driver, download_dir, failures):
+    for i, value in enumerate(REPORT_INPUTS):
+        driver.execute_script(
+            "const r = document.getElementById('r'); r.value = arguments[0];"
+            "r.dispatchEvent(new Event('input'));", value)
+        driver.find_element(By.ID, "calculate").click()
+        texts = driver.execute_script("return arguments[0].map(f => document.getElementById(f).textContent)", FIELDS)
+        saved = os.path.join(download_dir, "Save Quarvelline.txt")
+        if os.path.exists(saved):
+            os.remove(saved)
+        # By the button and by Ctrl+S in turn.
+        if i % 2 == 0:
+            driver.find_element(By.ID, "save").click()
+        else:
+            driver.find_element(By.ID, "r").send_keys(Keys.CONTROL, "s")
+        deadline = time.monotonic() + 10
+        while not os.path.exists(saved) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if not os.path.exists(saved):
+            failures.append(f"report {value!r}: nothing saved")
+            continue
+        with open(saved, "rb") as f:
+            page = f.read()
+        window = subprocess.run([REPORT_PROBE, value, *texts], capture_output=True, check=True).stdout
+        if page != window:
+            failures.append(f"report {value!r}: page {page!r} != window {window!r}")
+
+
 def run(separator):
     failures = []
-    with tempfile.TemporaryDirectory() as profile:
+    with tempfile.TemporaryDirectory() as profile, tempfile.TemporaryDirectory() as downloads:
         driver = browser(LANGUAGES[separator], profile)
         try:
+            driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
             driver.get("file://" + os.path.abspath(PAGE))
             WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready"))
             page_separator = driver.execute_script("return window.quarvelline.separator")
@@ -183,6 +218,7 @@ def run(separator):
             check_module(driver, separator, failures)
             check_plot(driver, separator, failures)
             check_summary(driver, separator, failures)
+            check_report(driver, downloads, failures)
             errors = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
             failures.extend(f"console: {e['message'][:300]}" for e in errors)
         finally:

@@ -9,5 +9,5 @@ native=${1:-$source_dir/build}
 web=${2:-$source_dir/build-web}
 bash "$source_dir/scripts/build-web.sh" "$web"
 cmake -S "$source_dir" -B "$native" -DQUARVELLINE_WEB_PAGE="$web/web/quarvelline.html"
-cmake --build "$native" -j"${QUARVELLINE_JOBS:-3}" --target quarvelline-calc
+cmake --build "$native" -j"${QUARVELLINE_JOBS:-3}" --target quarvelline-calc web_report_probe
 ctest --test-dir "$native" -R '^web_' --output-on-failure
