@@ -174,7 +174,21 @@ std::optional<response::held_axes> held_axes_of(const settings& s) {
   return cache.axes;
 }
 
-response::figure_request request_of(const settings& s) {
+// The band the page has computed for these settings, if any: {hz, low, high}
+// triples over the window's frequencies.
+std::optional<std::vector<network::band_point>> band_of(const val& request) {
+  const val triples = request["band"];
+  if (!triples.as<bool>()) return std::nullopt;
+  const std::vector<double> hz = response::window_frequencies(response::frequency_range::audio);
+  if (triples["length"].as<std::size_t>() != 3 * hz.size()) return std::nullopt;
+  std::vector<network::band_point> band;
+  for (unsigned i = 0; i < hz.size(); ++i)
+    band.push_back(
+        {triples[3 * i].as<double>(), triples[3 * i + 1].as<double>(), triples[3 * i + 2].as<double>()});
+  return band;
+}
+
+response::figure_request request_of(const settings& s, const val& request) {
   response::figure_request r;
   r.used = s.parts;
   r.controls = s.controls;
@@ -182,16 +196,18 @@ response::figure_request request_of(const settings& s) {
   r.r_text = s.r_text;
   r.separator = s.separator;
   r.axes = held_axes_of(s);
+  r.band = band_of(request);
   return r;
 }
 
 // {svg, csv, description, netlist} for the settings, or {error}; the SVG
-// `width` x `height` px, or the figure's own size when they are 0.
+// `width` x `height` px, or the figure's own size when they are 0; with
+// request.band, band's answer for the same settings, shaded under the curves.
 val response_view(const val& request) {
   const auto checked = settings_of(request);
   if (const auto* refusal = std::get_if<std::string>(&checked)) return error_object(*refusal);
   const auto& s = std::get<settings>(checked);
-  const response::figure_request r = request_of(s);
+  const response::figure_request r = request_of(s, request);
   response::window_figure drawn = response::make_window_figure(r);
   // Drawn for the room the page has, so that its text keeps a readable size.
   const double width = request["width"].as<double>(), height = request["height"].as<double>();
@@ -226,6 +242,46 @@ val summary(const val& request) {
   return answer;
 }
 
+// The window's draw, so that both show the same band for the same settings.
+constexpr std::uint64_t band_seed = 1;
+
+// {band: Float64Array of hz, low, high triples over the window's frequencies}
+// for the settings and request.tolerances ({resistors, capacitors, pots, mid}
+// in percent) with request.samples networks, or {error}. `progress`, when a
+// function, hears the samples' worth done after each frequency.
+val band(const val& request, const val& progress) {
+  const auto checked = settings_of(request);
+  if (const auto* refusal = std::get_if<std::string>(&checked)) return error_object(*refusal);
+  const auto& s = std::get<settings>(checked);
+  const val given = request["tolerances"];
+  const network::tolerances t{given["resistors"].as<double>(), given["capacitors"].as<double>(),
+                              given["pots"].as<double>(), given["mid"].as<double>()};
+  if (const std::optional<network::setting_fault> fault = network::tolerances_error(t))
+    return error_object(response::setting_fault_text(*fault));
+  if (const std::optional<network::pot_role> pot =
+          network::pot_with_short_drawn_track(s.controls, t, s.parts.pot_ohms))
+    return error_object(
+        "Разброс сопротивления " + std::string(network::pots[static_cast<std::size_t>(*pot)].name) +
+        " может дать дорожку не длиннее двух остаточных сопротивлений на её концах: уменьшите "
+        "разброс или остаточное сопротивление.");
+  const int samples = request["samples"].as<int>();
+  if (samples < 1) return error_object("Число испытаний должно быть не меньше 1.");
+  const std::vector<double> hz = response::window_frequencies(response::frequency_range::audio);
+  const bool reports = progress.typeOf().as<std::string>() == "function";
+  const std::optional<std::vector<network::band_point>> points =
+      network::tolerance_band(s.parts, s.controls, t, samples, band_seed, hz, [&](int done) {
+        if (reports) progress(done);
+        return true;
+      });
+  if (!points) return error_object("Расчёт разброса прерван.");
+  std::vector<double> triples;
+  for (const network::band_point& p : *points) triples.insert(triples.end(), {p.hz, p.low_db, p.high_db});
+  val answer = val::object();
+  answer.set("band",
+             val::global("Float64Array").new_(emscripten::typed_memory_view(triples.size(), triples.data())));
+  return answer;
+}
+
 // The tapers as the page offers them: {option, label, hasMid}.
 val tapers() {
   val list = val::array();
@@ -257,6 +313,7 @@ EMSCRIPTEN_BINDINGS(quarvelline) {
   emscripten::function("report", &report);
   emscripten::function("responseView", &response_view);
   emscripten::function("summary", &summary);
+  emscripten::function("band", &band);
   emscripten::function("tapers", &tapers);
   emscripten::function("captions", &captions);
 }

@@ -82,8 +82,10 @@
         $(fields[i]).hidden = false;
       });
       calculatedR = input.value;
+      band = null;
       redraw();
       summarise();
+      scheduleBand();
     }
 
     function replaceInput(question, text) {
@@ -159,6 +161,71 @@
       };
     }
 
+    // ---- The tolerance band, in a worker ----
+    //
+    // Every change of the settings starts a new run after a pause and ends
+    // the one going; the band drawn stays until the new one is there, as in
+    // the window.
+    const bandStatus = $("band-status");
+    const workerSource = URL.createObjectURL(
+      new Blob([$("module").textContent, "\n", $("band-worker").textContent], { type: "text/javascript" })
+    );
+    let worker = null;
+    let runs = 0;
+    let band = null;
+    let bandTimer = 0;
+
+    function stopBand() {
+      clearTimeout(bandTimer);
+      if (worker) worker.terminate();
+      worker = null;
+    }
+
+    function bandRequest() {
+      const percent = (id) => Number($("tolerance-" + id).value);
+      return {
+        ...request(),
+        tolerances: {
+          resistors: percent("resistors"),
+          capacitors: percent("capacitors"),
+          pots: percent("pots"),
+          mid: percent("mid"),
+        },
+        samples: Number($("samples").value),
+      };
+    }
+
+    function startBand() {
+      stopBand();
+      if (!$("band").checked || calculatedR === null) {
+        band = null;
+        bandStatus.textContent = "";
+        return;
+      }
+      const id = ++runs;
+      const samples = Number($("samples").value);
+      worker = new Worker(workerSource);
+      worker.onmessage = (e) => {
+        if (e.data.id !== id) return;
+        if (e.data.done !== undefined) {
+          bandStatus.textContent = `Расчёт разброса… ${Math.floor((100 * e.data.done) / samples)} %`;
+          return;
+        }
+        stopBand();
+        const answer = e.data.answer;
+        bandStatus.textContent = answer.error !== undefined ? answer.error : "";
+        band = answer.error !== undefined ? null : answer.band;
+        redraw();
+      };
+      bandStatus.textContent = "Расчёт разброса…";
+      worker.postMessage({ id, request: bandRequest() });
+    }
+
+    function scheduleBand() {
+      clearTimeout(bandTimer);
+      bandTimer = setTimeout(startBand, 300);
+    }
+
     // The plot fills its column's width; on a phone it is about as high as wide.
     function plotRoom() {
       const width = Math.round($("plot").clientWidth);
@@ -180,7 +247,7 @@
         status.textContent = "Рассчитайте детали, чтобы увидеть АЧХ.";
         return;
       }
-      const view = module.responseView(request());
+      const view = module.responseView({ ...request(), band: $("band").checked ? band : null });
       if (view.error !== undefined) {
         status.textContent = view.error;
         return;
@@ -216,6 +283,7 @@
       $(pot).addEventListener("input", () => {
         lastMoved = pot;
         redraw();
+        scheduleBand();
       });
       $(pot).addEventListener("change", summarise);
     }
@@ -224,6 +292,13 @@
         showMidInputs();
         redraw();
         summarise();
+        scheduleBand();
+      });
+    }
+    for (const id of ["band", "tolerance-resistors", "tolerance-capacitors", "tolerance-pots", "tolerance-mid", "samples"]) {
+      $(id).addEventListener("change", () => {
+        if (!$("band").checked) redraw();
+        scheduleBand();
       });
     }
     $("controls").addEventListener("submit", (e) => e.preventDefault());
@@ -243,8 +318,9 @@
     redraw();
     input.focus();
     input.select();
-    // For the browser test: the module, the separator and what the plot shows.
-    window.quarvelline = { module, separator, shown };
+    // For the browser test: the module, the separator, what the plot shows
+    // and whether a band is being computed.
+    window.quarvelline = { module, separator, shown, bandRunning: () => worker !== null };
     document.body.dataset.ready = "true";
   });
 })();

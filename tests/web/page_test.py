@@ -6,7 +6,8 @@
 # equal byte for byte to what the native quarvelline-calc prints for the
 # same separator; a pot's range input moved from the keyboard redraws the plot
 # with the curve quarvelline-calc response gives, and the summary's figures
-# are those of quarvelline-calc summary.
+# are those of quarvelline-calc summary; the tolerance band runs in its worker
+# while the page answers, and ends as quarvelline-calc's.
 # The report the page saves equals, byte for byte, the window's for the same texts.
 #   page_test.py PAGE QUARVELLINE_CALC REPORT_PROBE
 import os
@@ -170,6 +171,43 @@ def check_summary(driver, separator, failures):
             failures.append(f"summary {key}: page {row!r}, native {value!r}")
 
 
+BAND = {"resistors": "5", "capacitors": "10", "pots": "20", "mid": "20"}
+BAND_SAMPLES = "10000"
+
+
+def check_band(driver, separator, failures):
+    """The band, switched on from the keyboard, runs in its worker while the page
+    answers a pot's steps at once, and ends as quarvelline-calc's band."""
+    driver.execute_script(
+        "for (const [id, v] of Object.entries(arguments[0])) document.getElementById('tolerance-' + id).value = v;"
+        "document.getElementById('samples').value = arguments[1];", BAND, BAND_SAMPLES)
+    driver.find_element(By.ID, "band").send_keys(Keys.SPACE)
+    running = lambda d: d.execute_script("return window.quarvelline.bandRunning()")
+    WebDriverWait(driver, 10).until(running)
+    before = driver.execute_script("return document.getElementById('plot').innerHTML")
+    started = time.monotonic()
+    driver.find_element(By.ID, "bass").send_keys(*[Keys.ARROW_LEFT] * 10)
+    stepped = time.monotonic() - started
+    after = driver.execute_script("return document.getElementById('plot').innerHTML")
+    if after == before or not running(driver):
+        failures.append("the page did not redraw while the band ran")
+    if stepped > 5:
+        failures.append(f"ten pot steps took {stepped:.1f} s while the band ran")
+    WebDriverWait(driver, 120).until(
+        lambda d: not running(d) and "fill-opacity" in d.execute_script("return document.getElementById('plot').innerHTML"))
+    WebDriverWait(driver, 120).until(lambda d: not d.execute_script(
+        "return window.quarvelline.bandRunning() || document.getElementById('band-status').textContent"))
+    delimiter = ";" if separator == "," else ","
+    csv = driver.execute_script("return window.quarvelline.shown.csv").split("\r\n")
+    page_band = [row.split(delimiter)[-2:] for row in csv[2:] if row]
+    tolerance = "r={resistors},c={capacitors},pot={pots},mid={mid}".format(**BAND)
+    native = native_output("response", "--separator", separator, "--treble", "0.6", "--bass", "0.4", "--points", "24",
+                           "--tolerance", tolerance, "--samples", BAND_SAMPLES, "--seed", "1", "120")
+    native_band = [row.split(delimiter)[3:5] for row in native.splitlines()[1:]]
+    if page_band != native_band:
+        failures.append(f"the band: page {page_band[:2]}..., native {native_band[:2]}...")
+
+
 # Inputs for the report: calculated, refused, and with what Windows-1251
 # lacks (the euro sign it has, CJK and a tag character it has not).
 REPORT_INPUTS = ["120", "abc", "1\u20ac2\u4e2d \U000E0041\u2116\u0401"]
@@ -218,6 +256,7 @@ def run(separator):
             check_module(driver, separator, failures)
             check_plot(driver, separator, failures)
             check_summary(driver, separator, failures)
+            check_band(driver, separator, failures)
             check_report(driver, downloads, failures)
             errors = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
             failures.extend(f"console: {e['message'][:300]}" for e in errors)

@@ -12,5 +12,6 @@ int main(int argc, char** argv) {
   quarvelline::result_texts texts;
   for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = argv[i + 2];
   const std::string bytes = quarvelline::report_bytes(argv[1], texts);
-  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0 ? 0 : 1;
+  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0 ? 0
+                                                                                                        : 1;
 }
