@@ -92,6 +92,36 @@ def check_table(driver, separator, failures):
             failures.append(f"{separator} {value!r}: page {answer!r}, native {expected!r}")
 
 
+# The commands that replace the input: the key or button, the question, whether
+# it is answered yes, and the input after it.
+COMMANDS = [
+    (Keys.F4, "Данные будут заменены на новые. Продолжить?", True, "10"),
+    (Keys.F5, "Данные будут заменены на новые. Продолжить?", False, "10"),
+    (Keys.F5, "Данные будут заменены на новые. Продолжить?", True, "120"),
+    ("clear", "Данные будут стёрты. Продолжить?", True, "0"),
+]
+
+
+def check_commands(driver, failures):
+    """The examples and the clear command ask first, replace the input only on yes
+    and leave the results hidden; Enter then calculates the new input."""
+    r = driver.find_element(By.ID, "r")
+    for key, question, yes, after in COMMANDS:
+        r.send_keys(Keys.ENTER)
+        if key == "clear":
+            driver.find_element(By.ID, "clear").click()
+        else:
+            r.send_keys(key)
+        alert = driver.switch_to.alert
+        if alert.text != question:
+            failures.append(f"asked {alert.text!r} instead of {question!r}")
+        alert.accept() if yes else alert.dismiss()
+        value = driver.execute_script("return document.getElementById('r').value")
+        hidden = driver.execute_script("return arguments[0].every(f => document.getElementById(f).hidden)", FIELDS)
+        if value != after or hidden != yes:
+            failures.append(f"after {question!r} ({'yes' if yes else 'no'}): input {value!r}, hidden {hidden}")
+
+
 def random_values(count, separator):
     rng = random.Random(27)
     values = []
@@ -253,6 +283,7 @@ def run(separator):
             if page_separator != separator:
                 return [f"{LANGUAGES[separator]}: the page takes {page_separator!r} as separator"]
             check_table(driver, separator, failures)
+            check_commands(driver, failures)
             check_module(driver, separator, failures)
             check_plot(driver, separator, failures)
             check_summary(driver, separator, failures)
