@@ -320,7 +320,8 @@
     input.select();
     // For the browser test: the module, the separator, what the plot shows
     // and whether a band is being computed.
-    window.quarvelline = { module, separator, shown, bandRunning: () => worker !== null };
+    window.quarvelline = { module, separator, shown, bandRunning: () => worker !== null, readyAt: 0 };
+    window.quarvelline.readyAt = performance.now();
     document.body.dataset.ready = "true";
   });
 })();
