@@ -32,6 +32,18 @@ constexpr To bit_cast(const From& from) noexcept {
 #endif
 
 #ifndef __cpp_lib_ranges
+namespace quarvelline::libcxx13 {
+
+// comp on the projections of two elements, as the std:: algorithms take it.
+template <class Comp, class Proj>
+constexpr auto projected_order(Comp& comp, Proj& proj) {
+  return [&](const auto& a, const auto& b) {
+    return std::invoke(comp, std::invoke(proj, a), std::invoke(proj, b));
+  };
+}
+
+}  // namespace quarvelline::libcxx13
+
 namespace std::ranges {
 
 template <class R, class Pred, class Proj = std::identity>
@@ -46,33 +58,27 @@ constexpr bool none_of(R&& r, Pred pred, Proj proj = {}) {
   return !ranges::any_of(r, pred, proj);
 }
 
-// comp on the projections of two elements, as the std:: algorithms take it.
-template <class Comp, class Proj>
-constexpr auto projected_order(Comp& comp, Proj& proj) {
-  return [&](const auto& a, const auto& b) {
-    return std::invoke(comp, std::invoke(proj, a), std::invoke(proj, b));
-  };
-}
-
 template <class R, class Comp = ranges::less, class Proj = std::identity>
 constexpr auto min_element(R&& r, Comp comp = {}, Proj proj = {}) {
-  return std::min_element(ranges::begin(r), ranges::end(r), projected_order(comp, proj));
+  return std::min_element(ranges::begin(r), ranges::end(r),
+                          quarvelline::libcxx13::projected_order(comp, proj));
 }
 
 template <class R, class Comp = ranges::less, class Proj = std::identity>
 constexpr auto max_element(R&& r, Comp comp = {}, Proj proj = {}) {
-  return std::max_element(ranges::begin(r), ranges::end(r), projected_order(comp, proj));
+  return std::max_element(ranges::begin(r), ranges::end(r),
+                          quarvelline::libcxx13::projected_order(comp, proj));
 }
 
 template <class R, class Comp = ranges::less, class Proj = std::identity>
 constexpr auto sort(R&& r, Comp comp = {}, Proj proj = {}) {
-  std::sort(ranges::begin(r), ranges::end(r), projected_order(comp, proj));
+  std::sort(ranges::begin(r), ranges::end(r), quarvelline::libcxx13::projected_order(comp, proj));
   return ranges::end(r);
 }
 
 template <class R, class Comp = ranges::less, class Proj = std::identity>
 auto stable_sort(R&& r, Comp comp = {}, Proj proj = {}) {
-  std::stable_sort(ranges::begin(r), ranges::end(r), projected_order(comp, proj));
+  std::stable_sort(ranges::begin(r), ranges::end(r), quarvelline::libcxx13::projected_order(comp, proj));
   return ranges::end(r);
 }
 
@@ -87,22 +93,26 @@ constexpr auto upper_bound(R&& r, const T& value, Comp comp = {}, Proj proj = {}
 #endif
 
 #ifndef __cpp_lib_to_chars
-namespace std {
+namespace quarvelline::libcxx13 {
 
 // printf's text, whole or refused as too long: to_chars with a precision is
 // printf's %.*f, %.*e or %.*g in the C locale.
-inline to_chars_result printf_chars(char* first, char* last, const char* format, int precision,
-                                    double value) {
+inline std::to_chars_result printf_chars(char* first, char* last, const char* format, int precision,
+                                         double value) {
   const int n = std::snprintf(first, static_cast<std::size_t>(last - first), format, precision, value);
-  if (n < 0 || n >= last - first) return {last, errc::value_too_large};
-  return {first + n, errc{}};
+  if (n < 0 || n >= last - first) return {last, std::errc::value_too_large};
+  return {first + n, std::errc{}};
 }
+
+}  // namespace quarvelline::libcxx13
+
+namespace std {
 
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format, int precision) {
   const char* conversion = format == chars_format::fixed        ? "%.*f"
                            : format == chars_format::scientific ? "%.*e"
                                                                 : "%.*g";
-  return printf_chars(first, last, conversion, precision, value);
+  return quarvelline::libcxx13::printf_chars(first, last, conversion, precision, value);
 }
 
 // The shortest digits that read back as the float, in the shorter of %f's

@@ -178,6 +178,22 @@ def check_plot(driver, separator, failures):
     native_gains = [row.split(delimiter)[1] for row in native.splitlines()[1:]]
     if page_gains != native_gains:
         failures.append(f"the curve at R1 = 6: page {page_gains[:3]}..., native {native_gains[:3]}...")
+    # The stages as typed, read by the window's rules: "4,7к" is 4700 Ohm, a plain number kOhm.
+    for source, load, ohms in [("4{}7к", "100", ("4700", "100000")), ("0{}6", "1 МОм", ("600", "1000000"))]:
+        driver.execute_script(
+            "for (const [id, v] of [['source', arguments[0]], ['load', arguments[1]]]) {"
+            "  const e = document.getElementById(id); e.value = v; e.dispatchEvent(new Event('change')); }",
+            source.format(separator), load)
+        csv = driver.execute_script("return window.quarvelline.shown.csv").split("\r\n")
+        page_gains = [row.split(delimiter)[-1] for row in csv[2:] if row]
+        native = native_output("response", "--separator", separator, "--treble", "0.6", "--points", "24",
+                               "--source-ohms", ohms[0], "--load-ohms", ohms[1], "120")
+        native_gains = [row.split(delimiter)[1] for row in native.splitlines()[1:]]
+        if page_gains != native_gains:
+            failures.append(f"source {source!r}, load {load!r}: page {page_gains[:2]}..., native {native_gains[:2]}...")
+    driver.execute_script(
+        "for (const [id, v] of [['source', '0'], ['load', '']]) {"
+        "  const e = document.getElementById(id); e.value = v; e.dispatchEvent(new Event('change')); }")
 
 
 # The summary's figures that the window and quarvelline-calc write with the
