@@ -63,7 +63,7 @@ val calculate(const std::string& input, const std::string& separator_utf8) {
 // texts parted by tabs.
 std::string calc_line(const std::string& input, const std::string& separator_utf8) {
   const val answer = calculate(input, separator_utf8);
-  if (answer["message"].as<bool>()) return answer["message"].as<std::string>();
+  if (!answer["message"].isUndefined()) return answer["message"].as<std::string>();
   std::string line;
   const val texts = answer["texts"];
   for (unsigned i = 0; i < result_field_count; ++i) line += (i ? "\t" : "") + texts[i].as<std::string>();
