@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-# quarvelline.html in headless Chromium, opened from file:// with no network:
-# the texts the page shows for a table of inputs, typed and calculated with
-# Enter or F9, and a few thousand random values through the module, each
-# equal byte for byte to what the native quarvelline-calc prints for the
-# same separator; a pot's range input moved from the keyboard redraws the plot
-# with the curve quarvelline-calc response gives, and the summary's figures
-# are those of quarvelline-calc summary; the tolerance band runs in its worker
-# while the page answers, and ends as quarvelline-calc's.
-# The report the page saves equals, byte for byte, the window's for the same texts.
+# quarvelline.html in headless Chromium, opened from file:// and fetching
+# nothing from outside:
+# - the texts the page shows for a table of inputs, typed and calculated with
+#   Enter or F9, and a few thousand random values through the module equal
+#   byte for byte what the native quarvelline-calc prints, for both separators;
+# - the examples and the clear command ask first;
+# - a pot's range input moved from the keyboard redraws the plot with the
+#   curve quarvelline-calc response gives, also with a source and a load typed;
+# - the summary's figures are those of quarvelline-calc summary;
+# - the tolerance band runs in its worker while the page answers, and ends as
+#   quarvelline-calc's;
+# - the report the page saves equals, byte for byte, the window's.
 #   page_test.py PAGE QUARVELLINE_CALC REPORT_PROBE
 import os
 import random
@@ -295,6 +298,10 @@ def run(separator):
             driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
             driver.get("file://" + os.path.abspath(PAGE))
             WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready"))
+            fetched = driver.execute_script(
+                "return performance.getEntriesByType('resource').map(e => e.name)"
+                ".filter(n => !n.startsWith('data:') && !n.startsWith('blob:'))")
+            failures.extend(f"the page fetched {name}" for name in fetched)
             page_separator = driver.execute_script("return window.quarvelline.separator")
             if page_separator != separator:
                 return [f"{LANGUAGES[separator]}: the page takes {page_separator!r} as separator"]
