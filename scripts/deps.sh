@@ -2,12 +2,14 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages that building, running and testing need,
 # skipping those already present. Run as root.
-#   bash scripts/deps.sh            everything: the tests, benchmarks, fuzzers and
-#                                   the arm64 cross build too
+#   bash scripts/deps.sh            everything: the tests, benchmarks, fuzzers, the
+#                                   arm64 cross build and the browser edition too
 #   bash scripts/deps.sh --runtime  only what building the program and its
 #                                   package (tests and benchmarks off) and
 #                                   running it need
 #   bash scripts/deps.sh --cross    only the arm64 cross build's (scripts/cross-arm64.sh)
+#   bash scripts/deps.sh --web      only the browser edition's and its test's
+#                                   (scripts/build-web.sh, tests/web)
 set -euo pipefail
 
 # Build the program, its help and pictures, and the Debian package; run it.
@@ -33,11 +35,14 @@ tests=(
 )
 # The calculation cross-built for arm64 and run under qemu.
 cross=(g++-aarch64-linux-gnu libstdc++-12-dev-arm64-cross qemu-user)
+# The browser edition (scripts/build-web.sh) and its test in Chromium.
+web=(emscripten chromium chromium-driver python3-selenium)
 
 case "${1:-}" in
-  "") packages=("${runtime[@]}" "${tests[@]}" "${cross[@]}") ;;
+  "") packages=("${runtime[@]}" "${tests[@]}" "${cross[@]}" "${web[@]}") ;;
   --runtime) packages=("${runtime[@]}") ;;
   --cross) packages=("${cross[@]}") ;;
-  *) echo "usage: bash scripts/deps.sh [--runtime | --cross]" >&2; exit 2 ;;
+  --web) packages=("${web[@]}") ;;
+  *) echo "usage: bash scripts/deps.sh [--runtime | --cross | --web]" >&2; exit 2 ;;
 esac
 bash "$(dirname "$0")/install-missing.sh" "${packages[@]}"
