@@ -19,6 +19,8 @@ set(QUARVELLINE_TEST_TOOLS
     mandoc=mandoc
     appstreamcli=appstream
     desktop-file-validate=desktop-file-utils
+    chromedriver=chromium-driver
+    /usr/lib/python3/dist-packages/selenium=python3-selenium
     # localedef's source of the Russian locale the command tests build.
     /usr/share/i18n/locales/ru_RU=locales)
 

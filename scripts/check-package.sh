@@ -39,6 +39,12 @@ help_name=$(sed -n 's/^QUARVELLINE_HELP_FILE_NAME:INTERNAL=//p' "$build_dir/CMak
 [ -n "$help_name" ] || { echo "the build's cache names no help file" >&2; exit 1; }
 [ -f "$unpacked/usr/lib/quarvelline/$help_name" ] || { echo "the help file \"$help_name\" is not beside the program" >&2; exit 1; }
 [ -f "$unpacked/usr/share/locale/ru/LC_MESSAGES/quarvelline-calc.mo" ] || { echo "quarvelline-calc's Russian catalogue is missing" >&2; exit 1; }
+# The browser edition, where the build was given one, as it was built.
+web_page=$(sed -n 's/^QUARVELLINE_WEB_PAGE:FILEPATH=//p' "$build_dir/CMakeCache.txt")
+if [ -n "$web_page" ]; then
+  cmp -s "$web_page" "$unpacked/usr/share/quarvelline/quarvelline.html" ||
+    { echo "the package lacks the browser edition $web_page under /usr/share/quarvelline" >&2; exit 1; }
+fi
 
 expected=$(printf '833\t0,0125\t0,0183\t0,183\t12,0\t1,2\t7,2')
 actual=$(printf '120\n' | "$unpacked/usr/bin/quarvelline-calc" --separator ,)

@@ -2,19 +2,18 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages that building, running and testing need,
 # skipping those already present. Run as root.
-#   bash scripts/deps.sh            everything: the tests, benchmarks, fuzzers, the
-#                                   arm64 cross build and the browser edition too
-#   bash scripts/deps.sh --runtime  only what building the program and its
-#                                   package (tests and benchmarks off) and
-#                                   running it need
+#   bash scripts/deps.sh            everything: the tests, benchmarks, fuzzers and
+#                                   the arm64 cross build too
+#   bash scripts/deps.sh --runtime  only what building the program, its browser
+#                                   edition and its package (tests and benchmarks
+#                                   off) and running it need
 #   bash scripts/deps.sh --cross    only the arm64 cross build's (scripts/cross-arm64.sh)
-#   bash scripts/deps.sh --web      only the browser edition's and its test's
-#                                   (scripts/build-web.sh, tests/web)
 set -euo pipefail
 
-# Build the program, its help and pictures, and the Debian package; run it.
+# Build the program, its help and pictures, its browser edition
+# (scripts/build-web.sh) and the Debian package; run it.
 runtime=(
-  g++ cmake ninja-build pkgconf gettext
+  g++ cmake ninja-build pkgconf gettext emscripten
   qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-qpa-plugins
   libeigen3-dev nlohmann-json3-dev
   fonts-liberation fonts-dejavu-core
@@ -30,19 +29,16 @@ tests=(
   lintian mandoc desktop-file-utils appstream
   locales
   ngspice
-  chromium libxml2-utils libxml2-dev
+  chromium chromium-driver python3-selenium libxml2-utils libxml2-dev
   libreoffice-calc-nogui
 )
 # The calculation cross-built for arm64 and run under qemu.
 cross=(g++-aarch64-linux-gnu libstdc++-12-dev-arm64-cross qemu-user)
-# The browser edition (scripts/build-web.sh) and its test in Chromium.
-web=(emscripten chromium chromium-driver python3-selenium)
 
 case "${1:-}" in
-  "") packages=("${runtime[@]}" "${tests[@]}" "${cross[@]}" "${web[@]}") ;;
+  "") packages=("${runtime[@]}" "${tests[@]}" "${cross[@]}") ;;
   --runtime) packages=("${runtime[@]}") ;;
   --cross) packages=("${cross[@]}") ;;
-  --web) packages=("${web[@]}") ;;
-  *) echo "usage: bash scripts/deps.sh [--runtime | --cross | --web]" >&2; exit 2 ;;
+  *) echo "usage: bash scripts/deps.sh [--runtime | --cross]" >&2; exit 2 ;;
 esac
 bash "$(dirname "$0")/install-missing.sh" "${packages[@]}"
