@@ -215,9 +215,10 @@ TEST_F(ReplacedFile, SavesWhereNoProcIsMounted) {
   write_file(target, old_content);
   EXPECT_EQ(run_in_child({},
                          [&] {
-                           // A namespace of the child's own: the machine's /proc stays.
+                           // A namespace of the child's own, /proc unshared even where it is bound
+                           // into a chroot: the machine's /proc stays.
                            if (unshare(CLONE_NEWNS) != 0 ||
-                               mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                               mount(nullptr, "/proc", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                                mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
                              _exit(child_setup_failed);
                            return replace_file_contents(target.string(), content);
