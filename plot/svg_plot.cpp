@@ -392,15 +392,17 @@ double ems_width(double ems, double font_size, bool bold) {
 }
 
 // How good a break at the space at `at` is, lower is better: after a
-// sentence's ". ", after "; ", after ", ", elsewhere, and only when nothing
-// else fits, between a number and its unit or before a dash. Nothing where
-// there is no space.
+// sentence's ". ", after "; ", after ", " or ": ", elsewhere, and only when
+// nothing else fits, between a number and its unit, before a dash or beside
+// "=" (so "R1 = R3" stays whole). Nothing where there is no space.
 std::optional<int> break_rank(std::string_view text, std::size_t at) {
   if (at == 0 || at + 1 >= text.size() || text[at] != ' ') return std::nullopt;
   const char before = text[at - 1];
   const char32_t after = code_point_at(text, at + 1).value;
-  if ((before >= '0' && before <= '9') || after == U'\u2014' || after == U'\u2225') return 4;
-  return before == '.' ? 0 : before == ';' ? 1 : before == ',' ? 2 : 3;
+  if ((before >= '0' && before <= '9') || before == '=' || after == U'=' || after == U'\u2014' ||
+      after == U'\u2225')
+    return 4;
+  return before == '.' ? 0 : before == ';' ? 1 : before == ',' || before == ':' ? 2 : 3;
 }
 
 // The end of the next line from `start`: its best break that fits, else as

@@ -212,6 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "высоких частот — линейный",
                               "высоких частот ",
                               {"высоких", "частот —", "линейный"}},
+                    wrap_case{"AfterTheColonRatherThanBesideAnEqualsSign",
+                              "АЧХ регулятора тембра: R1 = R3 = 120 кОм",
+                              "АЧХ регулятора тембра: R1 = R3",
+                              {"АЧХ регулятора тембра:", "R1 = R3 = 120 кОм"}},
                     wrap_case{
                         "BetweenNumberAndUnitRatherThanWithinAWord", "100 кОм", "100 к", {"100", "кОм"}},
                     // ф and м are wide.
