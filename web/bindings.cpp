@@ -260,10 +260,7 @@ val band(const val& request, const val& progress) {
     return error_object(response::setting_fault_text(*fault));
   if (const std::optional<network::pot_role> pot =
           network::pot_with_short_drawn_track(s.controls, t, s.parts.pot_ohms))
-    return error_object(
-        "Разброс сопротивления " + std::string(network::pots[static_cast<std::size_t>(*pot)].name) +
-        " может дать дорожку не длиннее двух остаточных сопротивлений на её концах: уменьшите "
-        "разброс или остаточное сопротивление.");
+    return error_object(response::short_drawn_track_text(*pot));
   const int samples = request["samples"].as<int>();
   if (samples < 1) return error_object("Число испытаний должно быть не меньше 1.");
   const std::vector<double> hz = response::window_frequencies(response::frequency_range::audio);
