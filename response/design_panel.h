@@ -23,13 +23,6 @@ class QPushButton;
 
 namespace quarvelline::response {
 
-// What the user asks for; the defaults are the library's example.
-struct design_targets {
-  double bass_turnover_hz = 150, treble_turnover_hz = 3000;
-  double bass_range_db = 15, treble_range_db = 15;
-  friend bool operator==(const design_targets&, const design_targets&) = default;
-};
-
 // A design as the window builds it.
 struct designed {
   double pot_kohm;             // R, a member of the pot series
