@@ -26,75 +26,9 @@ using network::design_figure;
 using ui::from_utf8;
 using ui::named;
 
-// The four targets, by network::design_figure.
-struct target_row {
-  const char* object_name;
-  const char* caption;  // also the row's name in the results
-  const char* unit;     // the spin box's suffix
-  double low, high;
-  int decimals;
-  bool range;  // dB, shown as "±"
-};
-constexpr std::array<target_row, network::design_figure_count> target_rows = {{
-    {"BassTurnoverTarget", "Частота перегиба подъёма НЧ", " Гц", network::band_low_hz, network::reference_hz,
-     0, false},
-    {"TrebleTurnoverTarget", "Частота перегиба подъёма ВЧ", " Гц", network::reference_hz,
-     network::band_high_hz, 0, false},
-    {"BassRangeTarget", "Пределы регулировки НЧ", " дБ", 0.5, 60, 1, true},
-    {"TrebleRangeTarget", "Пределы регулировки ВЧ", " дБ", 0.5, 60, 1, true},
-}};
-
-constexpr std::array pot_series_choices = {network::pot_series::e3, network::pot_series::e6,
-                                           network::pot_series::one_two_five};
-
-// The words of a refusal, by network::design_failure.
-constexpr std::array<const char*, 5> failure_words = {
-    "вне своей части полосы (НЧ — от 20 Гц до 1 кГц, ВЧ — от 1 до 20 кГц)",
-    "ниже достижимого",
-    "выше достижимого",
-    "недостижимо вместе с остальными заданными значениями",
-    "",
-};
-
-constexpr std::array<const char*, 3> buffer_places = {"между источником и регулятором тембра",
-                                                      "между регулятором тембра и нагрузкой",
-                                                      "с обеих сторон регулятора тембра"};
-
-// As the readouts write the same figures.
-std::string figure_text(const target_row& row, double x, text::decimal_separator sep) {
-  if (row.range) return "±" + text::number_text(x, 2, sep) + " дБ";
-  return text::number_text(x, 1, sep) + " Гц";
-}
-
-std::string reached_text(const target_row& row, std::optional<double> x, text::decimal_separator sep) {
-  if (!x) return "нет";
-  if (!std::isfinite(*x)) return "не вычисляется";
-  return figure_text(row, *x, sep);
-}
-
-std::string interval_text(const target_row& row, const network::design_interval& i,
-                          text::decimal_separator sep) {
-  if (row.range)
-    return "от " + text::number_text(i.low, 2, sep) + " до " + text::number_text(i.high, 2, sep) + " дБ";
-  return "от " + text::number_text(i.low, 1, sep) + " до " + text::number_text(i.high, 1, sep) + " Гц";
-}
-
-std::string lower_first(std::string_view caption) {
-  // Every caption starts with a two-byte Cyrillic capital: «Ч» or «П».
-  std::string text(caption);
-  if (text.starts_with("Ч")) return "ч" + text.substr(std::string_view("Ч").size());
-  if (text.starts_with("П")) return "п" + text.substr(std::string_view("П").size());
-  return text;
-}
-
-// The member of the series nearest to kohm on a log scale.
-double nearest_pot_kohm(double kohm, network::pot_series series) {
-  const std::vector<double> values = network::pot_values_kohm(series);
-  double best = values.front();
-  for (const double v : values)
-    if (std::abs(std::log(v / kohm)) < std::abs(std::log(best / kohm))) best = v;
-  return best;
-}
+using target_row = design_target_row;
+const auto& target_rows = design_target_rows;
+constexpr const auto& pot_series_choices = design_pot_series_choices;
 
 std::array<double, network::design_figure_count> as_array(const design_targets& t) {
   return {t.bass_turnover_hz, t.treble_turnover_hz, t.bass_range_db, t.treble_range_db};
@@ -107,25 +41,6 @@ double box_value(const target_row& row, double value) {
 }
 
 }  // namespace
-
-std::optional<network::part_values> bought_parts(const network::part_values& design,
-                                                 const network::value_choice& choice,
-                                                 network::pot_series pot_series) {
-  network::part_values v;
-  v.pot_ohms = nearest_pot_kohm(design.pot_ohms / 1e3, pot_series) * 1e3;
-  for (std::size_t i = 0; i < v.fixed.size(); ++i) {
-    const std::optional<network::e_series> series = choice.series_for(network::fixed_parts[i].kind);
-    if (!series) {
-      v.fixed[i] = design.fixed[i];
-      continue;
-    }
-    const std::optional<network::standard_value> standard =
-        network::nearest_standard(design.fixed[i], *series);
-    if (!standard) return std::nullopt;
-    v.fixed[i] = standard->value();
-  }
-  return v;
-}
 
 design_panel::design_panel(QWidget* owner) : QGroupBox(QStringLiteral("Подбор по заданию"), owner) {
   named(this, "DesignGroup");
@@ -157,7 +72,7 @@ void design_panel::build() {
     QDoubleSpinBox* box = ui_.targets[i] = named(new QDoubleSpinBox(this), row.object_name);
     box->setRange(row.low, row.high);
     box->setDecimals(row.decimals);
-    box->setSuffix(QString::fromUtf8(row.unit));
+    box->setSuffix(QLatin1Char(' ') + QString::fromUtf8(row.unit));
     box->setAccessibleName(caption + QStringLiteral(", задано"));
     box->setKeyboardTracking(false);
     // The wheel only once the box has the focus, so scrolling past it changes nothing.
@@ -252,25 +167,10 @@ void design_panel::clear_reached() {
 }
 
 void design_panel::show_refusal(const network::design_refusal& refusal, text::decimal_separator sep) {
-  const std::string series(network::pot_series_name(pot_series()));
-  std::string text;
-  if (refusal.failure == network::design_failure::no_pot) {
-    text =
-        "Остаточное сопротивление на концах не оставляет дорожки ни у одного регулятора ряда " + series + ".";
-  } else {
-    const auto figure = std::size_t(refusal.figure);
-    const target_row& row = target_rows[figure];
-    text = "Не подобрать: " + lower_first(row.caption) + " " +
-           figure_text(row, ui_.targets[figure]->value(), sep) + " — " +
-           failure_words[std::size_t(refusal.failure)] + ".";
-    if (refusal.reachable)
-      text +=
-          " Достижимо при остальных заданных значениях: " + interval_text(row, *refusal.reachable, sep) + ".";
-  }
-  if (refusal.buffer)
-    text += " Поставьте буфер (катодный или эмиттерный повторитель) " +
-            std::string(buffer_places[std::size_t(*refusal.buffer)]) + ": с ним задание выполнимо.";
-  ui_.message->setText(from_utf8(text));
+  const double target = refusal.failure == network::design_failure::no_pot
+                            ? 0
+                            : ui_.targets[std::size_t(refusal.figure)]->value();
+  ui_.message->setText(from_utf8(design_refusal_text(refusal, target, pot_series(), sep)));
 }
 
 std::optional<designed> design_panel::run(const network::controls& stages,
@@ -289,7 +189,7 @@ std::optional<designed> design_panel::run(const network::controls& stages,
   try {
     outcome = network::design(request);
   } catch (const std::invalid_argument&) {
-    ui_.message->setText(QStringLiteral("Подбор невозможен: проверьте источник, нагрузку и регуляторы."));
+    ui_.message->setText(from_utf8(design_stages_refused));
     return std::nullopt;
   }
   if (const auto* refusal = std::get_if<network::design_refusal>(&*outcome)) {
@@ -299,7 +199,7 @@ std::optional<designed> design_panel::run(const network::controls& stages,
   const network::design_result& result = std::get<network::design_result>(*outcome);
   const std::optional<network::part_values> parts = bought_parts(result.parts, choice, pot_series());
   if (!parts) {
-    ui_.message->setText(QStringLiteral("Подбор невозможен: детали вне рядов номиналов."));
+    ui_.message->setText(from_utf8(design_parts_off_series));
     return std::nullopt;
   }
   const network::shape_figures shape = network::shape_of(*parts, stages);
@@ -313,10 +213,8 @@ std::optional<designed> design_panel::run(const network::controls& stages,
   const std::array<std::optional<double>, network::design_figure_count> reached = {
       d.bass_turnover_hz, d.treble_turnover_hz, d.bass_range_db, d.treble_range_db};
   for (std::size_t i = 0; i < reached.size(); ++i)
-    ui_.reached[i]->setText(from_utf8(reached_text(target_rows[i], reached[i], sep)));
-  ui_.message->setText(from_utf8("R = " + text::resistance_text(parts->pot_ohms, sep) + " (ряд " +
-                                 std::string(network::pot_series_name(pot_series())) + "), потеря уровня " +
-                                 text::number_text(d.level_loss_db, 2, sep) + " дБ."));
+    ui_.reached[i]->setText(from_utf8(design_reached_text(network::design_figure(i), reached[i], sep)));
+  ui_.message->setText(from_utf8(design_result_text(parts->pot_ohms, pot_series(), d.level_loss_db, sep)));
   return d;
 }
 

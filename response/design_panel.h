@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "design.h"
+#include "design_texts.h"
 #include "network.h"
 #include "number_text.h"
 
@@ -21,13 +22,6 @@ class QLabel;
 class QPushButton;
 
 namespace quarvelline::response {
-
-// What the user asks for; the defaults are the library's example.
-struct design_targets {
-  double bass_turnover_hz = 150, treble_turnover_hz = 3000;
-  double bass_range_db = 15, treble_range_db = 15;
-  friend bool operator==(const design_targets&, const design_targets&) = default;
-};
 
 // A design as the window builds it.
 struct designed {
@@ -39,18 +33,6 @@ struct designed {
   double bass_range_db, treble_range_db;
   double level_loss_db;
 };
-
-// The design's parts as bought: each fixed part the member of the choice's
-// series for its kind nearest on a log scale (network::nearest_standard),
-// unrounded when its kind has no series; R the member of the pot series
-// nearest to the design's (the design picks from it; this only drops the
-// last bit of a kOhm-to-ohm product). Nothing when a part has no standard
-// value (out of the series' reach).
-//   {C1 = 806.4 pF, ... R5 = 6 kOhm, R = 100 kOhm}, E24 capacitors, E12 resistors
-//     -> C1 = 820 pF, C2 = 10 nF, C3 = 120 nF, C4 = 1.2 uF, R2 = 10 kOhm, R4 = 1 kOhm, R5 = 5.6 kOhm
-std::optional<network::part_values> bought_parts(const network::part_values& design,
-                                                 const network::value_choice& choice,
-                                                 network::pot_series pot_series);
 
 class design_panel : public QGroupBox {
   Q_OBJECT

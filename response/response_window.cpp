@@ -930,10 +930,7 @@ void response_window::start_band() {
   if (const std::optional<pot_role> short_pot = network::pot_with_short_drawn_track(c, t, v->pot_ohms)) {
     band_.reset();
     redraw();
-    return show_status(
-        QStringLiteral("Разброс сопротивления %1 может дать дорожку не длиннее двух остаточных сопротивлений "
-                       "на её концах: уменьшите разброс или остаточное сопротивление.")
-            .arg(from_utf8(network::pots[std::size_t(*short_pot)].name)));
+    return show_status(from_utf8(short_drawn_track_text(*short_pot)));
   }
 
   auto run = std::make_shared<band_run>();

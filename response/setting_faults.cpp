@@ -38,4 +38,10 @@ std::string_view setting_fault_text(network::setting_fault fault) {
   return "Параметры не имеют смысла.";
 }
 
+std::string short_drawn_track_text(network::pot_role pot) {
+  return "Разброс сопротивления " + std::string(network::pots[static_cast<std::size_t>(pot)].name) +
+         " может дать дорожку не длиннее двух остаточных сопротивлений на её концах: уменьшите разброс "
+         "или остаточное сопротивление.";
+}
+
 }  // namespace quarvelline::response

@@ -67,4 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
             "Разброс сопротивления переменных резисторов должен быть от 0 до 100 % (не включая 100)."}),
     row_name);
 
+// The window and the page refuse a band whose drawn track can be no pot in these words.
+TEST(SettingFaults, ShortDrawnTrackNamesThePot) {
+  using quarvelline::network::pot_role;
+  EXPECT_EQ(quarvelline::response::short_drawn_track_text(pot_role::bass),
+            "Разброс сопротивления R3 может дать дорожку не длиннее двух остаточных сопротивлений на её "
+            "концах: уменьшите разброс или остаточное сопротивление.");
+  EXPECT_TRUE(quarvelline::response::short_drawn_track_text(pot_role::treble)
+                  .starts_with("Разброс сопротивления R1 "));
+}
+
 }  // namespace

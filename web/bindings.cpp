@@ -8,10 +8,13 @@
 #include <emscripten/val.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "design.h"
+#include "design_texts.h"
 #include "figures.h"
 #include "netlist.h"
 #include "network.h"
@@ -103,6 +106,36 @@ std::optional<network::taper_kind> taper_of(const std::string& option) {
 
 bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
+// The pots' tapers and the stages around the network (the positions too,
+// which a design does not use), or the text that says what is wrong with them.
+std::variant<network::controls, std::string> stages_of(const val& request,
+                                                       text::decimal_separator separator) {
+  network::controls c;
+  c.treble = request["treble"].as<double>() / response::scale_top;
+  c.bass = request["bass"].as<double>() / response::scale_top;
+  for (const auto& [role, key] : {std::pair{0, "trebleTaper"}, std::pair{1, "bassTaper"}}) {
+    const val taper = request[key];
+    const std::optional<network::taper_kind> kind = taper_of(taper["kind"].as<std::string>());
+    if (!kind) return std::string("Неизвестный закон регулятора.");
+    c.tapers[static_cast<std::size_t>(role)] = {*kind, taper["mid"].as<double>() / 100};
+  }
+  const response::unit_reading source =
+      response::read_value(request["source"].as<std::string>(), response::source_field, separator);
+  if (!source.accepted())
+    return response::refusal_status("Источник", *source.refusal, response::source_field, separator);
+  c.source_ohms = source.si;
+  if (const std::string load_text = request["load"].as<std::string>(); !is_blank(load_text)) {
+    const response::unit_reading load =
+        response::read_value(load_text, response::load_resistance_field, separator);
+    if (!load.accepted())
+      return response::refusal_status("Нагрузка", *load.refusal, response::load_resistance_field, separator);
+    c.load_ohms = load.si;
+  }
+  if (const std::optional<network::setting_fault> fault = network::controls_error(c))
+    return std::string(response::setting_fault_text(*fault));
+  return c;
+}
+
 // The settings, or the text that says what is wrong with them.
 std::variant<settings, std::string> settings_of(const val& request) {
   settings s{request["r"].as<std::string>(),
@@ -118,31 +151,11 @@ std::variant<settings, std::string> settings_of(const val& request) {
   if (!parts) return std::string(message_text(calc_message::display_error));
   s.parts = *parts;
 
-  network::controls& c = s.controls;
-  c.treble = request["treble"].as<double>() / response::scale_top;
-  c.bass = request["bass"].as<double>() / response::scale_top;
-  for (const auto& [role, key] : {std::pair{0, "trebleTaper"}, std::pair{1, "bassTaper"}}) {
-    const val taper = request[key];
-    const std::optional<network::taper_kind> kind = taper_of(taper["kind"].as<std::string>());
-    if (!kind) return std::string("Неизвестный закон регулятора.");
-    c.tapers[static_cast<std::size_t>(role)] = {*kind, taper["mid"].as<double>() / 100};
-  }
-  const response::unit_reading source =
-      response::read_value(request["source"].as<std::string>(), response::source_field, s.separator);
-  if (!source.accepted())
-    return response::refusal_status("Источник", *source.refusal, response::source_field, s.separator);
-  c.source_ohms = source.si;
-  if (const std::string load_text = request["load"].as<std::string>(); !is_blank(load_text)) {
-    const response::unit_reading load =
-        response::read_value(load_text, response::load_resistance_field, s.separator);
-    if (!load.accepted())
-      return response::refusal_status("Нагрузка", *load.refusal, response::load_resistance_field,
-                                      s.separator);
-    c.load_ohms = load.si;
-  }
-  if (const std::optional<network::setting_fault> fault = network::controls_error(c))
-    return std::string(response::setting_fault_text(*fault));
-  if (const std::optional<network::setting_fault> fault = network::end_ohms_error(c, s.parts.pot_ohms))
+  auto stages = stages_of(request, s.separator);
+  if (const auto* refusal = std::get_if<std::string>(&stages)) return *refusal;
+  s.controls = std::get<network::controls>(stages);
+  if (const std::optional<network::setting_fault> fault =
+          network::end_ohms_error(s.controls, s.parts.pot_ohms))
     return std::string(response::setting_fault_text(*fault));
   return s;
 }
@@ -260,10 +273,7 @@ val band(const val& request, const val& progress) {
     return error_object(response::setting_fault_text(*fault));
   if (const std::optional<network::pot_role> pot =
           network::pot_with_short_drawn_track(s.controls, t, s.parts.pot_ohms))
-    return error_object(
-        "Разброс сопротивления " + std::string(network::pots[static_cast<std::size_t>(*pot)].name) +
-        " может дать дорожку не длиннее двух остаточных сопротивлений на её концах: уменьшите "
-        "разброс или остаточное сопротивление.");
+    return error_object(response::short_drawn_track_text(*pot));
   const int samples = request["samples"].as<int>();
   if (samples < 1) return error_object("Число испытаний должно быть не меньше 1.");
   const std::vector<double> hz = response::window_frequencies(response::frequency_range::audio);
@@ -279,6 +289,102 @@ val band(const val& request, const val& progress) {
   val answer = val::object();
   answer.set("band",
              val::global("Float64Array").new_(emscripten::typed_memory_view(triples.size(), triples.data())));
+  return answer;
+}
+
+// ---- Design from a target ----
+
+// The window's series for the parts: E12 resistors and capacitors, as quarvelline-calc design's default.
+const network::value_choice design_parts_choice{network::value_origin::shown, network::e_series::e12,
+                                                network::e_series::e12};
+
+// For the targets ([bass turnover, treble turnover, bass range, treble
+// range]), request.potSeries and the stages: {parts: [{name, text, si}],
+// reached: [texts], message}: R and the seven parts as bought, what they reach
+// and R's line; or {refusal}, or {error}.
+val design(const val& request) {
+  const text::decimal_separator separator = separator_of(request["separator"].as<std::string>());
+  const auto stages = stages_of(request, separator);
+  if (const auto* refusal = std::get_if<std::string>(&stages)) return error_object(*refusal);
+  const std::optional<network::pot_series> series =
+      network::parse_pot_series(request["potSeries"].as<std::string>());
+  if (!series) return error_object("Неизвестный ряд регуляторов.");
+  const val targets = request["targets"];
+  network::design_request r;
+  r.bass_turnover_hz = targets[0].as<double>();
+  r.treble_turnover_hz = targets[1].as<double>();
+  r.bass_range_db = targets[2].as<double>();
+  r.treble_range_db = targets[3].as<double>();
+  r.stages = std::get<network::controls>(stages);
+  r.pot_series = *series;
+  std::optional<network::design_outcome> outcome;
+  try {
+    outcome = network::design(r);
+  } catch (const std::invalid_argument&) {
+    return error_object(response::design_stages_refused);
+  }
+  val answer = val::object();
+  if (const auto* refusal = std::get_if<network::design_refusal>(&*outcome)) {
+    const double target = refusal->failure == network::design_failure::no_pot
+                              ? 0
+                              : targets[static_cast<unsigned>(refusal->figure)].as<double>();
+    answer.set("refusal", response::design_refusal_text(*refusal, target, *series, separator));
+    return answer;
+  }
+  const auto& result = std::get<network::design_result>(*outcome);
+  const std::optional<network::part_values> parts =
+      response::bought_parts(result.parts, design_parts_choice, *series);
+  if (!parts) return error_object(response::design_parts_off_series);
+  val list = val::array();
+  const auto add = [&](std::string_view name, double si, const response::unit_field& field) {
+    const std::optional<std::string> shown = response::value_text(si, field, separator);
+    val part = val::object();
+    part.set("name", std::string(name));
+    part.set("text", shown ? *shown : std::string("—"));
+    part.set("si", si);
+    list.call<void>("push", part);
+  };
+  add("R1, R3", parts->pot_ohms, response::source_field);
+  for (std::size_t i = 0; i < parts->fixed.size(); ++i)
+    add(network::fixed_parts[i].name, parts->fixed[i], response::part_field(i));
+  const network::shape_figures shape = network::shape_of(*parts, r.stages);
+  const std::array<std::optional<double>, network::design_figure_count> reached = {
+      shape.bass_turnover_hz, shape.treble_turnover_hz, shape.bass_range_db, shape.treble_range_db};
+  val texts = val::array();
+  for (std::size_t i = 0; i < reached.size(); ++i)
+    texts.call<void>(
+        "push", response::design_reached_text(static_cast<network::design_figure>(i), reached[i], separator));
+  answer.set("parts", list);
+  answer.set("reached", texts);
+  answer.set("message", response::design_result_text(parts->pot_ohms, *series,
+                                                     network::level_loss_db(*parts, r.stages), separator));
+  return answer;
+}
+
+// The design's targets as the page offers them: {caption, unit, low, high,
+// decimals, value} by figure, and the pot series by name.
+val design_form() {
+  const response::design_targets initial;
+  const std::array<double, network::design_figure_count> values = {
+      initial.bass_turnover_hz, initial.treble_turnover_hz, initial.bass_range_db, initial.treble_range_db};
+  val rows = val::array();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const response::design_target_row& row = response::design_target_rows[i];
+    val entry = val::object();
+    entry.set("value", values[i]);
+    entry.set("caption", std::string(row.caption));
+    entry.set("unit", std::string(row.unit));
+    entry.set("low", row.low);
+    entry.set("high", row.high);
+    entry.set("decimals", row.decimals);
+    rows.call<void>("push", entry);
+  }
+  val series = val::array();
+  for (const network::pot_series s : response::design_pot_series_choices)
+    series.call<void>("push", std::string(network::pot_series_name(s)));
+  val answer = val::object();
+  answer.set("targets", rows);
+  answer.set("potSeries", series);
   return answer;
 }
 
@@ -314,6 +420,8 @@ EMSCRIPTEN_BINDINGS(quarvelline) {
   emscripten::function("responseView", &response_view);
   emscripten::function("summary", &summary);
   emscripten::function("band", &band);
+  emscripten::function("design", &design);
+  emscripten::function("designForm", &design_form);
   emscripten::function("tapers", &tapers);
   emscripten::function("captions", &captions);
 }

@@ -308,6 +308,78 @@
       download("quarvelline.cir", "text/plain", shown.netlist)
     );
 
+    // ---- Design from a target, with the stages above ----
+    const form = module.designForm();
+    const targetInputs = [];
+    const reachedCells = [];
+    $("design-targets").tBodies[0].replaceChildren(
+      ...form.targets.map((row, i) => {
+        const tr = document.createElement("tr");
+        const th = document.createElement("th");
+        th.scope = "row";
+        const label = document.createElement("label");
+        label.htmlFor = "design-target-" + i;
+        label.textContent = `${row.caption}, ${row.unit}`;
+        th.append(label);
+        const box = document.createElement("input");
+        box.id = "design-target-" + i;
+        box.type = "number";
+        box.min = row.low;
+        box.max = row.high;
+        box.step = row.decimals ? String(10 ** -row.decimals) : "1";
+        box.value = row.value;
+        const given = document.createElement("td");
+        given.append(box);
+        const reached = document.createElement("td");
+        reached.id = "design-reached-" + i;
+        tr.append(th, given, reached);
+        targetInputs.push(box);
+        reachedCells.push(reached);
+        return tr;
+      })
+    );
+    for (const name of form.potSeries) $("design-pot-series").add(new Option(name, name, name === "E6", name === "E6"));
+
+    function clearDesign() {
+      reachedCells.forEach((cell) => (cell.textContent = ""));
+      $("design-parts").replaceChildren();
+      $("design-message").textContent = "";
+    }
+
+    function runDesign() {
+      clearDesign();
+      const answer = module.design({
+        ...request(),
+        targets: targetInputs.map((box) => Number(box.value)),
+        potSeries: $("design-pot-series").value,
+      });
+      if (answer.parts === undefined) {
+        $("design-message").textContent = answer.refusal !== undefined ? answer.refusal : answer.error;
+        return;
+      }
+      answer.reached.forEach((text, i) => (reachedCells[i].textContent = text));
+      $("design-parts").replaceChildren(
+        ...answer.parts.map((part) => {
+          const row = document.createElement("div");
+          row.className = "result";
+          const name = document.createElement("dt");
+          name.textContent = part.name;
+          const value = document.createElement("dd");
+          value.textContent = part.text;
+          value.dataset.si = part.si;
+          row.append(name, value);
+          return row;
+        })
+      );
+      $("design-message").textContent = answer.message;
+    }
+    $("design-form").addEventListener("submit", (e) => {
+      e.preventDefault();
+      runDesign();
+    });
+    for (const box of targetInputs) box.addEventListener("input", clearDesign);
+    $("design-pot-series").addEventListener("change", clearDesign);
+
     let resizing = 0;
     window.addEventListener("resize", () => {
       cancelAnimationFrame(resizing);

@@ -11,6 +11,8 @@
 # - the summary's figures are those of quarvelline-calc summary;
 # - the tolerance band runs in its worker while the page answers, and ends as
 #   quarvelline-calc's;
+# - «Подбор по заданию» gives the parts and figures of quarvelline-calc design,
+#   and the reachable interval where it refuses;
 # - the report the page saves equals, byte for byte, the window's.
 #   page_test.py PAGE QUARVELLINE_CALC REPORT_PROBE
 import os
@@ -220,6 +222,63 @@ def check_summary(driver, separator, failures):
             failures.append(f"summary {key}: page {row!r}, native {value!r}")
 
 
+# Targets (bass and treble turnover, bass and treble range), pot series, source
+# and load as typed, with the stages quarvelline-calc takes for them.
+DESIGNS = [
+    (("150", "3000", "15", "15"), "E6", "0", "", []),
+    (("100", "2500", "12", "10"), "E3", "38к", "1 МОм", ["--source-ohms", "38000", "--load-ohms", "1000000"]),
+    (("80", "5000", "9,5", "14"), "1-2-5", "4{}7к", "100", ["--source-ohms", "4700", "--load-ohms", "100000"]),
+]
+# The standard column's units, by design's row: R and the resistors kOhm, C1 pF, C2..C4 uF.
+DESIGN_SCALE = {"R1_R3": 1e3, "C1": 1e-12, "C2": 1e-6, "C3": 1e-6, "C4": 1e-6, "R2": 1e3, "R4": 1e3, "R5": 1e3}
+DESIGN_FIGURES = ["bass_turnover_hz", "treble_turnover_hz", "bass_range_db", "treble_range_db"]
+
+
+def run_design(driver, targets, series, source, load):
+    """What the page shows after «Подобрать»: the parts' values in SI, the figures reached, the message."""
+    driver.execute_script(
+        "for (const [id, v] of [['source', arguments[0]], ['load', arguments[1]]]) {"
+        "  const e = document.getElementById(id); e.value = v; e.dispatchEvent(new Event('change')); }"
+        "arguments[2].forEach((v, i) => { document.getElementById('design-target-' + i).value = v; });"
+        "document.getElementById('design-pot-series').value = arguments[3];",
+        source, load, [t.replace(",", ".") for t in targets], series)
+    driver.find_element(By.ID, "design-run").click()
+    return driver.execute_script(
+        "return [[...document.querySelectorAll('#design-parts dd')].map(d => Number(d.dataset.si)),"
+        " [0, 1, 2, 3].map(i => document.getElementById('design-reached-' + i).textContent),"
+        " document.getElementById('design-message').textContent]")
+
+
+def check_design(driver, separator, failures):
+    for targets, series, source, load, stages in DESIGNS:
+        name = f"design {'/'.join(targets)} {series}"
+        parts, reached, message = run_design(driver, targets, series, source.format(separator), load)
+        args = ["design", "--separator", separator, "--pot-series", series, *stages]
+        for option, value in zip(["--bass-turnover", "--treble-turnover", "--bass-range", "--treble-range"], targets):
+            args += [option, value.replace(",", separator)]
+        rows = [line.split("\t") for line in native_output(*args).splitlines()]
+        standard = [float(row[2].replace(separator, ".")) * DESIGN_SCALE[row[0]] for row in rows[:8]]
+        if len(parts) != 8 or any(abs(p - n) > 1e-9 * abs(n) for p, n in zip(parts, standard)):
+            failures.append(f"{name}: page parts {parts}, native {standard} ({message!r})")
+        figures = dict(row for row in rows[8:] if len(row) == 2)
+        native_reached = [figures[key] for key in DESIGN_FIGURES]
+        page_reached = [text.removeprefix("±").removesuffix(" Гц").removesuffix(" дБ") for text in reached]
+        if page_reached != native_reached:
+            failures.append(f"{name}: page reaches {reached}, native {native_reached}")
+    # Out of reach: the interval quarvelline-calc names, in the window's words.
+    _, _, message = run_design(driver, ("150", "3000", "30", "15"), "E6", "0", "")
+    refused = subprocess.run([CALC, "design", "--separator", ".", "--bass-turnover", "150", "--treble-turnover",
+                              "3000", "--bass-range", "30", "--treble-range", "15"], capture_output=True,
+                             env=dict(os.environ, LC_ALL="C"))
+    low, high = refused.stderr.decode().split(": ")[-1].split(" dB")[0].split(" to ")
+    wanted = f"Достижимо при остальных заданных значениях: от {low} до {high} дБ.".replace(".", separator, 2)
+    if refused.returncode != 1 or not message.startswith("Не подобрать: пределы регулировки НЧ") or wanted not in message:
+        failures.append(f"design out of reach: page {message!r}, native {refused.stderr.decode()!r}")
+    driver.execute_script(
+        "for (const [id, v] of [['source', '0'], ['load', '']]) {"
+        "  const e = document.getElementById(id); e.value = v; e.dispatchEvent(new Event('change')); }")
+
+
 BAND = {"resistors": "5", "capacitors": "10", "pots": "20", "mid": "20"}
 BAND_SAMPLES = "10000"
 
@@ -310,6 +369,7 @@ def run(separator):
             check_module(driver, separator, failures)
             check_plot(driver, separator, failures)
             check_summary(driver, separator, failures)
+            check_design(driver, separator, failures)
             check_band(driver, separator, failures)
             check_report(driver, downloads, failures)
             errors = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
