@@ -1276,6 +1276,7 @@ TEST_P(ResponseWindowViewSize, FigureTakesTheViewsSizeAndKeepsItsTextSize) {
   ui().phase->setChecked(GetParam().phase);
   window->show();
   window->resize(QSize(700, 500));  // first elsewhere, so that the size below is a change
+  settle();                          // the readouts in their place first
   QCoreApplication::processEvents();
   window->resize(GetParam().window);
   QCoreApplication::processEvents();
@@ -1383,6 +1384,7 @@ TEST_F(ResponseWindow, LooksForOtherFontsOnlyForTextFromOutside) {
 TEST_F(ResponseWindow, InputsColumnCanBeCollapsed) {
   window->show();
   window->resize(1024, 768);
+  settle();  // the readouts in their place first
   QCoreApplication::processEvents();
   const int plot_width = ui().plot->width();
   QAction* toggle = menu_item(*window, QStringLiteral("Панель исходных данных"));
