@@ -51,15 +51,6 @@ outputs_panel::outputs_panel(QWidget* owner) : QWidget(owner) {
   ui_.cancel_band->setVisible(false);
   band_row->addWidget(ui_.progress, 1);
   band_row->addWidget(ui_.cancel_band);
-  ui_.readouts =
-      ui::named(plain_table(0, {QStringLiteral("Показатель"), QStringLiteral("Значение")}, this), "Readouts");
-  ui_.readouts->setAccessibleName(QStringLiteral("Показатели регулятора"));
-  // Sized to the contents, never stretched: the table's width is what they need.
-  ui_.readouts->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  ui_.readouts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ui_.readouts->setMinimumWidth(readouts_least_width);
-  ui_.readouts->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  body_->addWidget(ui_.readouts, 0, Qt::AlignLeft);
   layout->addLayout(band_row);
   ui_.warning = ui::named(new QLabel(this), "Warning");
   ui_.warning->setWordWrap(true);
@@ -71,8 +62,26 @@ outputs_panel::outputs_panel(QWidget* owner) : QWidget(owner) {
   layout->addWidget(ui_.warning);
 }
 
+// Made with the first figures, which come from another thread after the window
+// opens: an empty table would only hold up the opening.
+QTableWidget* outputs_panel::readouts_table() {
+  if (ui_.readouts != nullptr) return ui_.readouts;
+  auto* table = ui_.readouts =
+      ui::named(plain_table(0, {QStringLiteral("Показатель"), QStringLiteral("Значение")}, this), "Readouts");
+  table->setAccessibleName(QStringLiteral("Показатели регулятора"));
+  // Sized to the contents, never stretched: the table's width is what they need.
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setMinimumWidth(readouts_least_width);
+  table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  body_->addWidget(table, 0, beside_ ? Qt::AlignTop : Qt::AlignLeft);
+  table->show();  // in the frame that brings the figures, not one later
+  return table;
+}
+
 void outputs_panel::show_readouts(const std::vector<readout>& rows) {
-  QTableWidget* table = ui_.readouts;
+  if (rows.empty() && ui_.readouts == nullptr) return;
+  QTableWidget* table = readouts_table();
   table->setRowCount(int(rows.size()));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     table->setItem(int(i), 0, read_only_item(ui::from_utf8(rows[i].name)));
@@ -93,6 +102,7 @@ void outputs_panel::show_readouts(const std::vector<readout>& rows) {
 
 void outputs_panel::fit_readouts() {
   QTableWidget* table = ui_.readouts;
+  if (table == nullptr) return;
   const bool beside = width() - table->minimumWidth() >= least_figure_width_beside;
   if (beside != beside_) {
     beside_ = beside;

@@ -24,7 +24,7 @@ class outputs_panel : public QWidget {
  public:
   struct widgets {
     figure_view* plot = nullptr;
-    QTableWidget* readouts = nullptr;
+    QTableWidget* readouts = nullptr;  // none until the first figures
     QLabel* warning = nullptr;
     QProgressBar* progress = nullptr;  // of the tolerance band, under the plot while it runs
     QPushButton* cancel_band = nullptr;
@@ -48,6 +48,7 @@ class outputs_panel : public QWidget {
   // in sight; below it otherwise, no taller than their share of the column,
   // the plot keeping the rest.
   void fit_readouts();
+  QTableWidget* readouts_table();
 
   widgets ui_;
   QBoxLayout* body_ = nullptr;  // the plot, then the readouts

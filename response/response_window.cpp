@@ -305,7 +305,6 @@ void response_window::collect_widgets() {
   ui_.samples = band.samples;
   const outputs_panel::widgets& outputs = outputs_panel_->ui();
   ui_.plot = outputs.plot;
-  ui_.readouts = outputs.readouts;
   ui_.warning = outputs.warning;
   ui_.progress = outputs.progress;
   ui_.cancel_band = outputs.cancel_band;
@@ -815,6 +814,7 @@ void response_window::show_summary() {
   const summary_result r = summary_watcher_.result();
   const text::decimal_separator sep = separator();
   outputs_panel_->show_readouts(readouts(r.figures, r.advice, r.pot_series, sep));
+  ui_.readouts = outputs_panel_->ui().readouts;
   outputs_panel_->show_warning(from_utf8(stage_warning(r.figures, r.controls, r.advice, r.pot_series, sep)));
 }
 

@@ -112,7 +112,7 @@ class response_window : public QMainWindow {
     QProgressBar* progress = nullptr;
     QPushButton* cancel_band = nullptr;
     figure_view* plot = nullptr;
-    QTableWidget* readouts = nullptr;
+    QTableWidget* readouts = nullptr;  // none until the first figures
     QLabel* warning = nullptr;
     QLabel* status = nullptr;
     QLabel* readout = nullptr;  // the plot's readout under the pointer, in the status bar

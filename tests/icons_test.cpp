@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <memory>
 
 #include "named_rows.h"
 #include "picture_box.h"
@@ -22,6 +24,7 @@ namespace {
 
 using quarvelline::ui::deferred_icon;
 using quarvelline::ui::picture_box;
+using quarvelline::ui::style_with_deferred_pictures;
 using quarvelline::ui::window_icon;
 
 struct glyph_case {
@@ -82,6 +85,19 @@ TEST(DeferredGlyph, EveryGlyphHasItsDenseTwin) {
     const QImage two(glyphs.filePath(file.chopped(4) + QStringLiteral("@2x.png")));
     EXPECT_EQ(one.size(), QSize(16, 16)) << file.toStdString();
     EXPECT_EQ(two.size(), QSize(32, 32)) << file.toStdString();
+  }
+}
+
+// The menu bar's arrows read late look as the desktop style draws them.
+TEST(DeferredStyle, DrawsTheArrowsOfTheDesktopStyle) {
+  const std::unique_ptr<QStyle> style(style_with_deferred_pictures());
+  const QStyle* desktop = static_cast<QProxyStyle*>(style.get())->baseStyle();
+  for (const QStyle::StandardPixmap arrow :
+       {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+    const QIcon expected = desktop->standardIcon(arrow);
+    ASSERT_FALSE(expected.isNull()) << arrow;
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+      EXPECT_EQ(painted(style->standardIcon(arrow), {8, 8}, mode), painted(expected, {8, 8}, mode)) << arrow;
   }
 }
 

@@ -175,7 +175,8 @@ TEST_P(ResponseFigureView, KeepsTheTextsSizeAndScrollsWhenLow) {
   ui().exact->setChecked(true);
   window->show();
   window->resize(GetParam().window);
-  QCoreApplication::processEvents();
+  settle();                            // the readouts below the plot too
+  QCoreApplication::processEvents();  // laid out
   const response::figure_view& view = *ui().plot;
   EXPECT_GE(view.height(), view.least_height());
   EXPECT_EQ(view.document_size(), view.size());

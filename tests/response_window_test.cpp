@@ -84,6 +84,8 @@ class ResponseWindow : public testing::Test {
     QTRY_VERIFY_WITH_TIMEOUT(!window->summary_pending(), 10000);
     ASSERT_FALSE(window->summary_pending());
   }
+  // The readouts' rows; none before the first figures, which make the table.
+  int readout_rows() const { return ui().readouts != nullptr ? ui().readouts->rowCount() : 0; }
   const plot::curve& current_curve() const { return window->drawn().figure.panels[0].curves.back(); }
 
   // The curve at these controls, as the library computes it.
@@ -401,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, ResponseWindowReadouts,
 // The window shows itself before the summary, which arrives from another thread.
 TEST_F(ResponseWindow, ReadoutsArriveAfterTheWindowOpens) {
   EXPECT_TRUE(window->summary_pending());
-  EXPECT_EQ(ui().readouts->rowCount(), 0);
+  EXPECT_EQ(ui().readouts, nullptr);  // no empty table in the meantime
   settle();
   EXPECT_EQ(ui().readouts->rowCount(), int(network::figure_count + 2));
   // A slider's step leaves the summary as it is: it does not depend on the positions.
@@ -1046,12 +1048,12 @@ TEST_F(ResponseWindow, SaysWhichPotsEndsLeaveNoTrack) {
       ui().warning->text(),
       QStringLiteral("Остаточное сопротивление на концах R3 слишком велико: удвоенное должно быть меньше "
                      "сопротивления регулятора."));
-  EXPECT_EQ(ui().readouts->rowCount(), 0);
+  EXPECT_EQ(readout_rows(), 0);
   EXPECT_TRUE(window->drawn().figure.panels[0].curves.empty());
   ui().end_ohms[std::size_t(pot_role::bass)]->setValue(59999);
   settle();
   EXPECT_TRUE(ui().warning->text().isEmpty()) << ui().warning->text().toStdString();
-  EXPECT_GT(ui().readouts->rowCount(), 0);
+  EXPECT_GT(readout_rows(), 0);
 }
 
 // ---- The tolerance band ----
@@ -1274,6 +1276,7 @@ TEST_P(ResponseWindowViewSize, FigureTakesTheViewsSizeAndKeepsItsTextSize) {
   ui().phase->setChecked(GetParam().phase);
   window->show();
   window->resize(QSize(700, 500));  // first elsewhere, so that the size below is a change
+  settle();                          // the readouts in their place first
   QCoreApplication::processEvents();
   window->resize(GetParam().window);
   QCoreApplication::processEvents();
@@ -1322,7 +1325,8 @@ TEST_P(ResponseWindowScreen, PlotKeepsMostOfTheHeight) {
   ui().phase->setChecked(c.phase);
   window->show();
   window->resize(c.window);
-  QCoreApplication::processEvents();
+  settle();
+  QCoreApplication::processEvents();  // the readouts, come from another thread, laid out
   if (!c.inputs_shown) {
     menu_item(*window, QStringLiteral("Панель исходных данных"))->trigger();
     QCoreApplication::processEvents();
@@ -1380,6 +1384,7 @@ TEST_F(ResponseWindow, LooksForOtherFontsOnlyForTextFromOutside) {
 TEST_F(ResponseWindow, InputsColumnCanBeCollapsed) {
   window->show();
   window->resize(1024, 768);
+  settle();  // the readouts in their place first
   QCoreApplication::processEvents();
   const int plot_width = ui().plot->width();
   QAction* toggle = menu_item(*window, QStringLiteral("Панель исходных данных"));

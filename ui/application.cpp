@@ -72,6 +72,7 @@ void set_application_identity(QApplication& app, const QString& desktop_id) {
 int run_program(int& argc, char** argv, const QString& desktop_id, const window_maker& make_window) {
   platform& desktop = desktop_platform();
   application app(argc, argv, desktop);
+  QApplication::setStyle(style_with_deferred_pictures());
   try {
     set_application_identity(app, desktop_id);
     const program_window program = make_window(desktop);

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QSvgRenderer>
 #include <functional>
 #include <optional>
@@ -80,6 +82,24 @@ QIcon window_icon(const QString& name) {
     return icon;
   }));
 }
+
+namespace {
+
+class deferred_pictures_style final : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
+    if (which != SP_ToolBarHorizontalExtensionButton && which != SP_ToolBarVerticalExtensionButton)
+      return QProxyStyle::standardIcon(which, option, widget);
+    // Neither picture depends on the widget: every menu bar builds one at its making.
+    return QIcon(new deferred_icon_engine([base = QPointer<QStyle>(baseStyle()), which] {
+      return base ? base->standardIcon(which) : QIcon();
+    }));
+  }
+};
+
+}  // namespace
+
+QStyle* style_with_deferred_pictures() { return new deferred_pictures_style; }
 
 QIcon deferred_icon(const QString& path) {
   return QFile::exists(path) ? QIcon(new deferred_icon_engine([path] { return QIcon(path); })) : QIcon();

@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+class QStyle;
+
 namespace quarvelline::ui {
 
 // The picture at `size` logical pixels, sharp at the given density; a blank
@@ -23,5 +25,10 @@ QIcon window_icon(const QString& name);
 // read when it is first painted, so closed menus cost nothing; a null icon
 // when the file is missing.
 QIcon deferred_icon(const QString& path);
+
+// The desktop's own style, but for the pictures Qt asks it for while a window
+// is built and shows only now and then (the menu bar's arrow for the menus
+// that do not fit), which are read when first painted. For QApplication::setStyle.
+QStyle* style_with_deferred_pictures();
 
 }  // namespace quarvelline::ui
