@@ -175,7 +175,7 @@ TEST_P(ResponseFigureView, KeepsTheTextsSizeAndScrollsWhenLow) {
   ui().exact->setChecked(true);
   window->show();
   window->resize(GetParam().window);
-  settle();                            // the readouts below the plot too
+  settle();                           // the readouts below the plot too
   QCoreApplication::processEvents();  // laid out
   const response::figure_view& view = *ui().plot;
   EXPECT_GE(view.height(), view.least_height());

@@ -1276,7 +1276,7 @@ TEST_P(ResponseWindowViewSize, FigureTakesTheViewsSizeAndKeepsItsTextSize) {
   ui().phase->setChecked(GetParam().phase);
   window->show();
   window->resize(QSize(700, 500));  // first elsewhere, so that the size below is a change
-  settle();                          // the readouts in their place first
+  settle();                         // the readouts in their place first
   QCoreApplication::processEvents();
   window->resize(GetParam().window);
   QCoreApplication::processEvents();
