@@ -116,18 +116,16 @@ std::optional<Number> whole_in(std::string_view text, Number lowest, Number high
 std::optional<network::taper> read_taper(std::string_view text, text::decimal_separator separator) {
   const std::size_t colon = text.find(':');
   const std::string_view name = text.substr(0, colon);
-  for (const network::taper_name& n : network::taper_names) {
-    if (n.option != name) continue;
-    network::taper t{n.kind, network::default_taper.mid};
-    if (colon == std::string_view::npos) return t;
-    if (!n.has_mid) return std::nullopt;
-    const std::optional<double> percent = text::read_decimal(text.substr(colon + 1), separator);
-    if (!percent) return std::nullopt;
-    t.mid = *percent / 100;
-    if (!(t.mid >= network::lowest_mid && t.mid <= network::highest_mid)) return std::nullopt;
-    return t;
-  }
-  return std::nullopt;
+  const network::taper_name* n = network::named_taper(name);
+  if (n == nullptr) return std::nullopt;
+  network::taper t{n->kind, network::default_taper.mid};
+  if (colon == std::string_view::npos) return t;
+  if (!n->has_mid) return std::nullopt;
+  const std::optional<double> percent = text::read_decimal(text.substr(colon + 1), separator);
+  if (!percent) return std::nullopt;
+  t.mid = *percent / 100;
+  if (!(t.mid >= network::lowest_mid && t.mid <= network::highest_mid)) return std::nullopt;
+  return t;
 }
 
 // The older --law names: one law for both pots, also by its group letter.

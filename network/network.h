@@ -199,6 +199,9 @@ inline constexpr std::array<taper_name, 5> taper_names = {{
 
 // The taper's row of taper_names.
 const taper_name& names_of(taper_kind kind);
+// The row whose option is `option`: named_taper("audio")->kind == taper_kind::audio;
+// none for another text.
+const taper_name* named_taper(std::string_view option);
 
 // Neither segment of a pot goes below this share of its track, the wiper's
 // contact at an end stop; it keeps every conductance finite.

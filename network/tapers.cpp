@@ -42,6 +42,12 @@ const taper_name& names_of(taper_kind kind) {
   throw std::invalid_argument("unknown taper");
 }
 
+const taper_name* named_taper(std::string_view option) {
+  for (const taper_name& n : taper_names)
+    if (n.option == option) return &n;
+  return nullptr;
+}
+
 pot_split split(const taper& t, double p, double track_ohms, double end_ohms) {
   return detail::split_at(taper_share(t, p), track_ohms, end_ohms);
 }

@@ -295,13 +295,9 @@ void read_pot(const object_reader& pots, std::size_t i, pot_entry& p) {
   r.number("position", p.position);
   check_range(r.key("position"), p.position, 0, position_top);
   if (const std::optional<std::string> taper = r.name("taper")) {
-    bool known = false;
-    for (const network::taper_name& n : network::taper_names)
-      if (n.option == *taper) {
-        p.taper.kind = n.kind;
-        known = true;
-      }
-    if (!known) wrong(r.key("taper"), refusal_detail::unknown_taper, *taper);
+    const network::taper_name* name = network::named_taper(*taper);
+    if (name == nullptr) wrong(r.key("taper"), refusal_detail::unknown_taper, *taper);
+    p.taper.kind = name->kind;
   }
   r.number("mid", p.taper.mid);
   check_range(r.key("mid"), p.taper.mid, network::lowest_mid, network::highest_mid);

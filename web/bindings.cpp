@@ -98,12 +98,6 @@ struct settings {
   network::pot_role last_moved;
 };
 
-std::optional<network::taper_kind> taper_of(const std::string& option) {
-  for (const network::taper_name& name : network::taper_names)
-    if (name.option == option) return name.kind;
-  return std::nullopt;
-}
-
 bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 // The pots' tapers and the stages around the network (the positions too,
@@ -115,9 +109,9 @@ std::variant<network::controls, std::string> stages_of(const val& request,
   c.bass = request["bass"].as<double>() / response::scale_top;
   for (const auto& [role, key] : {std::pair{0, "trebleTaper"}, std::pair{1, "bassTaper"}}) {
     const val taper = request[key];
-    const std::optional<network::taper_kind> kind = taper_of(taper["kind"].as<std::string>());
-    if (!kind) return std::string("Неизвестный закон регулятора.");
-    c.tapers[static_cast<std::size_t>(role)] = {*kind, taper["mid"].as<double>() / 100};
+    const network::taper_name* name = network::named_taper(taper["kind"].as<std::string>());
+    if (name == nullptr) return std::string("Неизвестный закон регулятора.");
+    c.tapers[static_cast<std::size_t>(role)] = {name->kind, taper["mid"].as<double>() / 100};
   }
   const response::unit_reading source =
       response::read_value(request["source"].as<std::string>(), response::source_field, separator);
